@@ -1,0 +1,34 @@
+#include "fs/file_system.h"
+#include "profile/profile_document.h"
+#include "profile/profile_store.h"
+
+namespace vorna::profile {
+namespace {
+
+ProfileDocument load(const fs::FileSystem& files, const std::string& path) {
+  const auto bytes = files.readAll(path);
+  return bytes ? ProfileDocument::parse(*bytes) : ProfileDocument{};
+}
+
+}  // namespace
+
+std::string FileProfileStore::read(const std::string& section, const std::string& key, const std::string& path,
+                                   std::size_t bufferSize) {
+  return load(files_, path).read(section, key, bufferSize);
+}
+
+// Like the platform's functions, a failed write is not reported: callers ignore it.
+void FileProfileStore::write(const std::string& section, const std::string& key, const std::string& value,
+                             const std::string& path) {
+  auto document = load(files_, path);
+  if (document.write(section, key, value)) files_.writeAll(path, document.serialize());
+}
+
+void FileProfileStore::replaceSection(const std::string& section, const std::vector<std::string>& lines,
+                                      const std::string& path) {
+  auto document = load(files_, path);
+  document.replaceSection(section, lines);
+  files_.writeAll(path, document.serialize());
+}
+
+}  // namespace vorna::profile

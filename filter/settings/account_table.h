@@ -1,0 +1,47 @@
+#pragma once
+// The accounts the proxy serves: slots 1 to 50 (slot 0 is never used), entries 1 to
+// NumAccount in use. Account n is served on local port 7500 + n.
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "profile/profile_store.h"
+#include "settings/program_files.h"
+
+namespace vorna::settings {
+
+inline constexpr int kMaxAccounts = 50;
+inline constexpr int kFirstLocalPort = 7501;
+// The RegKey of an account entered by hand, which has no key in the mail client.
+inline constexpr const char* kHandEnteredRegKey = "00000000";
+
+constexpr int localPortOf(int accountNumber) { return kFirstLocalPort - 1 + accountNumber; }
+
+struct Account {
+  std::string RegKey;
+  std::string EmailA;
+  std::string Server;
+  std::string PortNr;
+  std::string PortaLocale;  // set by the listeners, never stored in the file
+};
+
+struct AccountTable {
+  std::array<Account, kMaxAccounts + 1> slots{};
+  std::int16_t NumAccount = 0;
+
+  Account& operator[](int n) { return slots.at(static_cast<std::size_t>(n)); }
+  const Account& operator[](int n) const { return slots.at(static_cast<std::size_t>(n)); }
+};
+
+// Writes entries 1 to NumAccount as RegKeyNN, ServerNN, PortNrNN, EmailANN; keys of
+// higher numbers stay in the file as they are.
+void Salva_Account_INI(const AccountTable& table, profile::ProfileStore& store, const ProgramFolder& folder);
+
+// Reads entries from RegKey01 on, stopping at the first empty or missing RegKeyNN.
+// Slots above the new count keep what they held.
+void Carica_Account_INI(AccountTable& table, profile::ProfileStore& store, const ProgramFolder& folder);
+
+// Replaces the whole Accounts section by the single line Detected=0.
+void resetAccountsSection(profile::ProfileStore& store, const ProgramFolder& folder);
+
+}  // namespace vorna::settings

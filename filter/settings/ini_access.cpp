@@ -1,0 +1,15 @@
+#include "settings/ini_access.h"
+
+namespace vorna::settings {
+
+std::string Leggi_INI(profile::ProfileStore& store, const std::string& section, const std::string& key,
+                      const std::string& path) {
+  return store.read(section, key, path, kIniBufferSize);
+}
+
+void Scrivi_INI(profile::ProfileStore& store, const ProgramFolder& folder, const std::string& section,
+                const std::string& key, const std::string& value, std::string_view fileName) {
+  store.write(section, key, value, folder.file(fileName));
+}
+
+}  // namespace vorna::settings

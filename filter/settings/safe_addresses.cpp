@@ -1,0 +1,27 @@
+#include "settings/safe_addresses.h"
+
+#include "settings/comma_fields.h"
+
+namespace vorna::settings {
+
+std::vector<std::string> parseSafeAddresses(std::string_view fileText) {
+  std::vector<std::string> entries;
+  CommaFieldReader reader(fileText);
+  while (!reader.atEnd() && entries.size() < kMaxSafeAddresses) entries.push_back(reader.next());
+  return entries;
+}
+
+void Carica_Email_Sicure(SafeAddressList& list, const fs::FileSystem& files, const ProgramFolder& folder) {
+  const auto text = files.readAll(folder.file(kSafeAddressFile));
+  if (!text) return;
+  list.EmailSicure = parseSafeAddresses(*text);
+}
+
+bool Scrivi_Email_Sicure(const std::vector<std::string>& addresses, fs::FileSystem& files,
+                         const ProgramFolder& folder) {
+  std::string text;
+  for (const auto& address : addresses) text += address + "\r\n";
+  return files.writeAll(folder.file(kSafeAddressFile), text);
+}
+
+}  // namespace vorna::settings

@@ -1,0 +1,38 @@
+#pragma once
+// The in-memory settings and their defaults.
+#include <optional>
+#include <string>
+
+#include "profile/profile_store.h"
+#include "settings/program_files.h"
+
+namespace vorna::settings {
+
+inline constexpr const char* kMainSection = "VORNA";
+inline constexpr const char* kAccountsSection = "Accounts";
+
+struct Settings {
+  std::string Language;   // "1" Italian, "2" English
+  std::string DNSServer;  // dotted IPv4 address, used as it stands
+  std::string Detected;   // "0" accounts not redirected, "1" redirected
+};
+
+// Reads the three settings from VORNA.INI as they are, without defaults.
+Settings Carica_Impostazioni(profile::ProfileStore& store, const ProgramFolder& folder);
+
+// The default language for the value of the ProgramFiles variable (none when unset):
+// Italian only for the Italian system's folder name, written exactly so.
+std::string defaultLanguage(const std::optional<std::string>& programFiles);
+
+// When Language is empty: sets the default and writes it to the file at once.
+void applyLanguageDefault(Settings& settings, const std::optional<std::string>& programFiles,
+                          profile::ProfileStore& store, const ProgramFolder& folder);
+
+// When Detected is empty: "0" in memory and in the file.
+void applyDetectedDefault(Settings& settings, profile::ProfileStore& store, const ProgramFolder& folder);
+
+// Changes Detected in memory and in the file together.
+void setDetected(Settings& settings, const std::string& value, profile::ProfileStore& store,
+                 const ProgramFolder& folder);
+
+}  // namespace vorna::settings
