@@ -1,0 +1,51 @@
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "language/texts.h"
+
+namespace vorna::testing {
+namespace {
+
+using language::Carica_Testi;
+
+TEST(Texts, EveryListedEntryExistsInBothLanguagesAndNoOther) {
+  const std::set<int> listed{1,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22,
+                             23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 35, 38, 39, 40, 41, 42, 43, 54, 56};
+  const auto testi = Carica_Testi();
+  for (int entry = 0; entry <= language::kLastEntry; ++entry) {
+    SCOPED_TRACE(entry);
+    EXPECT_EQ(testi.at(entry, 0), "");
+    EXPECT_EQ(testi.at(entry, 1).empty(), !listed.count(entry));
+    EXPECT_EQ(testi.at(entry, 2).empty(), !listed.count(entry));
+  }
+}
+
+TEST(Texts, AccentsLineBreaksAndBlanksAreKept) {
+  const auto testi = Carica_Testi();
+  EXPECT_EQ(testi.at(3, 1), "Procedura gi\xc3\xa0 in esecuzione.");
+  EXPECT_EQ(testi.at(4, 2),
+            "The email's accounts aren't configured\r\nfor VORNA's properly working.\r\n"
+            "Proceed with automatic accounts configuration?");
+  EXPECT_EQ(testi.at(23, 2), "Email|POP3 Server|POP3 Port |VORNA Port |");
+  EXPECT_EQ(testi.at(23, 1), "Email|Server POP3|Porta POP3|Porta VORNA|");
+  EXPECT_NE(testi.at(27, 1).find("\r\nScegliere Si per interrompere"), std::string::npos);
+  EXPECT_TRUE(testi.at(29, 1).ends_with("\r\nPremere No per eseguire l'aggiornamento pi\xc3\xb9 tardi."));
+}
+
+TEST(Texts, LanguageSettingPicksTheRow) {
+  struct Case {
+    std::string language;
+    int row;
+  };
+  const Case cases[] = {{"1", 1}, {"2", 2}, {" 1", 1}, {"01", 1}, {"1x", 1}, {"", 2}, {"3", 2}, {"0", 2}, {"it", 2}};
+  const auto testi = Carica_Testi();
+  for (const auto& c : cases) {
+    SCOPED_TRACE("Language=" + c.language);
+    EXPECT_EQ(language::languageIndex(c.language), c.row);
+    EXPECT_EQ(testi(6, c.language), testi.at(6, c.row));
+  }
+}
+
+}  // namespace
+}  // namespace vorna::testing

@@ -1,0 +1,57 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "settings/error_report.h"
+#include "support/fakes.h"
+#include "support/temp_folder.h"
+
+namespace vorna::testing {
+namespace {
+
+using namespace settings;
+
+class ErrorReport : public ::testing::Test {
+ protected:
+  TempFolder folder;
+  fs::StdFileSystem files;
+  FixedClock clock{{2026, 3, 7, 9, 5, 2, 6}};
+  RecordingDialogs dialogs;
+  ErrorReporter reporter{files, clock, dialogs, folder.programFolder()};
+};
+
+TEST_F(ErrorReport, FirstReportCreatesTheLogWithOneLine) {
+  EXPECT_TRUE(reporter.Scrivi_Log({10060, "Connection timed out"},
+                                  "POP_Connect (WSKP) 10060 Connection timed out POP_Connect = WSKP.Connect"));
+  EXPECT_EQ(folder.read("VORNA.LOG"),
+            "2026/03/07-09:05:02 - 10060 - Connection timed out - "
+            "POP_Connect (WSKP) 10060 Connection timed out POP_Connect = WSKP.Connect\r\n");
+}
+
+TEST_F(ErrorReport, ReportsAppendInOrderAndRoutineTextStandsAsItIs) {
+  reporter.Scrivi_Log({5, "Invalid procedure call"}, "first - with dashes");
+  clock.set({2026, 12, 31, 23, 59, 59, 4});
+  reporter.Scrivi_Log({-2147467259, "Automation error"}, "second");
+  EXPECT_EQ(folder.read("VORNA.LOG"),
+            "2026/03/07-09:05:02 - 5 - Invalid procedure call - first - with dashes\r\n"
+            "2026/12/31-23:59:59 - -2147467259 - Automation error - second\r\n");
+}
+
+TEST_F(ErrorReport, BoxShowsNumberDescriptionAndRoutine) {
+  reporter.Scrivi_Log({9, "Subscript out of range"}, "Errore 9 Subscript out of range in Main");
+  ASSERT_EQ(dialogs.shown.size(), 1u);
+  const auto& box = dialogs.shown.front();
+  EXPECT_EQ(box.text, "9 Subscript out of range\r\nRoutine: Errore 9 Subscript out of range in Main");
+  EXPECT_EQ(box.title, "VORNA");
+  EXPECT_EQ(box.buttons, Buttons::Ok);
+  EXPECT_EQ(box.icon, BoxIcon::None);
+}
+
+TEST_F(ErrorReport, UnwritableLogStillShowsTheBox) {
+  std::filesystem::create_directory(folder.file("VORNA.LOG"));  // a folder where the file should be
+  EXPECT_FALSE(reporter.Scrivi_Log({1, "x"}, "routine"));
+  EXPECT_EQ(dialogs.shown.size(), 1u);
+}
+
+}  // namespace
+}  // namespace vorna::testing

@@ -1,0 +1,178 @@
+#include <gtest/gtest.h>
+
+#include "fs/file_system.h"
+#include "profile/profile_store.h"
+#include "settings/account_table.h"
+#include "settings/ini_access.h"
+#include "settings/settings.h"
+#include "support/temp_folder.h"
+#include "text/ascii.h"
+
+namespace vorna::testing {
+namespace {
+
+using namespace settings;
+
+// Runs through the platform's store: the profile functions themselves under Wine.
+class SettingsFile : public ::testing::Test {
+ protected:
+  std::string ini() const { return folder.read("VORNA.INI"); }
+  void givenIni(const std::string& text) const { folder.write("VORNA.INI", text); }
+  Settings loadWithDefaults(const std::optional<std::string>& programFiles) {
+    auto loaded = Carica_Impostazioni(*store, folder.programFolder());
+    applyLanguageDefault(loaded, programFiles, *store, folder.programFolder());
+    applyDetectedDefault(loaded, *store, folder.programFolder());
+    return loaded;
+  }
+
+  TempFolder folder;
+  fs::StdFileSystem files;
+  std::unique_ptr<profile::ProfileStore> store = profile::makePlatformProfileStore(files);
+};
+
+TEST_F(SettingsFile, FirstStartWritesTheDefaultsByProgramFilesFolder) {
+  struct Case {
+    std::optional<std::string> programFiles;
+    std::string language;
+  };
+  const Case cases[] = {{"C:\\Programmi", "1"},
+                        {"C:\\programmi", "2"},
+                        {"C:\\Program Files", "2"},
+                        {"C:\\Programmi\\", "2"},
+                        {std::nullopt, "2"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.programFiles.value_or("(unset)"));
+    TempFolder fresh;
+    auto loaded = Carica_Impostazioni(*store, fresh.programFolder());
+    EXPECT_EQ(loaded.Language, "");
+    applyLanguageDefault(loaded, c.programFiles, *store, fresh.programFolder());
+    applyDetectedDefault(loaded, *store, fresh.programFolder());
+    EXPECT_EQ(loaded.Language, c.language);
+    EXPECT_EQ(loaded.Detected, "0");
+    EXPECT_EQ(fresh.read("VORNA.INI"), "[VORNA]\r\nLanguage=" + c.language + "\r\n[Accounts]\r\nDetected=0\r\n");
+  }
+}
+
+TEST_F(SettingsFile, StoredValuesWinOverDefaultsAndAreTakenAsTheyStand) {
+  givenIni("[VORNA]\r\nLanguage=1\r\nDNSServer=not an address\r\n[Accounts]\r\nDetected=1\r\n");
+  const auto before = ini();
+  const auto loaded = loadWithDefaults(std::string("C:\\Program Files"));
+  EXPECT_EQ(loaded.Language, "1");
+  EXPECT_EQ(loaded.DNSServer, "not an address");
+  EXPECT_EQ(loaded.Detected, "1");
+  EXPECT_EQ(ini(), before);
+}
+
+TEST_F(SettingsFile, MissingDnsServerIsNeverWritten) {
+  const auto loaded = loadWithDefaults(std::nullopt);
+  EXPECT_EQ(loaded.DNSServer, "");
+  EXPECT_EQ(ini().find("DNSServer"), std::string::npos);
+}
+
+TEST_F(SettingsFile, ValuesAreSeenUpTo254Characters) {
+  givenIni("[VORNA]\r\nDNSServer=" + std::string(300, '9') + "\r\n");
+  EXPECT_EQ(Leggi_INI(*store, "VORNA", "DNSServer", folder.file("VORNA.INI")), std::string(254, '9'));
+}
+
+TEST_F(SettingsFile, ScriviIniWritesIntoTheProgramFolder) {
+  Scrivi_INI(*store, folder.programFolder(), "VORNA", "Language", "2", "VORNA.INI");
+  EXPECT_EQ(ini(), "[VORNA]\r\nLanguage=2\r\n");
+}
+
+std::string accountsSection(int count, int skip = 0) {
+  std::string text = "[Accounts]\r\nDetected=1\r\n";
+  for (int n = 1; n <= count; ++n) {
+    if (n == skip) continue;
+    const auto nn = vorna::text::twoDigits(n);
+    text += "RegKey" + nn + "=0000000" + std::to_string(n % 10) + "\r\nServer" + nn + "=pop" + nn +
+            ".test\r\nPortNr" + nn + "=110\r\nEmailA" + nn + "=user" + nn + "@test\r\n";
+  }
+  return text;
+}
+
+TEST_F(SettingsFile, AccountListEndsAtTheFirstMissingOrEmptyRegKey) {
+  struct Case {
+    std::string name;
+    std::string ini;
+    int expected;
+  };
+  const Case cases[] = {
+      {"none", "[Accounts]\r\nDetected=1\r\n", 0},
+      {"gap at 03", accountsSection(4, 3), 2},
+      {"all fifty", accountsSection(50), 50},
+      {"fifty-one present", accountsSection(50) + "RegKey51=00000051\r\nServer51=pop51\r\n", 50},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    givenIni(c.ini);
+    AccountTable table;
+    Carica_Account_INI(table, *store, folder.programFolder());
+    EXPECT_EQ(table.NumAccount, c.expected);
+  }
+}
+
+TEST_F(SettingsFile, EmptyRegKeyEndsTheListThoughLaterKeysExist) {
+  givenIni("[Accounts]\r\nRegKey01=00000001\r\nServer01=a\r\nRegKey02=\r\nServer02=b\r\nRegKey03=00000003\r\n");
+  AccountTable table;
+  Carica_Account_INI(table, *store, folder.programFolder());
+  EXPECT_EQ(table.NumAccount, 1);
+}
+
+TEST_F(SettingsFile, AccountFieldsLoadFromTheirKeys) {
+  givenIni(accountsSection(2));
+  AccountTable table;
+  Carica_Account_INI(table, *store, folder.programFolder());
+  ASSERT_EQ(table.NumAccount, 2);
+  EXPECT_EQ(table[2].RegKey, "00000002");
+  EXPECT_EQ(table[2].Server, "pop02.test");
+  EXPECT_EQ(table[2].PortNr, "110");
+  EXPECT_EQ(table[2].EmailA, "user02@test");
+  EXPECT_EQ(table[0].RegKey, "");
+  EXPECT_EQ(localPortOf(1), 7501);
+  EXPECT_EQ(localPortOf(50), 7550);
+}
+
+TEST_F(SettingsFile, SavingWritesKeysInOrderAndLeavesHigherNumbers) {
+  givenIni(accountsSection(5));
+  AccountTable table;
+  Carica_Account_INI(table, *store, folder.programFolder());
+  table.NumAccount = 3;
+  table[3] = {"00000000", "me@test", "mail.test", "995", "7503"};
+  Salva_Account_INI(table, *store, folder.programFolder());
+  EXPECT_NE(ini().find("RegKey03=00000000\r\nServer03=mail.test\r\nPortNr03=995\r\nEmailA03=me@test\r\n"),
+            std::string::npos);
+  EXPECT_EQ(ini().find("PortaLocale"), std::string::npos);
+  AccountTable reloaded;
+  Carica_Account_INI(reloaded, *store, folder.programFolder());
+  EXPECT_EQ(reloaded.NumAccount, 5);
+}
+
+TEST_F(SettingsFile, SavingIntoAnEmptyFileWritesTheDocumentedOrder) {
+  AccountTable table;
+  table.NumAccount = 1;
+  table[1] = {"00000001", "a@test", "pop.test", "110", ""};
+  Salva_Account_INI(table, *store, folder.programFolder());
+  EXPECT_EQ(ini(), "[Accounts]\r\nRegKey01=00000001\r\nServer01=pop.test\r\nPortNr01=110\r\nEmailA01=a@test\r\n");
+}
+
+TEST_F(SettingsFile, EmptiedLastEntryIsWrittenAsEmptyKeysAndEndsTheList) {
+  givenIni(accountsSection(3));
+  AccountTable table;
+  Carica_Account_INI(table, *store, folder.programFolder());
+  AccountTable edited = table;
+  edited[3] = {};
+  Salva_Account_INI(edited, *store, folder.programFolder());
+  EXPECT_NE(ini().find("RegKey03=\r\nServer03=\r\nPortNr03=\r\nEmailA03=\r\n"), std::string::npos);
+  Carica_Account_INI(table, *store, folder.programFolder());
+  EXPECT_EQ(table.NumAccount, 2);
+  EXPECT_EQ(table[3].RegKey, "00000003") << "slots above the count keep what they held";
+}
+
+TEST_F(SettingsFile, SectionResetLeavesOnlyDetectedZero) {
+  givenIni("[VORNA]\r\nLanguage=2\r\n" + accountsSection(3) + "[Other]\r\nk=v\r\n");
+  resetAccountsSection(*store, folder.programFolder());
+  EXPECT_EQ(ini(), "[VORNA]\r\nLanguage=2\r\n[Accounts]\r\nDetected=0\r\n[Other]\r\nk=v\r\n");
+}
+
+}  // namespace
+}  // namespace vorna::testing
