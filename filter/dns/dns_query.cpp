@@ -34,7 +34,8 @@ std::vector<std::uint8_t> encodeName(std::string_view QueryName, Dialogs& dialog
   return out;
 }
 
-std::vector<std::uint8_t> buildQuery(std::string_view QueryName, std::uint16_t identifier, Dialogs& dialogs) {
+std::vector<std::uint8_t> buildQuery(std::string_view QueryName, std::uint16_t identifier, Dialogs& dialogs,
+                                     std::uint16_t type) {
   std::vector<std::uint8_t> message;
   appendU16(message, identifier);
   appendU16(message, 0x0100);  // standard query, recursion desired
@@ -42,7 +43,7 @@ std::vector<std::uint8_t> buildQuery(std::string_view QueryName, std::uint16_t i
   message.insert(message.end(), 6, 0);
   const auto name = encodeName(QueryName, dialogs);
   message.insert(message.end(), name.begin(), name.end());
-  appendU16(message, kTypeA);
+  appendU16(message, type);
   appendU16(message, kClassIn);
   return message;
 }

@@ -21,7 +21,9 @@ BoxMessage labelTooLongBox(const std::string& label);
 // a zero length would end the name early.
 std::vector<std::uint8_t> encodeName(std::string_view QueryName, Dialogs& dialogs);
 
-// The whole query: identifier, flags 0100 (recursion desired), one question of type A.
-std::vector<std::uint8_t> buildQuery(std::string_view QueryName, std::uint16_t identifier, Dialogs& dialogs);
+// The whole query: identifier, flags 0100 (recursion desired), one question of the
+// type (A unless told), class IN.
+std::vector<std::uint8_t> buildQuery(std::string_view QueryName, std::uint16_t identifier, Dialogs& dialogs,
+                                     std::uint16_t type = kTypeA);
 
 }  // namespace vorna::dns

@@ -1,0 +1,133 @@
+#include "net/dns_client.h"
+
+#include <array>
+
+#include "dns/answer_text.h"
+#include "dns/dns_query.h"
+#include "net/socket_state.h"
+#include "text/ascii.h"
+
+namespace vorna::net {
+
+// What the client and its lookups share: which lookup is the latest, and the state of
+// its socket. Lookups hold it weakly, so they may outlive the client.
+struct DnsClient::Shared {
+  std::uint64_t latest = 0;
+  int state = kClosed;
+};
+
+class DnsClient::Lookup : public std::enable_shared_from_this<DnsClient::Lookup> {
+ public:
+  Lookup(asio::io_context& io, std::weak_ptr<Shared> shared, std::uint64_t serial, Handler done)
+      : socket_(io), timer_(io), resolver_(io), shared_(std::move(shared)), serial_(serial), done_(std::move(done)) {}
+
+  void start(const std::string& server, std::uint16_t port, std::uint16_t type,
+             std::uint16_t identifier, std::vector<std::uint8_t> query, std::chrono::milliseconds limit) {
+    type_ = type;
+    identifier_ = identifier;
+    query_ = std::move(query);
+    std::size_t questionName = 12;
+    askedName_ = dns::GetName(dns::ByteReader(query_), questionName).value_or("");
+    timer_.expires_after(limit);
+    timer_.async_wait([self = shared_from_this()](std::error_code error) {
+      if (!error) self->finish("", kClosed);
+    });
+    asio::error_code error;
+    const auto address = asio::ip::make_address_v4(server, error);
+    if (!error) return send(asio::ip::udp::endpoint(address, port));
+    if (server.empty()) return finish(dns::errorAnswer(0, dns::kInvalidDnsServer), kError);
+    resolver_.async_resolve(asio::ip::udp::v4(), server, std::to_string(port),
+                            [self = shared_from_this()](std::error_code failed, auto results) {
+                              if (failed || results.empty()) {
+                                return self->finish(dns::errorAnswer(0, dns::kInvalidDnsServer), kError);
+                              }
+                              self->send(results.begin()->endpoint());
+                            });
+  }
+
+ private:
+  void send(const asio::ip::udp::endpoint& server) {
+    if (finished_) return;
+    server_ = server;
+    asio::error_code error;
+    socket_.open(asio::ip::udp::v4(), error);
+    if (!error) socket_.bind(asio::ip::udp::endpoint(asio::ip::udp::v4(), 0), error);
+    if (!error) socket_.send_to(asio::buffer(query_), server_, 0, error);
+    if (error) return finish(dns::errorAnswer(0, dns::kInvalidDnsServer), kError);
+    setState(kOpen);
+    receive();
+  }
+
+  void receive() {
+    socket_.async_receive_from(asio::buffer(buffer_), sender_,
+                               [self = shared_from_this()](std::error_code error, std::size_t size) {
+                                 self->received(error, size);
+                               });
+  }
+
+  void received(std::error_code error, std::size_t size) {
+    if (finished_) return;
+    if (error) return finish(dns::errorAnswer(error.value(), error.message()), kError);
+    const std::span<const std::uint8_t> datagram(buffer_.data(), size);
+    if (sender_ == server_ && isOurReply(datagram)) {
+      if (auto answer = dns::answerTextOf(datagram)) return finish(*answer, kClosed);
+    }
+    receive();
+  }
+
+  bool isOurReply(std::span<const std::uint8_t> datagram) const {
+    const auto message = dns::ParseMessage(datagram);
+    if (!message || !message->qr || message->identifier != identifier_) return false;
+    const auto& question = message->questions.front();
+    return question.type == type_ && text::equalsIgnoreAsciiCase(question.name, askedName_);
+  }
+
+  void finish(const std::string& answer, int state) {
+    if (finished_) return;
+    finished_ = true;
+    asio::error_code ignored;
+    timer_.cancel();
+    resolver_.cancel();
+    socket_.close(ignored);
+    setState(state);
+    done_(answer);
+  }
+
+  void setState(int state) {
+    if (auto shared = shared_.lock(); shared && shared->latest == serial_) shared->state = state;
+  }
+
+  asio::ip::udp::socket socket_;
+  asio::steady_timer timer_;
+  asio::ip::udp::resolver resolver_;
+  std::weak_ptr<Shared> shared_;
+  std::uint64_t serial_;
+  Handler done_;
+  std::string askedName_;  // the question as it went out
+  std::uint16_t type_ = 1;
+  std::uint16_t identifier_ = 0;
+  std::vector<std::uint8_t> query_;
+  asio::ip::udp::endpoint server_;
+  asio::ip::udp::endpoint sender_;
+  std::array<std::uint8_t, 65536> buffer_{};
+  bool finished_ = false;
+};
+
+DnsClient::DnsClient(asio::io_context& io, Dialogs& dialogs)
+    : io_(io), dialogs_(dialogs), shared_(std::make_shared<Shared>()), identifiers_(std::random_device{}()) {}
+
+DnsClient::~DnsClient() = default;
+
+void DnsClient::lookup(const std::string& server, std::uint16_t port, const std::string& QueryName,
+                       std::chrono::milliseconds limit, Handler done, std::uint16_t type) {
+  const auto identifier = static_cast<std::uint16_t>(identifiers_() & 0xffff);
+  auto query = dns::buildQuery(QueryName, identifier, dialogs_, type);
+  const auto serial = ++shared_->latest;
+  shared_->state = kClosed;
+  auto lookup = std::make_shared<Lookup>(io_, shared_, serial, std::move(done));
+  lookup->start(server, port, type, identifier, std::move(query), limit);
+}
+
+int DnsClient::stateCode() const { return shared_->state; }
+
+}  // namespace vorna::net

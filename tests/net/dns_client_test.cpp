@@ -1,0 +1,151 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+
+#include "net/dns_client.h"
+#include "net/socket_state.h"
+#include "support/fakes.h"
+#include "support/udp_responder.h"
+
+namespace vorna::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+class DnsTransport : public ::testing::Test {
+ protected:
+  // Runs one lookup to completion and returns its answer text.
+  std::string lookup(UdpResponder& server, const std::string& name, std::chrono::milliseconds limit = 2s) {
+    return lookupAt("127.0.0.1", server.port(), name, limit);
+  }
+  std::string lookupAt(const std::string& address, std::uint16_t port, const std::string& name,
+                       std::chrono::milliseconds limit = 2s) {
+    std::optional<std::string> answer;
+    client.lookup(address, port, name, limit, [&](const std::string& text) { answer = text; });
+    io.restart();
+    while (!answer && io.run_one_for(5s)) {
+    }
+    EXPECT_TRUE(answer) << "the lookup never completed";
+    return answer.value_or("(none)");
+  }
+
+  asio::io_context io;
+  RecordingDialogs dialogs;
+  net::DnsClient client{io, dialogs};
+};
+
+TEST_F(DnsTransport, QueryGoesOutAndTheReplyGivesTheAddress) {
+  UdpResponder server(io, [](const Bytes& q, const auto&) { return std::vector<Datagram>{{replyTo(q, 0, 1, aRecord(127, 0, 0, 2))}}; });
+  EXPECT_EQ(lookup(server, "2.0.0.127.bl.test"), "Address: 127.0.0.2");
+  ASSERT_EQ(server.queries().size(), 1u);
+  const auto& query = server.queries()[0];
+  EXPECT_EQ(query[2], 0x01) << "recursion desired";
+  const Bytes tail(query.end() - 4, query.end());
+  EXPECT_EQ(tail, (Bytes{0, 1, 0, 1})) << "type A, class IN";
+  EXPECT_EQ(client.stateCode(), net::kClosed);
+}
+
+TEST_F(DnsTransport, OnlyTheMatchingReplyIsTaken) {
+  UdpResponder server(io, [](const Bytes& q, const auto&) {
+    Bytes otherId = replyTo(q, 0, 1, aRecord(127, 0, 0, 66));
+    otherId[1] ^= 0xff;
+    Bytes otherQuestion = Packet().header(static_cast<std::uint16_t>(q[0] << 8 | q[1]), 0x8180, 1, 1)
+                              .question("3.0.0.127.bl.test", 1).pointer(12).record(1, {127, 0, 0, 67});
+    Bytes notAResponse = replyTo(q, 0, 1, aRecord(127, 0, 0, 68));
+    notAResponse[2] = 0x01;
+    Bytes truncated = replyTo(q, 0, 1, aRecord(127, 0, 0, 69));
+    truncated.resize(truncated.size() - 2);
+    return std::vector<Datagram>{{otherId},
+                                 {otherQuestion},
+                                 {notAResponse},
+                                 {truncated},
+                                 {replyTo(q, 0, 1, aRecord(127, 0, 0, 70)), true},
+                                 {replyTo(q, 0, 1, aRecord(127, 0, 0, 2))}};
+  });
+  EXPECT_EQ(lookup(server, "2.0.0.127.bl.test"), "Address: 127.0.0.2");
+}
+
+TEST_F(DnsTransport, QuestionNameMatchesWithoutRegardToCase) {
+  UdpResponder server(io, [](const Bytes& q, const auto&) {
+    Bytes reply = replyTo(q, 0, 1, aRecord(127, 0, 0, 2));
+    for (std::size_t i = 12; i < q.size() - 4; ++i) {
+      if (reply[i] >= 'a' && reply[i] <= 'z') reply[i] = static_cast<std::uint8_t>(reply[i] - 32);
+    }
+    return std::vector<Datagram>{{reply}};
+  });
+  EXPECT_EQ(lookup(server, "2.0.0.127.bl.test"), "Address: 127.0.0.2");
+}
+
+TEST_F(DnsTransport, ResponseCodesEndTheLookup) {
+  struct Case {
+    std::uint8_t rcode;
+    std::string answer;
+  };
+  for (const auto& c : {Case{3, "Name Error"}, Case{2, "Server Failure"}, Case{9, ""}}) {
+    UdpResponder server(io, [&](const Bytes& q, const auto&) { return std::vector<Datagram>{{replyTo(q, c.rcode)}}; });
+    EXPECT_EQ(lookup(server, "x.bl.test"), c.answer);
+  }
+}
+
+TEST_F(DnsTransport, SilenceEndsAtTheTimeLimitWithAnEmptyAnswer) {
+  UdpResponder server(io, [](const Bytes&, const auto&) { return std::vector<Datagram>{}; });
+  const auto started = std::chrono::steady_clock::now();
+  std::optional<std::string> answer;
+  client.lookup("127.0.0.1", server.port(), "x.bl.test", 200ms, [&](const std::string& text) { answer = text; });
+  io.run_for(50ms);
+  EXPECT_EQ(client.stateCode(), net::kOpen);
+  io.restart();
+  while (!answer && io.run_one_for(5s)) {
+  }
+  EXPECT_EQ(answer, "");
+  EXPECT_GE(std::chrono::steady_clock::now() - started, 200ms);
+  EXPECT_EQ(client.stateCode(), net::kClosed);
+}
+
+TEST_F(DnsTransport, UnusableServerAnswersAtOnce) {
+  EXPECT_EQ(lookupAt("", 53, "x.bl.test"), "ERROR: 0Invalid DNS server");
+  EXPECT_EQ(lookupAt("127.0.0.1", 0, "x.bl.test"), "ERROR: 0Invalid DNS server");
+  EXPECT_EQ(client.stateCode(), net::kError);
+}
+
+TEST_F(DnsTransport, LookupsInFlightTogetherGetTheirOwnAnswers) {
+  // The server holds every query until all are in, then answers them in reverse order,
+  // each reply sent first to the wrong lookup's socket and then to the right one.
+  constexpr std::size_t kLookups = 40;
+  std::vector<std::pair<Bytes, asio::ip::udp::endpoint>> held;
+  UdpResponder server(io, [&](const Bytes& q, const asio::ip::udp::endpoint& from) {
+    held.push_back({q, from});
+    std::vector<Datagram> replies;
+    if (held.size() < kLookups) return replies;
+    for (std::size_t i = kLookups; i-- > 0;) {
+      const auto& [query, sender] = held[i];
+      const auto n = static_cast<std::uint8_t>(std::stoi(std::string(query.begin() + 13, query.begin() + 13 + query[12])));
+      const auto reply = replyTo(query, 0, 1, aRecord(127, 0, 0, n));
+      replies.push_back({reply, false, held[(i + 1) % kLookups].second});
+      replies.push_back({reply, false, sender});
+    }
+    return replies;
+  });
+  std::map<int, std::string> answers;
+  for (int n = 1; n <= static_cast<int>(kLookups); ++n) {
+    client.lookup("127.0.0.1", server.port(), std::to_string(n) + ".bl.test", 5s,
+                  [&answers, n](const std::string& text) { answers[n] = text; });
+  }
+  io.restart();
+  while (answers.size() < kLookups && io.run_one_for(5s)) {
+  }
+  ASSERT_EQ(answers.size(), kLookups);
+  for (const auto& [n, answer] : answers) EXPECT_EQ(answer, "Address: 127.0.0." + std::to_string(n));
+
+  std::set<std::uint16_t> ports, identifiers;
+  for (const auto& [query, sender] : held) {
+    ports.insert(sender.port());
+    identifiers.insert(static_cast<std::uint16_t>(query[0] << 8 | query[1]));
+  }
+  EXPECT_EQ(ports.size(), kLookups) << "each query from its own socket";
+  EXPECT_GT(identifiers.size(), kLookups / 2) << "identifiers vary";
+}
+
+}  // namespace
+}  // namespace vorna::testing
