@@ -8,7 +8,7 @@ want_tests=0
 packages=(cmake ninja-build g++ libgtest-dev libgmock-dev googletest libbenchmark-dev libasio-dev
           g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev)
 if ((want_tests)); then
-  packages+=(wine wine64 xvfb xauth)
+  packages+=(wine wine64 xvfb xauth dnsmasq-base python3-dnspython clang libclang-rt-dev)
 fi
 
 missing=()
