@@ -18,56 +18,71 @@ struct DnsClient::Shared {
 
 class DnsClient::Lookup : public std::enable_shared_from_this<DnsClient::Lookup> {
  public:
-  Lookup(asio::io_context& io, std::weak_ptr<Shared> shared, std::uint64_t serial, Handler done)
-      : socket_(io), timer_(io), resolver_(io), shared_(std::move(shared)), serial_(serial), done_(std::move(done)) {}
+  Lookup(asio::io_context& io, Dialogs& dialogs, std::weak_ptr<Shared> shared, std::uint64_t serial, Handler done)
+      : socket_(io), timer_(io), resolver_(io), dialogs_(dialogs), shared_(std::move(shared)), serial_(serial),
+        done_(std::move(done)) {}
 
-  void start(const std::string& server, std::uint16_t port, std::uint16_t type,
-             std::uint16_t identifier, std::vector<std::uint8_t> query, std::chrono::milliseconds limit) {
+  void start(const std::string& server, std::uint16_t port, std::string QueryName, std::uint16_t type,
+             std::uint16_t identifier, std::chrono::milliseconds limit) {
+    QueryName_ = std::move(QueryName);
     type_ = type;
     identifier_ = identifier;
-    query_ = std::move(query);
-    std::size_t questionName = 12;
-    askedName_ = dns::GetName(dns::ByteReader(query_), questionName).value_or("");
     timer_.expires_after(limit);
     timer_.async_wait([self = shared_from_this()](std::error_code error) {
       if (!error) self->finish("", kClosed);
     });
-    asio::error_code error;
-    const auto address = asio::ip::make_address_v4(server, error);
-    if (!error) return send(asio::ip::udp::endpoint(address, port));
-    if (server.empty()) return finish(dns::errorAnswer(0, dns::kInvalidDnsServer), kError);
-    resolver_.async_resolve(asio::ip::udp::v4(), server, std::to_string(port),
-                            [self = shared_from_this()](std::error_code failed, auto results) {
-                              if (failed || results.empty()) {
-                                return self->finish(dns::errorAnswer(0, dns::kInvalidDnsServer), kError);
-                              }
-                              self->send(results.begin()->endpoint());
-                            });
+    InitiateQuery(server, port);
   }
 
  private:
-  void send(const asio::ip::udp::endpoint& server) {
+  // Finds the server's address (a host name is resolved first), then sends from a
+  // newly bound socket.
+  void InitiateQuery(const std::string& server, std::uint16_t port) {
+    asio::error_code error;
+    const auto address = asio::ip::make_address_v4(server, error);
+    if (!error) return bindAndSend(asio::ip::udp::endpoint(address, port));
+    if (server.empty()) return WSKL_Error(0, dns::kInvalidDnsServer);
+    resolver_.async_resolve(asio::ip::udp::v4(), server, std::to_string(port),
+                            [self = shared_from_this()](std::error_code failed, auto results) {
+                              if (failed || results.empty()) return self->WSKL_Error(0, dns::kInvalidDnsServer);
+                              self->bindAndSend(results.begin()->endpoint());
+                            });
+  }
+
+  void bindAndSend(const asio::ip::udp::endpoint& server) {
     if (finished_) return;
     server_ = server;
     asio::error_code error;
     socket_.open(asio::ip::udp::v4(), error);
     if (!error) socket_.bind(asio::ip::udp::endpoint(asio::ip::udp::v4(), 0), error);
-    if (!error) socket_.send_to(asio::buffer(query_), server_, 0, error);
-    if (error) return finish(dns::errorAnswer(0, dns::kInvalidDnsServer), kError);
+    if (error) return WSKL_Error(0, dns::kInvalidDnsServer);
     setState(kOpen);
+    SendQuery();
+  }
+
+  // Builds the message for QueryName and sends it as one datagram; nothing is retried.
+  void SendQuery() {
+    query_ = dns::buildQuery(QueryName_, identifier_, dialogs_, type_);
+    std::size_t questionName = 12;
+    askedName_ = dns::GetName(dns::ByteReader(query_), questionName).value_or("");
+    asio::error_code error;
+    socket_.send_to(asio::buffer(query_), server_, 0, error);
+    if (error) return WSKL_Error(0, dns::kInvalidDnsServer);
     receive();
   }
+
+  void WSKL_Error(int number, const std::string& description) { finish(dns::errorAnswer(number, description), kError); }
 
   void receive() {
     socket_.async_receive_from(asio::buffer(buffer_), sender_,
                                [self = shared_from_this()](std::error_code error, std::size_t size) {
-                                 self->received(error, size);
+                                 self->WSKL_DataArrival(error, size);
                                });
   }
 
-  void received(std::error_code error, std::size_t size) {
+  void WSKL_DataArrival(std::error_code error, std::size_t size) {
     if (finished_) return;
-    if (error) return finish(dns::errorAnswer(error.value(), error.message()), kError);
+    if (error) return WSKL_Error(error.value(), error.message());
     const std::span<const std::uint8_t> datagram(buffer_.data(), size);
     if (sender_ == server_ && isOurReply(datagram)) {
       if (auto answer = dns::answerTextOf(datagram)) return finish(*answer, kClosed);
@@ -100,9 +115,11 @@ class DnsClient::Lookup : public std::enable_shared_from_this<DnsClient::Lookup>
   asio::ip::udp::socket socket_;
   asio::steady_timer timer_;
   asio::ip::udp::resolver resolver_;
+  Dialogs& dialogs_;
   std::weak_ptr<Shared> shared_;
   std::uint64_t serial_;
   Handler done_;
+  std::string QueryName_;
   std::string askedName_;  // the question as it went out
   std::uint16_t type_ = 1;
   std::uint16_t identifier_ = 0;
@@ -121,11 +138,10 @@ DnsClient::~DnsClient() = default;
 void DnsClient::lookup(const std::string& server, std::uint16_t port, const std::string& QueryName,
                        std::chrono::milliseconds limit, Handler done, std::uint16_t type) {
   const auto identifier = static_cast<std::uint16_t>(identifiers_() & 0xffff);
-  auto query = dns::buildQuery(QueryName, identifier, dialogs_, type);
   const auto serial = ++shared_->latest;
   shared_->state = kClosed;
-  auto lookup = std::make_shared<Lookup>(io_, shared_, serial, std::move(done));
-  lookup->start(server, port, type, identifier, std::move(query), limit);
+  auto lookup = std::make_shared<Lookup>(io_, dialogs_, shared_, serial, std::move(done));
+  lookup->start(server, port, QueryName, type, identifier, limit);
 }
 
 int DnsClient::stateCode() const { return shared_->state; }
