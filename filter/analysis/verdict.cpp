@@ -1,0 +1,66 @@
+#include "analysis/verdict.h"
+
+#include <algorithm>
+
+#include "analysis/address_scan.h"
+#include "analysis/content_rules.h"
+
+namespace vorna::analysis {
+
+std::optional<std::string_view> headerPartOf(std::string_view messageText) {
+  auto marker = messageText.find("Subject:");
+  if (marker == std::string_view::npos) marker = messageText.find("SUBJECT:");
+  if (marker == std::string_view::npos) return std::nullopt;
+  return messageText.substr(0, marker);
+}
+
+std::optional<std::string> senderCandidate(std::string_view headerPart) {
+  const auto from = headerPart.find("From:");
+  if (from == std::string_view::npos) return std::nullopt;
+  const auto s = from + 5;
+  const auto open = headerPart.find('<', s);
+  const auto close = headerPart.find('>', s);
+  std::size_t start = 0;
+  std::size_t end = std::string_view::npos;
+  if (open != std::string_view::npos && close != std::string_view::npos) {
+    start = open + 1;
+    end = headerPart.find('>', start);
+  } else {
+    start = s + 1;
+    end = headerPart.find("\r\n", start);
+  }
+  if (end == std::string_view::npos || start >= end) return std::nullopt;
+  return std::string(headerPart.substr(start, end - start));
+}
+
+HeaderExamination examineHeader(std::string_view messageText, const std::vector<std::string>& safeAddresses) {
+  const auto header = headerPartOf(messageText);
+  if (!header) return {Verdict{true, std::string(kOnlyHead)}, {}};
+  if (const auto sender = senderCandidate(*header)) {
+    if (std::find(safeAddresses.begin(), safeAddresses.end(), *sender) != safeAddresses.end()) {
+      return {Verdict{}, {}};
+    }
+  }
+  return {std::nullopt, Sgama_IP(*header)};
+}
+
+bool Controlla_IPBlocks(std::string_view) { return false; }
+
+void Segnala(std::string_view) {}
+
+std::optional<Verdict> addressVerdict(std::string_view address, bool listed) {
+  if (listed) {
+    Segnala(address);
+    return Verdict{true, std::string(kSpamListPrefix) + std::string(address)};
+  }
+  if (Controlla_IPBlocks(address)) return Verdict{true, std::string(kBlockList)};
+  return std::nullopt;
+}
+
+Verdict contentVerdict(std::string_view messageText) {
+  if (Controlla_Charset(messageText)) return {true, std::string(kCharSet)};
+  if (Controlla_KeyWord(messageText)) return {true, std::string(kKeyWord)};
+  return {};
+}
+
+}  // namespace vorna::analysis
