@@ -84,20 +84,33 @@ class DnsClient::Lookup : public std::enable_shared_from_this<DnsClient::Lookup>
     if (finished_) return;
     if (error) return WSKL_Error(error.value(), error.message());
     const std::span<const std::uint8_t> datagram(buffer_.data(), size);
-    if (sender_ == server_ && isOurReply(datagram)) {
-      if (auto answer = dns::answerTextOf(datagram)) return finish(*answer, kClosed);
+    if (sender_ == server_) {
+      const auto message = dns::ParseMessage(datagram);
+      if (message && isOurReply(*message)) {
+        if (auto answer = dns::answerText(*message, dns::ByteReader(datagram))) {
+          return finish(*answer, kClosed, answerTtl(*message));
+        }
+      }
     }
     receive();
   }
 
-  bool isOurReply(std::span<const std::uint8_t> datagram) const {
-    const auto message = dns::ParseMessage(datagram);
-    if (!message || !message->qr || message->identifier != identifier_) return false;
-    const auto& question = message->questions.front();
+  bool isOurReply(const dns::DnsMessage& message) const {
+    if (!message.qr || message.identifier != identifier_) return false;
+    const auto& question = message.questions.front();
     return question.type == type_ && text::equalsIgnoreAsciiCase(question.name, askedName_);
   }
 
-  void finish(const std::string& answer, int state) {
+  // The time to live of the record the answer came from (0 when none did).
+  std::uint32_t answerTtl(const dns::DnsMessage& message) const {
+    if (message.responseCode != 0) return 0;
+    for (const auto& record : message.answers) {
+      if (record.type == type_) return static_cast<std::uint32_t>(record.ttl);
+    }
+    return 0;
+  }
+
+  void finish(const std::string& answer, int state, std::uint32_t ttl = 0) {
     if (finished_) return;
     finished_ = true;
     asio::error_code ignored;
@@ -105,7 +118,7 @@ class DnsClient::Lookup : public std::enable_shared_from_this<DnsClient::Lookup>
     resolver_.cancel();
     socket_.close(ignored);
     setState(state);
-    done_(answer);
+    done_(DnsResult{answer, ttl});
   }
 
   void setState(int state) {

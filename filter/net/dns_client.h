@@ -23,9 +23,16 @@
 
 namespace vorna::net {
 
+// The outcome of one lookup: its answer text, and how long the answer may be reused
+// (the time to live of the record that gave it; 0 when none did).
+struct DnsResult {
+  std::string answer;
+  std::uint32_t ttl = 0;
+};
+
 class DnsClient {
  public:
-  using Handler = std::function<void(const std::string& answer)>;
+  using Handler = std::function<void(const DnsResult& result)>;
 
   DnsClient(asio::io_context& io, Dialogs& dialogs);
   ~DnsClient();

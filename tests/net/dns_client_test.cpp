@@ -22,7 +22,7 @@ class DnsTransport : public ::testing::Test {
   std::string lookupAt(const std::string& address, std::uint16_t port, const std::string& name,
                        std::chrono::milliseconds limit = 2s) {
     std::optional<std::string> answer;
-    client.lookup(address, port, name, limit, [&](const std::string& text) { answer = text; });
+    client.lookup(address, port, name, limit, [&](const net::DnsResult& result) { answer = result.answer; });
     io.restart();
     while (!answer && io.run_one_for(5s)) {
     }
@@ -44,6 +44,25 @@ TEST_F(DnsTransport, QueryGoesOutAndTheReplyGivesTheAddress) {
   const Bytes tail(query.end() - 4, query.end());
   EXPECT_EQ(tail, (Bytes{0, 1, 0, 1})) << "type A, class IN";
   EXPECT_EQ(client.stateCode(), net::kClosed);
+}
+
+TEST_F(DnsTransport, ResultCarriesTheRecordsTimeToLive) {
+  std::uint8_t rcode = 0;
+  UdpResponder server(io, [&](const Bytes& q, const auto&) {
+    return std::vector<Datagram>{{replyTo(q, rcode, rcode ? 0 : 1, Packet().pointer(12).record(1, {127, 0, 0, 2}, 777))}};
+  });
+  std::vector<net::DnsResult> results;
+  for (const std::uint8_t code : {std::uint8_t{0}, std::uint8_t{3}}) {
+    rcode = code;
+    client.lookup("127.0.0.1", server.port(), "x.bl.test", 2s, [&](const net::DnsResult& r) { results.push_back(r); });
+    io.restart();
+    while (results.size() < (code ? 2u : 1u) && io.run_one_for(5s)) {
+    }
+  }
+  ASSERT_EQ(results.size(), 2u);
+  EXPECT_EQ(results[0].ttl, 777u);
+  EXPECT_EQ(results[1].answer, "Name Error");
+  EXPECT_EQ(results[1].ttl, 0u);
 }
 
 TEST_F(DnsTransport, OnlyTheMatchingReplyIsTaken) {
@@ -92,7 +111,7 @@ TEST_F(DnsTransport, SilenceEndsAtTheTimeLimitWithAnEmptyAnswer) {
   UdpResponder server(io, [](const Bytes&, const auto&) { return std::vector<Datagram>{}; });
   const auto started = std::chrono::steady_clock::now();
   std::optional<std::string> answer;
-  client.lookup("127.0.0.1", server.port(), "x.bl.test", 200ms, [&](const std::string& text) { answer = text; });
+  client.lookup("127.0.0.1", server.port(), "x.bl.test", 200ms, [&](const net::DnsResult& result) { answer = result.answer; });
   io.run_for(50ms);
   EXPECT_EQ(client.stateCode(), net::kOpen);
   io.restart();
@@ -130,7 +149,7 @@ TEST_F(DnsTransport, LookupsInFlightTogetherGetTheirOwnAnswers) {
   std::map<int, std::string> answers;
   for (int n = 1; n <= static_cast<int>(kLookups); ++n) {
     client.lookup("127.0.0.1", server.port(), std::to_string(n) + ".bl.test", 5s,
-                  [&answers, n](const std::string& text) { answers[n] = text; });
+                  [&answers, n](const net::DnsResult& result) { answers[n] = result.answer; });
   }
   io.restart();
   while (answers.size() < kLookups && io.run_one_for(5s)) {

@@ -22,10 +22,13 @@ class UdpResponder {
  public:
   using Script = std::function<std::vector<Datagram>(const Bytes& query, const asio::ip::udp::endpoint& sender)>;
 
-  UdpResponder(asio::io_context& io, Script script)
-      : socket_(io, {asio::ip::make_address_v4("127.0.0.1"), 0}),
+  // Replies leave after the given delay (the server's answer time).
+  UdpResponder(asio::io_context& io, Script script, std::chrono::milliseconds delay = std::chrono::milliseconds(0))
+      : io_(io),
+        socket_(io, {asio::ip::make_address_v4("127.0.0.1"), 0}),
         other_(io, {asio::ip::make_address_v4("127.0.0.1"), 0}),
-        script_(std::move(script)) {
+        script_(std::move(script)),
+        delay_(delay) {
     receive();
   }
 
@@ -40,17 +43,30 @@ class UdpResponder {
       const Bytes query(buffer_.begin(), buffer_.begin() + static_cast<long>(size));
       queries_.push_back(query);
       senders_.push_back(sender_);
-      for (const auto& datagram : script_(query, sender_)) {
-        auto& from = datagram.fromOtherPort ? other_ : socket_;
-        from.send_to(asio::buffer(datagram.bytes), datagram.to.value_or(sender_));
+      auto replies = script_(query, sender_);
+      if (delay_.count() == 0) {
+        sendAll(replies, sender_);
+      } else {
+        auto timer = std::make_shared<asio::steady_timer>(io_, delay_);
+        timer->async_wait([this, timer, replies = std::move(replies), to = sender_](std::error_code) { sendAll(replies, to); });
       }
       receive();
     });
   }
 
+  void sendAll(const std::vector<Datagram>& replies, const asio::ip::udp::endpoint& sender) {
+    for (const auto& datagram : replies) {
+      auto& from = datagram.fromOtherPort ? other_ : socket_;
+      std::error_code ignored;
+      from.send_to(asio::buffer(datagram.bytes), datagram.to.value_or(sender), 0, ignored);
+    }
+  }
+
+  asio::io_context& io_;
   asio::ip::udp::socket socket_;
   asio::ip::udp::socket other_;
   Script script_;
+  std::chrono::milliseconds delay_;
   std::array<std::uint8_t, 4096> buffer_{};
   asio::ip::udp::endpoint sender_;
   std::vector<Bytes> queries_;

@@ -1,0 +1,189 @@
+#include "net/blocklist_service.h"
+
+#include <array>
+#include <optional>
+
+namespace vorna::net {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr std::uint32_t kLongestKept = 86400;  // a day, whatever the record says
+constexpr std::size_t kCacheLimit = 20000;
+constexpr const char* kCachedMark = " (cached)";
+constexpr const char* kSetAsideMark = " (list set aside: it lists 127.0.0.1)";
+
+bool isNegative(const std::string& answer) { return answer == "Name Error" || answer == "Record Unavailable"; }
+
+}  // namespace
+
+struct BlocklistService::Guard {
+  enum class State { Unknown, Checking, Known } state = State::Unknown;
+  bool setAside = false;
+  Clock::time_point checkedAt;
+  std::vector<std::function<void(bool)>> waiting;
+};
+
+// One message's analysis: its own order of answers and its own guard view.
+struct BlocklistService::Analysis {
+  std::string message;
+  analysis::BlocklistOrder order;
+  std::optional<std::size_t> blockedAddress;  // index of the first address in an IP block
+  std::vector<std::optional<std::pair<std::string, bool>>> answers;  // answer text, cached
+  std::array<std::optional<bool>, analysis::kBlocklistCount> setAside{};
+  VerdictHandler done;
+  bool finished = false;
+
+  Analysis(std::string text, std::vector<std::string> addresses, std::optional<std::size_t> blocked,
+           VerdictHandler handler)
+      : message(std::move(text)), order(std::move(addresses)), blockedAddress(blocked), done(std::move(handler)) {
+    answers.resize(order.lookupCount());
+  }
+};
+
+BlocklistService::BlocklistService(asio::io_context& io, DnsClient& dns, RowSink rows)
+    : io_(io), dns_(dns), rows_(std::move(rows)), alive_(std::make_shared<bool>(true)) {
+  for (std::size_t i = 0; i < analysis::kBlocklistCount; ++i) guards_.push_back(std::make_unique<Guard>());
+}
+
+BlocklistService::~BlocklistService() { *alive_ = false; }
+
+void BlocklistService::setServer(std::string server, std::uint16_t port) {
+  server_ = std::move(server);
+  port_ = port;
+}
+
+void BlocklistService::Analisi_Header(std::string messageText, std::vector<std::string> safeAddresses,
+                                      VerdictHandler done) {
+  auto examined = analysis::examineHeader(messageText, safeAddresses);
+  if (examined.decided) {
+    asio::post(io_, [done = std::move(done), verdict = *examined.decided] { done(verdict); });
+    return;
+  }
+  // Only the addresses up to the first one in an IP block can matter: that one decides
+  // once its own lists have passed.
+  std::optional<std::size_t> blocked;
+  for (std::size_t i = 0; i < examined.addresses.size(); ++i) {
+    if (analysis::Controlla_IPBlocks(examined.addresses[i])) {
+      blocked = i;
+      examined.addresses.resize(i + 1);
+      break;
+    }
+  }
+  auto job = std::make_shared<Analysis>(std::move(messageText), std::move(examined.addresses), blocked, std::move(done));
+
+  auto settle = [this, job](std::size_t lookup) {
+    if (job->finished || !job->answers[lookup]) return;
+    const auto list = job->order.listOf(lookup);
+    if (!job->setAside[list]) return;
+    const auto& [answer, cached] = *job->answers[lookup];
+    analysis::LookupOutcome outcome;
+    outcome.shown = answer + (cached ? kCachedMark : "") + (*job->setAside[list] ? kSetAsideMark : "");
+    outcome.listed = !*job->setAside[list] && analysis::isListedAnswer(answer);
+    for (const auto& row : job->order.record(lookup, std::move(outcome))) rows_(row);
+    if (!job->order.decided()) return;
+    job->finished = true;
+    const auto listed = job->order.listedAddress();
+    if (listed) return job->done(*analysis::addressVerdict(*listed, true));
+    if (job->blockedAddress) return job->done(analysis::Verdict{true, std::string(analysis::kBlockList)});
+    job->done(analysis::contentVerdict(job->message));
+  };
+
+  if (job->order.decided()) {  // no address to look up
+    asio::post(io_, [job] {
+      job->finished = true;
+      job->done(analysis::contentVerdict(job->message));
+    });
+    return;
+  }
+  for (std::size_t list = 0; list < analysis::kBlocklistCount; ++list) {
+    whenGuarded(list, [job, list, settle](bool setAside) {
+      job->setAside[list] = setAside;
+      for (std::size_t lookup = list; lookup < job->order.lookupCount(); lookup += analysis::kBlocklistCount) {
+        settle(lookup);
+      }
+    });
+  }
+  for (std::size_t lookup = 0; lookup < job->order.lookupCount(); ++lookup) {
+    resolve(job->order.queryNameOf(lookup), [job, lookup, settle](const std::string& answer, bool cached) {
+      job->answers[lookup] = std::make_pair(answer, cached);
+      settle(lookup);
+    });
+  }
+}
+
+void BlocklistService::resolve(const std::string& queryName, AnswerHandler handler) {
+  if (const auto hit = cache_.find(queryName); hit != cache_.end()) {
+    if (hit->second.expires > Clock::now()) {
+      asio::post(io_, [handler = std::move(handler), answer = hit->second.answer] { handler(answer, true); });
+      return;
+    }
+    cache_.erase(hit);
+  }
+  auto& waiting = inFlight_[queryName];
+  waiting.push_back(std::move(handler));
+  if (waiting.size() > 1) return;  // already asked
+  queued_.push_back(queryName);
+  pump();
+}
+
+void BlocklistService::pump() {
+  while (running_ < kLookupWindow && !queued_.empty()) {
+    startLookup(queued_.front());
+    queued_.pop_front();
+  }
+}
+
+void BlocklistService::startLookup(const std::string& queryName) {
+  ++running_;
+  ++lookupsSent_;
+  dns_.lookup(server_, port_, queryName, limit_, [this, alive = alive_, queryName](const DnsResult& result) {
+    if (!*alive) return;
+    --running_;
+    remember(queryName, result);
+    auto handlers = std::move(inFlight_[queryName]);
+    inFlight_.erase(queryName);
+    for (auto& handler : handlers) handler(result.answer, false);
+    pump();
+  });
+}
+
+void BlocklistService::remember(const std::string& queryName, const DnsResult& result) {
+  std::chrono::seconds life{0};
+  if (analysis::isListedAnswer(result.answer) || result.answer.rfind("Address: ", 0) == 0) {
+    life = std::chrono::seconds(std::min(result.ttl, kLongestKept));
+  } else if (isNegative(result.answer)) {
+    life = kNegativeAnswerLife;
+  }
+  if (life.count() == 0) return;
+  if (cache_.size() >= kCacheLimit) cache_.clear();
+  cache_[queryName] = {result.answer, Clock::now() + life};
+}
+
+void BlocklistService::whenGuarded(std::size_t list, std::function<void(bool setAside)> handler) {
+  auto& guard = *guards_[list];
+  const bool fresh = guard.state == Guard::State::Known && Clock::now() - guard.checkedAt < kGuardLife;
+  if (fresh) {
+    asio::post(io_, [handler = std::move(handler), setAside = guard.setAside] { handler(setAside); });
+    return;
+  }
+  guard.waiting.push_back(std::move(handler));
+  if (guard.state == Guard::State::Checking) return;
+  guard.state = Guard::State::Checking;
+  ++running_;
+  ++lookupsSent_;
+  dns_.lookup(server_, port_, analysis::guardQueryName(list), limit_,
+              [this, alive = alive_, list](const DnsResult& result) {
+                if (!*alive) return;
+                --running_;
+                auto& checked = *guards_[list];
+                checked.state = Guard::State::Known;
+                checked.setAside = analysis::isListedAnswer(result.answer);
+                checked.checkedAt = Clock::now();
+                auto waiting = std::move(checked.waiting);
+                checked.waiting.clear();
+                for (auto& wake : waiting) wake(checked.setAside);
+                pump();
+              });
+}
+
+}  // namespace vorna::net

@@ -1,0 +1,84 @@
+#pragma once
+// The header analysis on the engine: the blocklist lookups of a message run together
+// (through a bounded window), their answers are put back in the one-after-another order
+// (BlocklistOrder), and the verdict completes asynchronously; nothing blocks the engine.
+//
+// Shared by every analysis, on the engine thread only:
+//  - a cache of answers by query name: listings for their time to live, "Name Error"
+//    and "Record Unavailable" for five minutes; rows of cached answers say so;
+//  - one lookup per query name in flight, whoever asks;
+//  - the dead-list guard: before a list is trusted, and again every hour, it is asked
+//    for 127.0.0.1, which a working list never lists (RFC 5782 5). A list that lists it
+//    is set aside until the next check: its answers count as not listed and its rows
+//    say so.
+// Everything else belongs to one analysis, so two messages analysed at once never share
+// their verdicts or rows.
+#include <asio.hpp>
+#include <chrono>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "analysis/blocklist_order.h"
+#include "analysis/verdict.h"
+#include "net/dns_client.h"
+
+namespace vorna::net {
+
+inline constexpr std::chrono::milliseconds kBlocklistTimeLimit{3000};
+inline constexpr std::chrono::seconds kNegativeAnswerLife{300};
+inline constexpr std::chrono::seconds kGuardLife{3600};
+inline constexpr std::size_t kLookupWindow = 256;
+
+class BlocklistService {
+ public:
+  using RowSink = std::function<void(const analysis::BlocklistRow& row)>;
+  using VerdictHandler = std::function<void(const analysis::Verdict& verdict)>;
+
+  BlocklistService(asio::io_context& io, DnsClient& dns, RowSink rows);
+  ~BlocklistService();
+
+  // The DNS server the lookups go to (DNSServer, port 53 outside tests).
+  void setServer(std::string server, std::uint16_t port = 53);
+  void setTimeLimit(std::chrono::milliseconds limit) { limit_ = limit; }
+
+  // Analyses one message and calls done with the verdict on the engine thread.
+  void Analisi_Header(std::string messageText, std::vector<std::string> safeAddresses, VerdictHandler done);
+
+  // Lookups started since creation (cache hits and joined lookups are not counted).
+  std::size_t lookupsSent() const { return lookupsSent_; }
+
+ private:
+  struct Analysis;
+  struct Guard;
+  struct CacheEntry {
+    std::string answer;
+    std::chrono::steady_clock::time_point expires;
+  };
+  using AnswerHandler = std::function<void(const std::string& answer, bool cached)>;
+
+  void resolve(const std::string& queryName, AnswerHandler handler);
+  void startLookup(const std::string& queryName);
+  void pump();
+  void remember(const std::string& queryName, const DnsResult& result);
+  void whenGuarded(std::size_t list, std::function<void(bool setAside)> handler);
+
+  asio::io_context& io_;
+  DnsClient& dns_;
+  RowSink rows_;
+  std::string server_;
+  std::uint16_t port_ = 53;
+  std::chrono::milliseconds limit_ = kBlocklistTimeLimit;
+  std::map<std::string, CacheEntry> cache_;
+  std::map<std::string, std::vector<AnswerHandler>> inFlight_;
+  std::deque<std::string> queued_;
+  std::size_t running_ = 0;
+  std::size_t lookupsSent_ = 0;
+  std::vector<std::unique_ptr<Guard>> guards_;
+  std::shared_ptr<bool> alive_;
+};
+
+}  // namespace vorna::net

@@ -1,0 +1,57 @@
+#include <gtest/gtest.h>
+
+#include "analysis/blocklist_order.h"
+
+namespace vorna::testing {
+namespace {
+
+using analysis::BlocklistOrder;
+using analysis::LookupOutcome;
+
+TEST(BlocklistOrder, AnswersInAnyOrderGiveTheRowsOfTheOneAfterAnotherOrder) {
+  BlocklistOrder order({"192.0.2.1", "192.0.2.2"});
+  ASSERT_EQ(order.lookupCount(), 32u);
+  EXPECT_EQ(order.queryNameOf(0), "1.2.0.192.l1.spews.dnsbl.sorbs.net");
+  EXPECT_EQ(order.queryNameOf(16 + 2), "2.2.0.192.sbl.spamhaus.org");
+
+  // Answers arrive last first; the second address is listed by its fourth list.
+  std::vector<analysis::BlocklistRow> rows;
+  for (std::size_t k = 32; k-- > 0;) {
+    const bool listed = k == 16 + 3;
+    const auto more = order.record(k, LookupOutcome{listed ? "Address: 127.0.0.2" : "Name Error", listed});
+    if (k > 0) {
+      EXPECT_TRUE(more.empty()) << "no row before the first lookup's answer";
+    }
+    rows.insert(rows.end(), more.begin(), more.end());
+  }
+  ASSERT_EQ(rows.size(), 16u + 4u);
+  EXPECT_EQ(rows[0].QueryName, "1.2.0.192.l1.spews.dnsbl.sorbs.net");
+  EXPECT_EQ(rows[15].QueryName, "1.2.0.192.blacklist.spambag.org");
+  EXPECT_EQ(rows[19], (analysis::BlocklistRow{"2.2.0.192.cbl.abuseat.org", "Address: 127.0.0.2"}));
+  EXPECT_TRUE(order.decided());
+  EXPECT_EQ(order.listedAddress(), "192.0.2.2");
+  EXPECT_FALSE(order.needed(31));
+}
+
+TEST(BlocklistOrder, NothingListedPassesEveryLookup) {
+  BlocklistOrder order({"192.0.2.1"});
+  std::size_t rows = 0;
+  for (std::size_t k = 0; k < 16; ++k) {
+    EXPECT_FALSE(order.decided());
+    rows += order.record(k, LookupOutcome{"", false}).size();
+  }
+  EXPECT_EQ(rows, 16u);
+  EXPECT_TRUE(order.decided());
+  EXPECT_EQ(order.listedAddress(), std::nullopt);
+}
+
+TEST(BlocklistOrder, ListedMeansTheAnswerHolds127000) {
+  EXPECT_TRUE(analysis::isListedAnswer("Address: 127.0.0.2"));
+  EXPECT_TRUE(analysis::isListedAnswer("Address: 127.0.0.10"));
+  EXPECT_FALSE(analysis::isListedAnswer("Address: 127.0.1.2"));
+  EXPECT_FALSE(analysis::isListedAnswer(""));
+  EXPECT_EQ(analysis::guardQueryName(2), "1.0.0.127.sbl.spamhaus.org");
+}
+
+}  // namespace
+}  // namespace vorna::testing
