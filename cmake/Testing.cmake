@@ -1,5 +1,4 @@
 option(VORNA_BUILD_TESTS "Build the tests" ON)
-option(VORNA_BUILD_BENCHMARKS "Build the benchmarks (native only)" OFF)
 
 if(VORNA_BUILD_TESTS)
   enable_testing()
