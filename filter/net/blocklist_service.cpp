@@ -25,7 +25,7 @@ struct BlocklistService::Guard {
 
 // One message's analysis: its own order of answers and its own guard view.
 struct BlocklistService::Analysis {
-  std::string message;
+  std::shared_ptr<const std::string> message;
   analysis::BlocklistOrder order;
   std::optional<std::size_t> blockedAddress;  // index of the first address in an IP block
   std::vector<std::optional<std::pair<std::string, bool>>> answers;  // answer text, cached
@@ -33,7 +33,7 @@ struct BlocklistService::Analysis {
   VerdictHandler done;
   bool finished = false;
 
-  Analysis(std::string text, std::vector<std::string> addresses, std::optional<std::size_t> blocked,
+  Analysis(std::shared_ptr<const std::string> text, std::vector<std::string> addresses, std::optional<std::size_t> blocked,
            VerdictHandler handler)
       : message(std::move(text)), order(std::move(addresses)), blockedAddress(blocked), done(std::move(handler)) {
     answers.resize(order.lookupCount());
@@ -52,9 +52,9 @@ void BlocklistService::setServer(std::string server, std::uint16_t port) {
   port_ = port;
 }
 
-void BlocklistService::Analisi_Header(std::string messageText, std::vector<std::string> safeAddresses,
-                                      VerdictHandler done) {
-  auto examined = analysis::examineHeader(messageText, safeAddresses);
+void BlocklistService::Analisi_Header(std::shared_ptr<const std::string> messageText,
+                                      std::vector<std::string> safeAddresses, VerdictHandler done) {
+  auto examined = analysis::examineHeader(*messageText, safeAddresses);
   if (examined.decided) {
     asio::post(io_, [done = std::move(done), verdict = *examined.decided] { done(verdict); });
     return;
@@ -85,13 +85,13 @@ void BlocklistService::Analisi_Header(std::string messageText, std::vector<std::
     const auto listed = job->order.listedAddress();
     if (listed) return job->done(*analysis::addressVerdict(*listed, true));
     if (job->blockedAddress) return job->done(analysis::Verdict{true, std::string(analysis::kBlockList)});
-    job->done(analysis::contentVerdict(job->message));
+    job->done(analysis::contentVerdict(*job->message));
   };
 
   if (job->order.decided()) {  // no address to look up
     asio::post(io_, [job] {
       job->finished = true;
-      job->done(analysis::contentVerdict(job->message));
+      job->done(analysis::contentVerdict(*job->message));
     });
     return;
   }

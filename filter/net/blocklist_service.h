@@ -45,8 +45,14 @@ class BlocklistService {
   void setServer(std::string server, std::uint16_t port = 53);
   void setTimeLimit(std::chrono::milliseconds limit) { limit_ = limit; }
 
-  // Analyses one message and calls done with the verdict on the engine thread.
-  void Analisi_Header(std::string messageText, std::vector<std::string> safeAddresses, VerdictHandler done);
+  // Analyses one message and calls done with the verdict on the engine thread. The text
+  // is shared, not copied: a held message may be large.
+  void Analisi_Header(std::shared_ptr<const std::string> messageText, std::vector<std::string> safeAddresses,
+                      VerdictHandler done);
+  void Analisi_Header(std::string messageText, std::vector<std::string> safeAddresses, VerdictHandler done) {
+    Analisi_Header(std::make_shared<const std::string>(std::move(messageText)), std::move(safeAddresses),
+                   std::move(done));
+  }
 
   // Lookups started since creation (cache hits and joined lookups are not counted).
   std::size_t lookupsSent() const { return lookupsSent_; }

@@ -1,0 +1,62 @@
+#pragma once
+// The POP3 proxy on the engine: one listener per account (port 7500 + n) and the control
+// listener (port 7000), all on the loopback interface; every mail-client connection is a
+// session of its own with its own upstream connection, so accounts fetched at once never
+// exchange data.
+#include <asio.hpp>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "settings/account_table.h"
+#include "settings/error_report.h"
+
+namespace vorna::net {
+
+class BlocklistService;
+class ProxySession;
+
+inline constexpr std::uint16_t kControlPort = 7000;
+inline constexpr std::string_view kControlCommand = "###FBCGL####HMIVKU###DBWPZNKDP###";
+inline constexpr std::chrono::milliseconds kResetDelay{65535};
+inline constexpr std::chrono::seconds kConnectTimeLimit{30};
+
+enum class Lamp { Client, Server };          // pic_led_sd, pic_led_rd
+enum class LampImage { Idle = 0, Activity = 1, Error = 2 };
+
+// What the proxy tells the rest of the program, on the engine thread.
+struct ProxyEvents {
+  std::function<void(Lamp, LampImage)> lamp = [](Lamp, LampImage) {};
+  std::function<void()> resetTimerFired = [] {};  // TimerReset: the block-list table is emptied
+  std::function<void()> controlCommand = [] {};   // restore the accounts and end
+  // An unexpected error: number, description and the routine text of the log line.
+  std::function<void(const settings::ErrorInfo&, const std::string&)> error =
+      [](const settings::ErrorInfo&, const std::string&) {};
+};
+
+class Pop3Proxy {
+ public:
+  Pop3Proxy(asio::io_context& io, BlocklistService& analysis, ProxyEvents events);
+  ~Pop3Proxy();
+
+  // Inizializzazione_Socket: listens for every account of the table and on the control
+  // port. Ports are 7500 + n plus portOffset (0 outside tests). Throws std::system_error
+  // when a port cannot be opened.
+  void Inizializzazione_Socket(const settings::AccountTable& accounts, int portOffset = 0,
+                               std::uint16_t controlPort = kControlPort);
+
+  // The safe addresses the analysis of later messages uses.
+  void setSafeAddresses(std::vector<std::string> addresses);
+
+  // Sessions running now.
+  std::size_t activeSessions() const;
+
+ private:
+  friend class ProxySession;
+  struct State;
+  std::shared_ptr<State> state_;
+};
+
+}  // namespace vorna::net

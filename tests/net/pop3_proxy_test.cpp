@@ -1,0 +1,164 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#include "net/blocklist_service.h"
+#include "net/pop3_proxy.h"
+#include "support/blocklist_server.h"
+#include "support/fakes.h"
+#include "support/pop3_client.h"
+#include "support/pop3_test_server.h"
+
+namespace vorna::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+std::string mail(const std::string& subject, const std::string& body) {
+  return "From: <a@example.org>\r\nSubject: " + subject + "\r\n\r\n" + body + "\r\n";
+}
+
+// The proxy on an engine thread, in front of scripted POP3 servers, with a scripted DNS
+// server that lists nothing.
+class ProxyFixture : public ::testing::Test {
+ protected:
+  void start(std::vector<std::uint16_t> serverPorts, int portOffset) {
+    offset = portOffset;
+    settings::AccountTable accounts;
+    for (auto port : serverPorts) {
+      auto& account = accounts[++accounts.NumAccount];
+      account = {"00000000", "me@example.org", port ? "127.0.0.1" : "", std::to_string(port), ""};
+    }
+    service.setServer("127.0.0.1", dnsServer.port());
+    net::ProxyEvents events;
+    events.controlCommand = [this] { controlCommands++; };
+    events.error = [this](const settings::ErrorInfo&, const std::string&) { errors++; };
+    proxy = std::make_unique<net::Pop3Proxy>(io, service, events);
+    proxy->Inizializzazione_Socket(accounts, offset, static_cast<std::uint16_t>(7000 + offset));
+    engine = std::thread([this] { io.run(); });
+  }
+  void TearDown() override {
+    io.stop();
+    if (engine.joinable()) engine.join();
+  }
+  std::uint16_t accountPort(int n) const { return static_cast<std::uint16_t>(7500 + n + offset); }
+
+  asio::io_context io;
+  asio::executor_work_guard<asio::io_context::executor_type> work = asio::make_work_guard(io);
+  RecordingDialogs dialogs;
+  net::DnsClient dns{io, dialogs};
+  net::BlocklistService service{io, dns, [](const analysis::BlocklistRow&) {}};
+  UdpResponder dnsServer{io, blocklistScript([](const std::string&) { return BlocklistAnswer{}; })};
+  std::vector<std::unique_ptr<Pop3TestServer>> servers;
+  std::unique_ptr<net::Pop3Proxy> proxy;
+  std::thread engine;
+  int offset = 0;
+  std::atomic<int> controlCommands{0};
+  std::atomic<int> errors{0};
+};
+
+// Opens a session on the account's port and logs in.
+std::unique_ptr<Pop3Client> loggedIn(std::uint16_t port) {
+  auto client = std::make_unique<Pop3Client>(port);
+  EXPECT_EQ(client->line(), "+OK test server ready\r\n");
+  EXPECT_EQ(client->command("USER me"), "+OK\r\n");
+  EXPECT_EQ(client->command("PASS pw"), "+OK\r\n");
+  return client;
+}
+
+TEST_F(ProxyFixture, CleanMessageArrivesByteForByteWhateverTheChunks) {
+  const std::string message = mail("Hello", "no relays here\r\nline two");
+  const std::size_t pieces[] = {1, 7, 1000};
+  std::vector<std::uint16_t> ports;
+  for (auto piece : pieces) {
+    servers.push_back(std::make_unique<Pop3TestServer>(io, std::vector<std::string>{message}, piece));
+    ports.push_back(servers.back()->port());
+  }
+  start(ports, 20000);
+  for (int n = 1; n <= 3; ++n) {
+    SCOPED_TRACE(pieces[n - 1]);
+    auto client = loggedIn(accountPort(n));
+    EXPECT_EQ(client->retrieve(1), Pop3TestServer::retrReply(message));
+    EXPECT_EQ(client->command("QUIT"), "+OK bye\r\n");
+    EXPECT_TRUE(client->closedByPeer());
+  }
+}
+
+TEST_F(ProxyFixture, SpamIsTaggedAndErrorRepliesPassAtOnce) {
+  servers.push_back(std::make_unique<Pop3TestServer>(io, std::vector<std::string>{mail("Offer", "cheap viagra")}, 5));
+  start({servers[0]->port()}, 20100);
+  auto client = loggedIn(accountPort(1));
+  EXPECT_EQ(client->retrieve(1),
+            "+OK 55 octets\r\nFrom: <a@example.org>\r\nSubject: VORNA: Offer\r\n\r\ncheap viagra\r\n"
+            "Motivo Scarto: KeyWord   \r\n.\r\n");
+  EXPECT_EQ(client->retrieve(9), "-ERR no such message\r\n");
+  EXPECT_EQ(client->command("STAT"), "+OK 1 0\r\n");
+}
+
+TEST_F(ProxyFixture, AccountsFetchedAtOnceNeverExchangeMessages) {
+  constexpr int kAccounts = 4;
+  std::vector<std::uint16_t> ports;
+  std::vector<std::string> messages;
+  for (int n = 1; n <= kAccounts; ++n) {
+    messages.push_back(mail("Account " + std::to_string(n), std::string(20000 + n, static_cast<char>('a' + n))));
+    servers.push_back(std::make_unique<Pop3TestServer>(io, std::vector<std::string>{messages.back()}, 1500));
+    ports.push_back(servers.back()->port());
+  }
+  start(ports, 20200);
+  std::vector<std::thread> clients;
+  std::atomic<int> right{0};
+  for (int n = 1; n <= kAccounts; ++n) {
+    clients.emplace_back([&, n] {
+      for (int round = 0; round < 5; ++round) {
+        auto client = loggedIn(accountPort(n));
+        if (client->retrieve(1) == Pop3TestServer::retrReply(messages[static_cast<std::size_t>(n - 1)])) ++right;
+        client->command("QUIT");
+      }
+    });
+  }
+  for (auto& c : clients) c.join();
+  EXPECT_EQ(right, kAccounts * 5);
+}
+
+TEST_F(ProxyFixture, UnreachableOrMissingServerClosesTheClient) {
+  std::uint16_t closedPort = 0;
+  {
+    asio::ip::tcp::acceptor probe(io, {asio::ip::make_address_v4("127.0.0.1"), 0});
+    closedPort = probe.local_endpoint().port();
+  }
+  start({closedPort, 0}, 20300);
+  for (int n = 1; n <= 2; ++n) {
+    Pop3Client client(accountPort(n));
+    EXPECT_TRUE(client.closedByPeer()) << "account " << n;
+  }
+}
+
+TEST_F(ProxyFixture, ServerDroppingTheLineEndsTheSession) {
+  servers.push_back(std::make_unique<Pop3TestServer>(io, std::vector<std::string>{mail("x", "y")}));
+  start({servers[0]->port()}, 20400);
+  auto client = loggedIn(accountPort(1));
+  client->send("DROP\r\n");
+  EXPECT_TRUE(client->closedByPeer());
+  auto again = loggedIn(accountPort(1));
+  EXPECT_EQ(again->command("STAT"), "+OK 1 0\r\n") << "the port serves the next session at once";
+}
+
+TEST_F(ProxyFixture, ControlCommandOnlyWhenItsTextArrives) {
+  start({}, 20500);
+  const std::string texts[] = {"hello", "xx###FBCGL####HMIVKU###DBWPZNKDP###yy"};
+  for (const auto& text : texts) {
+    asio::io_context local;
+    asio::ip::tcp::socket socket(local);
+    socket.connect({asio::ip::make_address_v4("127.0.0.1"), static_cast<std::uint16_t>(7000 + offset)});
+    asio::write(socket, asio::buffer(text));
+    char byte;
+    std::error_code closed;
+    socket.read_some(asio::buffer(&byte, 1), closed);  // the filter closes after one message
+  }
+  EXPECT_EQ(controlCommands, 1);
+  EXPECT_EQ(errors, 0);
+}
+
+}  // namespace
+}  // namespace vorna::testing
