@@ -1,11 +1,18 @@
-// The headless filter for Linux.
+// The headless filter for Linux: the same start-up, proxy and analysis as VORNA.exe,
+// with messages on the terminal.
+#include <csignal>
 #include <cstdlib>
 #include <iostream>
 
 #include "clock/clock.h"
+#include "net/blocklist_service.h"
+#include "net/pop3_proxy.h"
 #include "posix/console_dialogs.h"
+#include "posix/host_dns.h"
+#include "posix/single_instance.h"
 #include "startup/program_state.h"
 #include "startup/program_version.h"
+#include "vorna_build_version.h"
 
 using namespace vorna;
 
@@ -16,19 +23,44 @@ std::optional<std::string> environmentValue(const char* name) {
   return value ? std::optional<std::string>(value) : std::nullopt;
 }
 
-void printSummary(const startup::ProgramState& state, const settings::ProgramFolder& folder) {
-  std::cout << "VORNA " << state.VersioneProgramma << " (data " << state.VersioneDati << ") in " << folder.path()
-            << "\n"
-            << "  language: " << (language::languageIndex(state.settings.Language) == 1 ? "Italian" : "English")
-            << "\n"
-            << "  accounts: " << state.accounts.NumAccount << "\n"
-            << "  safe addresses: " << state.safeAddresses.NumEmailSicure() << "\n";
+// Test and demo hooks: ports moved by an offset, DNS queries to another port.
+int environmentNumber(const char* name, int fallback) {
+  const auto value = environmentValue(name);
+  return value ? std::atoi(value->c_str()) : fallback;
+}
+
+// DNSServer from the settings, else the host's first nameserver, else the built-in one.
+std::string chooseDnsServer(const startup::ProgramState& state, const fs::FileSystem& files) {
+  if (!state.settings.DNSServer.empty()) return state.settings.DNSServer;
+  if (const auto conf = files.readAll("/etc/resolv.conf")) {
+    if (auto server = posix::firstNameserver(*conf); !server.empty()) return server;
+  }
+  return VORNA_FALLBACK_DNS;
+}
+
+BoxMessage textBox(const startup::ProgramState& state, int entry, Buttons buttons, BoxIcon icon) {
+  return {state.texts(entry, state.settings.Language), "VORNA", buttons, icon};
+}
+
+// Accounts not yet redirected: the automatic configuration is offered; on Linux no mail
+// client can be found, so it reports that, and the accounts typed into VORNA.INI count.
+void offerAccountConfiguration(startup::ProgramState& state, startup::StartupContext& context, Dialogs& dialogs) {
+  if (state.settings.Detected != "0") return;
+  if (dialogs.show(textBox(state, 4, Buttons::YesNo, BoxIcon::Information)) != Answer::Yes) return;
+  dialogs.show(textBox(state, 31, Buttons::Ok, BoxIcon::Exclamation));
+  settings::setDetected(state.settings, "1", context.store, context.folder);
+  settings::Carica_Account_INI(state.accounts, context.store, context.folder);
+}
+
+void printListeners(const startup::ProgramState& state, int offset, const std::string& dnsServer) {
+  std::cout << "VORNA " << state.VersioneProgramma << " (data " << state.VersioneDati << "), DNS server "
+            << dnsServer << "\n";
   for (int n = 1; n <= state.accounts.NumAccount; ++n) {
     const auto& account = state.accounts[n];
-    std::cout << "  127.0.0.1:" << settings::localPortOf(n) << " -> " << account.Server << ":" << account.PortNr
-              << " (" << account.EmailA << ")\n";
+    std::cout << "  127.0.0.1:" << settings::localPortOf(n) + offset << " -> " << account.Server << ":"
+              << account.PortNr << " (" << account.EmailA << ")\n";
   }
-  std::cout << "The POP3 proxy is not part of this build yet; it will listen on the ports above.\n";
+  std::cout << "  control port 127.0.0.1:" << net::kControlPort + offset << std::endl;
 }
 
 }  // namespace
@@ -38,11 +70,49 @@ int main() {
   const auto store = profile::makePlatformProfileStore(files);
   const auto clock = clock::makeSystemClock();
   const auto folder = settings::runningProgramFolder();
-  settings::ErrorReporter errors(files, *clock, posix::processConsole(), folder);
+  auto& dialogs = posix::processConsole();
+  settings::ErrorReporter errors(files, *clock, dialogs, folder);
   startup::StartupContext context{*store, files, errors, folder, environmentValue("ProgramFiles"),
                                   startup::formatVersion(startup::runningProgramVersion())};
-  const auto state = startup::loadProgramState(context);
+  auto state = startup::loadProgramState(context);
   if (!state) return EXIT_FAILURE;
-  printSummary(*state, folder);
+  if (!posix::acquireSingleInstance()) {
+    dialogs.show(textBox(*state, 3, Buttons::Ok, BoxIcon::Critical));
+    return EXIT_FAILURE;
+  }
+  startup::loadAccountsAndSafeAddresses(*state, context);
+  offerAccountConfiguration(*state, context, dialogs);
+  if (state->settings.Detected != "1") state->accounts.NumAccount = 0;
+
+  const int offset = environmentNumber("VORNA_PORT_OFFSET", 0);
+  const auto dnsServer = chooseDnsServer(*state, files);
+  asio::io_context io;
+  net::DnsClient dns(io, dialogs);
+  net::BlocklistService blocklists(io, dns, [](const analysis::BlocklistRow&) {});
+  blocklists.setServer(dnsServer, static_cast<std::uint16_t>(environmentNumber("VORNA_DNS_PORT", 53)));
+
+  net::ProxyEvents events;
+  events.controlCommand = [&io] { io.stop(); };
+  events.error = [&errors](const settings::ErrorInfo& error, const std::string& routine) {
+    errors.Scrivi_Log(error, routine);
+  };
+  events.verdict = [](int account, const analysis::Verdict& verdict) {
+    std::cout << "account " << account << ": "
+              << (verdict.spam ? "spam, tagged (" + verdict.Motivo + ")" : std::string("clean")) << std::endl;
+  };
+  net::Pop3Proxy proxy(io, blocklists, events);
+  proxy.setSafeAddresses(state->safeAddresses.EmailSicure);
+  try {
+    proxy.Inizializzazione_Socket(state->accounts, offset, static_cast<std::uint16_t>(net::kControlPort + offset));
+  } catch (const std::system_error& error) {
+    const settings::ErrorInfo info{error.code().value(), error.code().message()};
+    errors.Scrivi_Log(info, startup::mainRoutineText(info));
+    return EXIT_FAILURE;
+  }
+  printListeners(*state, offset, dnsServer);
+
+  asio::signal_set stop(io, SIGINT, SIGTERM);
+  stop.async_wait([&io](std::error_code, int) { io.stop(); });
+  io.run();
   return EXIT_SUCCESS;
 }

@@ -30,5 +30,8 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   settings::ErrorReporter errors(files, *clock, dialogs, folder);
   startup::StartupContext context{*store, files, errors, folder, environmentValue("ProgramFiles"),
                                   startup::formatVersion(startup::runningProgramVersion())};
-  return startup::loadProgramState(context) ? EXIT_SUCCESS : EXIT_FAILURE;
+  auto state = startup::loadProgramState(context);
+  if (!state) return EXIT_FAILURE;
+  startup::loadAccountsAndSafeAddresses(*state, context);
+  return EXIT_SUCCESS;
 }

@@ -73,9 +73,11 @@ struct Pop3Proxy::State : std::enable_shared_from_this<Pop3Proxy::State> {
 // One mail-client connection and its upstream connection.
 class ProxySession : public std::enable_shared_from_this<ProxySession> {
  public:
-  ProxySession(std::shared_ptr<Pop3Proxy::State> proxy, tcp::socket client, settings::Account account)
+  ProxySession(std::shared_ptr<Pop3Proxy::State> proxy, tcp::socket client, int accountNumber)
       : proxy_(std::move(proxy)), client_(std::move(client)), server_(proxy_->io), resolver_(proxy_->io),
-        connectTimer_(proxy_->io), account_(std::move(account)), toClient_(client_), toServer_(server_) {}
+        connectTimer_(proxy_->io), accountNumber_(accountNumber),
+        account_(proxy_->accounts[static_cast<std::size_t>(accountNumber - 1)]), toClient_(client_),
+        toServer_(server_) {}
 
   // POP_Connect: the account's real server, within the time limit.
   void start() {
@@ -152,6 +154,7 @@ class ProxySession : public std::enable_shared_from_this<ProxySession> {
     proxy_->analysis.Analisi_Header(session_.heldMessage(), proxy_->safeAddresses,
                                     [self = shared_from_this()](const analysis::Verdict& verdict) {
                                       if (self->closed_) return;
+                                      self->proxy_->events.verdict(self->accountNumber_, verdict);
                                       self->apply(self->session_.verdict(verdict));
                                       if (self->serverGone_) self->endAfterWrites();
                                     });
@@ -195,6 +198,7 @@ class ProxySession : public std::enable_shared_from_this<ProxySession> {
   tcp::socket server_;
   tcp::resolver resolver_;
   asio::steady_timer connectTimer_;
+  int accountNumber_;
   settings::Account account_;
   proxy::Pop3Session session_;
   Writer toClient_;
@@ -208,7 +212,7 @@ class ProxySession : public std::enable_shared_from_this<ProxySession> {
 void Pop3Proxy::State::acceptClient(std::size_t index) {
   listeners[index]->async_accept([self = shared_from_this(), index](std::error_code error, tcp::socket client) {
     if (error == asio::error::operation_aborted) return;
-    if (!error) std::make_shared<ProxySession>(self, std::move(client), self->accounts[index])->start();
+    if (!error) std::make_shared<ProxySession>(self, std::move(client), static_cast<int>(index) + 1)->start();
     self->acceptClient(index);
   });
 }

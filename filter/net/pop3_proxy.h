@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/verdict.h"
 #include "settings/account_table.h"
 #include "settings/error_report.h"
 
@@ -31,6 +32,8 @@ struct ProxyEvents {
   std::function<void(Lamp, LampImage)> lamp = [](Lamp, LampImage) {};
   std::function<void()> resetTimerFired = [] {};  // TimerReset: the block-list table is emptied
   std::function<void()> controlCommand = [] {};   // restore the accounts and end
+  // A retrieved message has been judged (account number from 1, the verdict).
+  std::function<void(int, const analysis::Verdict&)> verdict = [](int, const analysis::Verdict&) {};
   // An unexpected error: number, description and the routine text of the log line.
   std::function<void(const settings::ErrorInfo&, const std::string&)> error =
       [](const settings::ErrorInfo&, const std::string&) {};

@@ -30,11 +30,13 @@ std::optional<ProgramState> loadProgramState(StartupContext& context) {
     return std::nullopt;
   }
   state.VersioneDati = *dataVersion;
+  return state;
+}
 
+void loadAccountsAndSafeAddresses(ProgramState& state, StartupContext& context) {
   settings::applyDetectedDefault(state.settings, context.store, context.folder);
   if (state.settings.Detected == "1") settings::Carica_Account_INI(state.accounts, context.store, context.folder);
   settings::Carica_Email_Sicure(state.safeAddresses, context.files, context.folder);
-  return state;
 }
 
 }  // namespace vorna::startup

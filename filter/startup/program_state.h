@@ -35,9 +35,13 @@ struct StartupContext {
 // The routine text of a start-up error: "Errore <number> <description> in Main".
 std::string mainRoutineText(const settings::ErrorInfo& error);
 
-// Runs the file steps of start-up in their order. The account table is loaded only when
-// the accounts are already redirected (Detected "1"). A data file without a data
+// The file steps of start-up before the system and instance checks: settings with the
+// Language default, texts, the data file and its version. A data file without a data
 // version is reported through the error report and ends start-up (nothing returned).
 std::optional<ProgramState> loadProgramState(StartupContext& context);
+
+// The steps after the checks: the Detected default, the account table when the accounts
+// are redirected (Detected "1"), the safe addresses.
+void loadAccountsAndSafeAddresses(ProgramState& state, StartupContext& context);
 
 }  // namespace vorna::startup

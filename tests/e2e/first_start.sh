@@ -10,12 +10,26 @@ cp "$program" "$folder/"
 name="$(basename "$program")"
 # The program sees ProgramFiles=C:\Programmi, as on an Italian system. Wine derives a
 # 64-bit process's ProgramFiles from ProgramW6432, so under Wine that one is set.
+# The Linux filter keeps running: it is ended through its control port, with its ports
+# moved out of the way of a filter that may run on this machine.
+offset=$((20000 + RANDOM % 20000))
 run() {
   if (($#)); then
     (cd "$folder" && "$@" cmd /c "set ProgramW6432=C:\\Programmi&& $name" </dev/null >"$folder/out.txt" 2>&1)
-  else
-    (cd "$folder" && ProgramFiles='C:\Programmi' "./$name" </dev/null >"$folder/out.txt" 2>&1)
+    return
   fi
+  (cd "$folder" && ProgramFiles='C:\Programmi' XDG_RUNTIME_DIR="$folder" VORNA_PORT_OFFSET=$offset \
+     "./$name" </dev/null >"$folder/out.txt" 2>&1) &
+  local pid=$!
+  for _ in $(seq 100); do
+    grep -q 'control port' "$folder/out.txt" 2>/dev/null && break
+    kill -0 $pid 2>/dev/null || break
+    sleep 0.1
+  done
+  if kill -0 $pid 2>/dev/null; then
+    printf '###FBCGL####HMIVKU###DBWPZNKDP###' >/dev/tcp/127.0.0.1/$((7000 + offset))
+  fi
+  wait $pid
 }
 
 fail() { echo "FAIL: $*"; echo "--- output"; cat "$folder/out.txt" || true; exit 1; }

@@ -13,7 +13,9 @@ class ProgramStateLoad : public ::testing::Test {
  protected:
   std::optional<startup::ProgramState> load(std::optional<std::string> programFiles = std::nullopt) {
     startup::StartupContext context{*store, files, errors, folder.programFolder(), std::move(programFiles), "1.0.0"};
-    return startup::loadProgramState(context);
+    auto state = startup::loadProgramState(context);
+    if (state) startup::loadAccountsAndSafeAddresses(*state, context);
+    return state;
   }
 
   TempFolder folder;
