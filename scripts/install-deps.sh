@@ -1,12 +1,17 @@
 #!/usr/bin/env bash
 # Installs what building and testing need on a fresh Debian machine (run as root).
-#   --tests   also what the test suites use (Wine, a virtual X display)
+#   --tests   also what the test suites use (Wine, a virtual X display, DNS and POP3 peers)
+#   --demo    also what the demo uses (a DNS server, Python)
 set -euo pipefail
-want_tests=0
+want_tests=0; want_demo=0
 [[ "${1:-}" == "--tests" ]] && want_tests=1
+[[ "${1:-}" == "--demo" ]] && want_demo=1
 
 packages=(cmake ninja-build g++ libgtest-dev libgmock-dev googletest libbenchmark-dev libasio-dev
           g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev)
+if ((want_demo)); then
+  packages+=(dnsmasq-base python3)
+fi
 if ((want_tests)); then
   packages+=(wine wine64 xvfb xauth dnsmasq-base python3-dnspython clang libclang-rt-dev)
 fi
