@@ -12,7 +12,7 @@ name="$(basename "$program")"
 # 64-bit process's ProgramFiles from ProgramW6432, so under Wine that one is set.
 # The Linux filter keeps running: it is ended through its control port, with its ports
 # moved out of the way of a filter that may run on this machine.
-offset=$((20000 + RANDOM % 20000))
+offset=$((40000 + RANDOM % 8000))
 run() {
   if (($#)); then
     (cd "$folder" && "$@" cmd /c "set ProgramW6432=C:\\Programmi&& $name" </dev/null >"$folder/out.txt" 2>&1)

@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# The filter between real peers: Dovecot serving a test mailbox, dnsmasq serving the test
+# blocklists, and two clients through the filter: fetchmail, and a raw client that
+# compares every byte with a direct fetch from Dovecot.
+# Usage: dovecot_e2e.sh <vorna executable>
+set -euo pipefail
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+vorna="$1"
+work="$(mktemp -d)"
+chmod 755 "$work"  # Dovecot serves the mailbox as its own user
+offset=$((48000 + RANDOM % 8000))
+pop3_port=$((offset + 110)); dns_port=$((offset + 53)); filter_port=$((offset + 7501))
+pid=""
+cleanup() {
+  [[ -n "$pid" ]] && kill "$pid" 2>/dev/null
+  bash "$here/dovecot_fixture.sh" stop "$work/dovecot"
+  bash "$here/../dns/dnsmasq_fixture.sh" stop "$work/dns"
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+bash "$here/dovecot_fixture.sh" start "$pop3_port" "$work/dovecot" "$here/mailbox"
+bash "$here/../dns/dnsmasq_fixture.sh" start "$dns_port" "$work/dns"
+
+mkdir -p "$work/filter"
+cp "$vorna" "$work/filter/vorna"
+printf '[VORNA]\r\nLanguage=2\r\nDNSServer=127.0.0.1\r\n[Accounts]\r\nDetected=1\r\nRegKey01=00000000\r\nServer01=127.0.0.1\r\nPortNr01=%s\r\nEmailA01=test@example.net\r\n' \
+  "$pop3_port" >"$work/filter/VORNA.INI"
+(cd "$work/filter" && XDG_RUNTIME_DIR="$work" VORNA_PORT_OFFSET="$offset" VORNA_DNS_PORT="$dns_port" \
+   exec ./vorna </dev/null >"$work/filter.out" 2>&1) &
+pid=$!
+for _ in $(seq 100); do
+  grep -q 'control port' "$work/filter.out" 2>/dev/null && break
+  sleep 0.1
+done
+
+echo "== raw client, direct and through the filter"
+/usr/bin/python3 "$here/raw_compare.py" "$pop3_port" "$filter_port"
+
+echo "== fetchmail through the filter"
+mkdir -p "$work/delivered"
+cat >"$work/fetchmailrc" <<RC
+set no syslog
+poll 127.0.0.1 service $filter_port protocol pop3 auth password timeout 30
+  user "test" there password "secret" is "root" here
+  keep fetchall no rewrite sslproto ''
+  mda "/bin/sh -c 'cat > $work/delivered/\$\$.eml'"
+RC
+chmod 600 "$work/fetchmailrc"
+fetchmail --nodetach --silent -f "$work/fetchmailrc" -i "$work/fetchids" || { echo "fetchmail failed: $?"; exit 1; }
+delivered=$(ls "$work/delivered" | wc -l)
+tagged=$(grep -l '^Subject: VORNA:' "$work/delivered"/*.eml | wc -l)
+reasons=$(grep -h '^Motivo Scarto: ' "$work/delivered"/*.eml | sort | tr '\n' ';')
+echo "fetchmail delivered $delivered messages, $tagged tagged: $reasons"
+[[ "$delivered" == 6 ]] || { echo "FAIL: expected 6 messages"; exit 1; }
+[[ "$tagged" == 4 ]] || { echo "FAIL: expected 4 tagged messages"; exit 1; }
+[[ "$reasons" == "Motivo Scarto: CharSet   ;Motivo Scarto: KeyWord   ;Motivo Scarto: Only Head ;Motivo Scarto: SpamList 192.0.2.66;" ]] \
+  || { echo "FAIL: reasons"; exit 1; }
+echo "dovecot + fetchmail through the filter: OK"
