@@ -6,3 +6,5 @@ cd "$root"
 cmake -S . -B build/linux -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build/linux --target analysis_latency
 build/linux/bench/analysis_latency
+cmake --build build/linux --target vorna
+/usr/bin/python3 bench/proxy_bench.py build/linux/filter/vorna
