@@ -9,4 +9,13 @@ namespace vorna::analysis {
 bool Controlla_Charset(std::string_view messageText);
 bool Controlla_KeyWord(std::string_view messageText);
 
+// Which rules a text matches, found while the text grows: scanContent looks at the part
+// from `from` on (and back far enough to see an entry that straddles it), so a message
+// can be scanned chunk by chunk as it arrives and the answer is that of the whole text.
+struct ContentMatches {
+  bool charset = false;
+  bool keyword = false;
+};
+ContentMatches scanContent(std::string_view text, std::size_t from, ContentMatches sofar);
+
 }  // namespace vorna::analysis

@@ -57,9 +57,11 @@ std::optional<Verdict> addressVerdict(std::string_view address, bool listed) {
   return std::nullopt;
 }
 
-Verdict contentVerdict(std::string_view messageText) {
-  if (Controlla_Charset(messageText)) return {true, std::string(kCharSet)};
-  if (Controlla_KeyWord(messageText)) return {true, std::string(kKeyWord)};
+Verdict contentVerdict(std::string_view messageText) { return contentVerdict(scanContent(messageText, 0, {})); }
+
+Verdict contentVerdict(const ContentMatches& matches) {
+  if (matches.charset) return {true, std::string(kCharSet)};
+  if (matches.keyword) return {true, std::string(kKeyWord)};
   return {};
 }
 

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "analysis/content_rules.h"
+
 namespace vorna::analysis {
 
 // Reasons, each ten characters wide but for the blocklist reason, which carries the
@@ -53,5 +55,6 @@ std::optional<Verdict> addressVerdict(std::string_view address, bool listed);
 
 // After every address passed: the character-set rules, then the keywords.
 Verdict contentVerdict(std::string_view messageText);
+Verdict contentVerdict(const ContentMatches& matches);
 
 }  // namespace vorna::analysis

@@ -31,7 +31,12 @@ struct BlocklistService::Analysis {
   std::vector<std::optional<std::pair<std::string, bool>>> answers;  // answer text, cached
   std::array<std::optional<bool>, analysis::kBlocklistCount> setAside{};
   VerdictHandler done;
+  std::optional<analysis::ContentMatches> content;
   bool finished = false;
+
+  analysis::Verdict contentVerdict() const {
+    return content ? analysis::contentVerdict(*content) : analysis::contentVerdict(*message);
+  }
 
   Analysis(std::shared_ptr<const std::string> text, std::vector<std::string> addresses, std::optional<std::size_t> blocked,
            VerdictHandler handler)
@@ -53,7 +58,8 @@ void BlocklistService::setServer(std::string server, std::uint16_t port) {
 }
 
 void BlocklistService::Analisi_Header(std::shared_ptr<const std::string> messageText,
-                                      std::vector<std::string> safeAddresses, VerdictHandler done) {
+                                      std::vector<std::string> safeAddresses, VerdictHandler done,
+                                      std::optional<analysis::ContentMatches> content) {
   auto examined = analysis::examineHeader(*messageText, safeAddresses);
   if (examined.decided) {
     asio::post(io_, [done = std::move(done), verdict = *examined.decided] { done(verdict); });
@@ -70,6 +76,7 @@ void BlocklistService::Analisi_Header(std::shared_ptr<const std::string> message
     }
   }
   auto job = std::make_shared<Analysis>(std::move(messageText), std::move(examined.addresses), blocked, std::move(done));
+  job->content = content;
 
   auto settle = [this, job](std::size_t lookup) {
     if (job->finished || !job->answers[lookup]) return;
@@ -85,13 +92,13 @@ void BlocklistService::Analisi_Header(std::shared_ptr<const std::string> message
     const auto listed = job->order.listedAddress();
     if (listed) return job->done(*analysis::addressVerdict(*listed, true));
     if (job->blockedAddress) return job->done(analysis::Verdict{true, std::string(analysis::kBlockList)});
-    job->done(analysis::contentVerdict(*job->message));
+    job->done(job->contentVerdict());
   };
 
   if (job->order.decided()) {  // no address to look up
     asio::post(io_, [job] {
       job->finished = true;
-      job->done(analysis::contentVerdict(*job->message));
+      job->done(job->contentVerdict());
     });
     return;
   }

@@ -157,7 +157,8 @@ class ProxySession : public std::enable_shared_from_this<ProxySession> {
                                       self->proxy_->events.verdict(self->accountNumber_, verdict);
                                       self->apply(self->session_.verdict(verdict));
                                       if (self->serverGone_) self->endAfterWrites();
-                                    });
+                                    },
+                                    session_.contentMatches());
   }
 
   // Both sides close once everything queued for the client has been written.
@@ -203,8 +204,8 @@ class ProxySession : public std::enable_shared_from_this<ProxySession> {
   proxy::Pop3Session session_;
   Writer toClient_;
   Writer toServer_;
-  std::array<char, 65536> clientBuffer_{};
-  std::array<char, 65536> serverBuffer_{};
+  std::array<char, 4096> clientBuffer_{};
+  std::vector<char> serverBuffer_ = std::vector<char>(256 * 1024);
   bool closed_ = false;
   bool serverGone_ = false;
 };

@@ -6,6 +6,7 @@ namespace vorna::proxy {
 namespace {
 
 constexpr std::string_view kEndLine = "\r\n.\r\n";
+constexpr std::size_t kLargestReserve = std::size_t{1} << 31;
 
 }  // namespace
 
@@ -46,6 +47,11 @@ void Pop3Session::serverChunk(std::string_view chunk, SessionOutput& out) {
 // reply (RFC 1939 3: "-ERR" has no end line) is passed on at once.
 void Pop3Session::collect(std::string_view chunk, SessionOutput& out) {
   const auto searchFrom = held_->size() < kEndLine.size() - 1 ? 0 : held_->size() - (kEndLine.size() - 1);
+  if (held_->empty()) {
+    reserveAnnounced(chunk);
+    content_ = {};
+  }
+  const auto scannedUpTo = held_->size();
   held_->append(chunk);
   const auto firstLineEnd = held_->find("\r\n");
   if (firstLineEnd != std::string::npos && held_->rfind("-ERR", 0) == 0) {
@@ -55,11 +61,27 @@ void Pop3Session::collect(std::string_view chunk, SessionOutput& out) {
     return;
   }
   const auto end = held_->find(kEndLine, searchFrom);
-  if (end == std::string::npos) return;
+  if (end == std::string::npos) {
+    content_ = analysis::scanContent(*held_, scannedUpTo, content_);
+    return;
+  }
   afterMessage_ = held_->substr(end + kEndLine.size());
   held_->resize(end + kEndLine.size());
+  content_ = analysis::scanContent(*held_, scannedUpTo, content_);
   analysing_ = true;
   out.analyse = true;
+}
+
+// A status line "+OK <n> octets" announces the size (RFC 1939 does not require it):
+// room for it is made at once instead of growing the buffer chunk by chunk.
+void Pop3Session::reserveAnnounced(std::string_view firstChunk) {
+  if (firstChunk.rfind("+OK ", 0) != 0) return;
+  std::size_t size = 0;
+  for (std::size_t i = 4; i < firstChunk.size() && firstChunk[i] >= '0' && firstChunk[i] <= '9'; ++i) {
+    size = size * 10 + static_cast<std::size_t>(firstChunk[i] - '0');
+    if (size > kLargestReserve) return;
+  }
+  held_->reserve(size + size / 16 + 4096);  // room for dot-stuffing and the status line
 }
 
 SessionOutput Pop3Session::verdict(const analysis::Verdict& verdict) {

@@ -39,6 +39,8 @@ class Pop3Session {
 
   // The complete reply to RETR under analysis (status line, message, end line).
   std::shared_ptr<const std::string> heldMessage() const { return held_; }
+  // What the content rules found in the held message, scanned while it arrived.
+  analysis::ContentMatches contentMatches() const { return content_; }
   bool analysing() const { return analysing_; }
 
   bool QuitInviato() const { return quitSent_; }
@@ -48,6 +50,7 @@ class Pop3Session {
  private:
   void serverChunk(std::string_view chunk, SessionOutput& out);
   void collect(std::string_view chunk, SessionOutput& out);
+  void reserveAnnounced(std::string_view firstChunk);
   void noteReplyText(std::string_view chunk);
   void clearReplyText();
 
@@ -56,6 +59,7 @@ class Pop3Session {
   bool collecting_ = false;
   bool analysing_ = false;
   std::shared_ptr<std::string> held_ = std::make_shared<std::string>();
+  analysis::ContentMatches content_;
   std::string afterMessage_;  // server data that came after the held message's end line
   std::string waiting_;       // server data that arrived during the analysis
   bool okSeen_ = false;       // "+OK" in the server text since the last capture

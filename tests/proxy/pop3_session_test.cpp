@@ -85,6 +85,23 @@ TEST(Pop3Session, MessageSplitAtEveryBoundaryIsHeldWhole) {
   ASSERT_EQ(byteByByte.analysed, std::vector<std::string>{kMessage});
 }
 
+TEST(Pop3Session, ContentRulesAreFoundWhileTheMessageArrives) {
+  const std::string message = "+OK\r\nSubject: x\r\nContent-Type: text/plain; charset=koi8-r\r\n\r\nviagra\r\n.\r\n";
+  for (std::size_t split = 1; split < message.size(); ++split) {
+    Dialogue d;
+    d.client("RETR 1\r\n");
+    d.server(std::string_view(message).substr(0, split));
+    d.server(message.substr(split) + "+OK after");
+    const auto found = d.session.contentMatches();
+    EXPECT_TRUE(found.charset && found.keyword) << "split at " << split;
+  }
+  Dialogue clean;
+  clean.client("RETR 1\r\n");
+  clean.server("+OK\r\nSubject: x\r\n\r\nhello\r\n.\r\n");
+  clean.server("+OK viagra after the end line");
+  EXPECT_FALSE(clean.session.contentMatches().keyword) << "what follows the end line is not the message";
+}
+
 TEST(Pop3Session, SpamIsTaggedAndGivenItsReason) {
   struct Case {
     std::string name;
