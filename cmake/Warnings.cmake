@@ -1,2 +1,3 @@
 add_library(vorna_warnings INTERFACE)
-target_compile_options(vorna_warnings INTERFACE -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wno-sign-conversion)
+# -Wno-restrict: GCC 12 reports false overlaps inside std::string concatenation (GCC bug 105651).
+target_compile_options(vorna_warnings INTERFACE -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wno-sign-conversion -Wno-restrict)

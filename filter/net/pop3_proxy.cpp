@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "net/blocklist_service.h"
+#include "net/socket_state.h"
 #include "proxy/pop3_session.h"
 
 namespace vorna::net {
@@ -61,6 +62,8 @@ struct Pop3Proxy::State : std::enable_shared_from_this<Pop3Proxy::State> {
   std::vector<std::string> safeAddresses;
   asio::steady_timer resetTimer;
   std::size_t sessions = 0;
+  std::vector<std::weak_ptr<ProxySession>> live;  // for Reset_Socket and the states
+  std::weak_ptr<ProxySession> latest;
 
   State(asio::io_context& context, BlocklistService& service, ProxyEvents handlers)
       : io(context), analysis(service), events(std::move(handlers)), resetTimer(context) {}
@@ -78,6 +81,14 @@ class ProxySession : public std::enable_shared_from_this<ProxySession> {
         connectTimer_(proxy_->io), accountNumber_(accountNumber),
         account_(proxy_->accounts[static_cast<std::size_t>(accountNumber - 1)]), toClient_(client_),
         toServer_(server_) {}
+
+  int accountNumber() const { return accountNumber_; }
+  void stop() { close(); }
+  bool clientConnected() const { return !closed_; }
+  int upstreamState() const {
+    if (closed_) return kClosed;
+    return upstreamConnected_ ? kConnected : kConnecting;
+  }
 
   // POP_Connect: the account's real server, within the time limit.
   void start() {
@@ -101,6 +112,7 @@ class ProxySession : public std::enable_shared_from_this<ProxySession> {
                                                   [self](std::error_code failed, const tcp::endpoint&) {
                                                     self->connectTimer_.cancel();
                                                     if (failed) return self->close();
+                                                    self->upstreamConnected_ = true;
                                                     self->readClient();
                                                     self->readServer();
                                                   });
@@ -171,8 +183,9 @@ class ProxySession : public std::enable_shared_from_this<ProxySession> {
     const bool serverSide = std::string_view(tag) == "WSKP_Error ";
     if (!isDisconnect(error)) {
       proxy_->events.lamp(serverSide ? Lamp::Server : Lamp::Client, LampImage::Error);
-      proxy_->events.error({error.value(), error.message()},
-                           std::string(tag) + std::to_string(error.value()) + " " + error.message() + " " + step);
+      auto routine = std::string(tag) + std::to_string(error.value()) + " " + error.message() + " " + step;
+      if (serverSide) routine += " " + std::string(socketStateName(upstreamState()));
+      proxy_->events.error({error.value(), error.message()}, routine);
     }
     if (!serverSide) return close();
     // The server has gone: what it sent still reaches the client, and a message under
@@ -183,6 +196,7 @@ class ProxySession : public std::enable_shared_from_this<ProxySession> {
 
   void close() {
     if (closed_) return;
+    upstreamConnected_ = false;
     closed_ = true;
     std::error_code ignored;
     connectTimer_.cancel();
@@ -208,12 +222,19 @@ class ProxySession : public std::enable_shared_from_this<ProxySession> {
   std::vector<char> serverBuffer_ = std::vector<char>(256 * 1024);
   bool closed_ = false;
   bool serverGone_ = false;
+  bool upstreamConnected_ = false;
 };
 
 void Pop3Proxy::State::acceptClient(std::size_t index) {
   listeners[index]->async_accept([self = shared_from_this(), index](std::error_code error, tcp::socket client) {
     if (error == asio::error::operation_aborted) return;
-    if (!error) std::make_shared<ProxySession>(self, std::move(client), static_cast<int>(index) + 1)->start();
+    if (!error) {
+      auto session = std::make_shared<ProxySession>(self, std::move(client), static_cast<int>(index) + 1);
+      std::erase_if(self->live, [](const auto& weak) { return weak.expired(); });
+      self->live.push_back(session);
+      self->latest = session;
+      session->start();
+    }
     self->acceptClient(index);
   });
 }
@@ -276,6 +297,29 @@ void Pop3Proxy::Inizializzazione_Socket(const settings::AccountTable& accounts, 
   }
   state_->control = open(controlPort);
   state_->acceptControl();
+}
+
+void Pop3Proxy::Reset_Socket() {
+  for (auto& weak : state_->live) {
+    if (auto session = weak.lock()) session->stop();
+  }
+  state_->live.clear();
+  state_->events.lamp(Lamp::Client, LampImage::Idle);
+  state_->events.lamp(Lamp::Server, LampImage::Idle);
+}
+
+Pop3Proxy::SocketStates Pop3Proxy::socketStates() const {
+  SocketStates states;
+  states.accounts.assign(state_->listeners.size(), kListening);
+  for (const auto& weak : state_->live) {
+    const auto session = weak.lock();
+    if (session && session->clientConnected()) {
+      states.accounts[static_cast<std::size_t>(session->accountNumber() - 1)] = kConnected;
+    }
+  }
+  if (const auto latest = state_->latest.lock()) states.upstream = latest->upstreamState();
+  states.control = state_->control && state_->control->is_open() ? kListening : kClosed;
+  return states;
 }
 
 void Pop3Proxy::setSafeAddresses(std::vector<std::string> addresses) { state_->safeAddresses = std::move(addresses); }

@@ -56,6 +56,20 @@ class Pop3Proxy {
   // Sessions running now.
   std::size_t activeSessions() const;
 
+  // Reset_Socket: ends every session (both of its connections), keeps every listener
+  // listening, and turns both lamps idle. The control panel's reset and TimerReset.
+  void Reset_Socket();
+
+  // The state codes (0..9, see socket_state.h) the control panel shows: each account
+  // port (listening, or connected while a session of that account runs), the upstream
+  // connection of the latest session, and the control port.
+  struct SocketStates {
+    std::vector<int> accounts;
+    int upstream = 0;
+    int control = 0;
+  };
+  SocketStates socketStates() const;
+
  private:
   friend class ProxySession;
   struct State;

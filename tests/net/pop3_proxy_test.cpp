@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <future>
 #include <thread>
 
 #include "net/blocklist_service.h"
 #include "net/pop3_proxy.h"
+#include "net/socket_state.h"
 #include "support/blocklist_server.h"
 #include "support/fakes.h"
 #include "support/pop3_client.h"
@@ -142,6 +144,31 @@ TEST_F(ProxyFixture, ServerDroppingTheLineEndsTheSession) {
   EXPECT_TRUE(client->closedByPeer());
   auto again = loggedIn(accountPort(1));
   EXPECT_EQ(again->command("STAT"), "+OK 1 0\r\n") << "the port serves the next session at once";
+}
+
+TEST_F(ProxyFixture, ResetEndsSessionsAndStatesFollowThem) {
+  servers.push_back(std::make_unique<Pop3TestServer>(io, std::vector<std::string>{mail("x", "y")}));
+  start({servers[0]->port()}, 20600);
+  auto onEngine = [this](auto task) {
+    std::promise<decltype(task())> done;
+    asio::post(io, [&] { done.set_value(task()); });
+    return done.get_future().get();
+  };
+  auto states = [&] { return onEngine([this] { return proxy->socketStates(); }); };
+  EXPECT_EQ(states().accounts, std::vector<int>{net::kListening});
+  auto client = loggedIn(accountPort(1));
+  const auto during = states();
+  EXPECT_EQ(during.accounts, std::vector<int>{net::kConnected});
+  EXPECT_EQ(during.upstream, net::kConnected);
+  EXPECT_EQ(during.control, net::kListening);
+  onEngine([this] {
+    proxy->Reset_Socket();
+    return 0;
+  });
+  EXPECT_TRUE(client->closedByPeer());
+  EXPECT_EQ(states().accounts, std::vector<int>{net::kListening});
+  EXPECT_EQ(states().upstream, net::kClosed);
+  EXPECT_EQ(loggedIn(accountPort(1))->command("STAT"), "+OK 1 0\r\n");
 }
 
 TEST_F(ProxyFixture, ControlCommandOnlyWhenItsTextArrives) {
