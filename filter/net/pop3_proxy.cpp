@@ -1,5 +1,6 @@
 #include "net/pop3_proxy.h"
 
+#include <atomic>
 #include <deque>
 #include <utility>
 
@@ -61,7 +62,7 @@ struct Pop3Proxy::State : std::enable_shared_from_this<Pop3Proxy::State> {
   std::vector<settings::Account> accounts;
   std::vector<std::string> safeAddresses;
   asio::steady_timer resetTimer;
-  std::size_t sessions = 0;
+  std::atomic<std::size_t> sessions{0};  // read by other threads (tests, the UI)
   std::vector<std::weak_ptr<ProxySession>> live;  // for Reset_Socket and the states
   std::weak_ptr<ProxySession> latest;
 

@@ -53,7 +53,7 @@ class Pop3Proxy {
   // The safe addresses the analysis of later messages uses.
   void setSafeAddresses(std::vector<std::string> addresses);
 
-  // Sessions running now.
+  // Sessions running now (safe to read from any thread).
   std::size_t activeSessions() const;
 
   // Reset_Socket: ends every session (both of its connections), keeps every listener

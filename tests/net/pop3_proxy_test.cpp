@@ -171,6 +171,23 @@ TEST_F(ProxyFixture, ResetEndsSessionsAndStatesFollowThem) {
   EXPECT_EQ(loggedIn(accountPort(1))->command("STAT"), "+OK 1 0\r\n");
 }
 
+TEST_F(ProxyFixture, SilentServerHoldsOnlyItsOwnSession) {
+  // An upstream that accepts and never says a word.
+  asio::ip::tcp::acceptor silent(io, {asio::ip::make_address_v4("127.0.0.1"), 0});
+  asio::ip::tcp::socket held(io);
+  silent.async_accept(held, [](std::error_code) {});
+  servers.push_back(std::make_unique<Pop3TestServer>(io, std::vector<std::string>{mail("x", "y")}));
+  start({silent.local_endpoint().port(), servers[0]->port()}, 20700);
+  {
+    Pop3Client waiting(accountPort(1));
+    auto other = loggedIn(accountPort(2));
+    EXPECT_EQ(other->command("STAT"), "+OK 1 0\r\n") << "the other account is served meanwhile";
+    EXPECT_EQ(other->command("QUIT"), "+OK bye\r\n");
+  }  // the waiting client gives up
+  for (int i = 0; i < 100 && proxy->activeSessions() > 0; ++i) std::this_thread::sleep_for(10ms);
+  EXPECT_EQ(proxy->activeSessions(), 0u) << "a client that leaves ends its session";
+}
+
 TEST_F(ProxyFixture, ControlCommandOnlyWhenItsTextArrives) {
   start({}, 20500);
   const std::string texts[] = {"hello", "xx###FBCGL####HMIVKU###DBWPZNKDP###yy"};
