@@ -29,7 +29,6 @@ class Writer {
     queue_.push_back(std::move(bytes));
     if (queue_.size() == 1) next(onError);
   }
-  bool idle() const { return queue_.empty(); }
   // Calls drained once everything queued so far has been written.
   void whenIdle(std::function<void()> drained) {
     if (queue_.empty()) return drained();

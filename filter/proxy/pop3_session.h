@@ -43,8 +43,6 @@ class Pop3Session {
   analysis::ContentMatches contentMatches() const { return content_; }
   bool analysing() const { return analysing_; }
 
-  bool QuitInviato() const { return quitSent_; }
-  bool RetrInviato() const { return retrSent_; }
   bool RaccoltaInCorso() const { return collecting_; }
 
  private:
