@@ -135,8 +135,9 @@ void BlocklistService::resolve(const std::string& queryName, AnswerHandler handl
 
 void BlocklistService::pump() {
   while (running_ < kLookupWindow && !queued_.empty()) {
-    startLookup(queued_.front());
+    const auto queryName = std::move(queued_.front());
     queued_.pop_front();
+    startLookup(queryName);
   }
 }
 

@@ -118,7 +118,8 @@ class DnsClient::Lookup : public std::enable_shared_from_this<DnsClient::Lookup>
     resolver_.cancel();
     socket_.close(ignored);
     setState(state);
-    done_(DnsResult{answer, ttl});
+    // Always completes later on the event loop, never inside lookup() itself.
+    asio::post(socket_.get_executor(), [done = std::move(done_), result = DnsResult{answer, ttl}] { done(result); });
   }
 
   void setState(int state) {

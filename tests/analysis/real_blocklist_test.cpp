@@ -28,6 +28,7 @@ class RealBlocklists : public ::testing::Test {
     std::optional<Verdict> verdict;
     const auto started = std::chrono::steady_clock::now();
     service.Analisi_Header(text, {}, [&](const Verdict& v) { verdict = v; });
+    io.restart();
     while (!verdict && io.run_one_for(10s)) {
     }
     EXPECT_TRUE(verdict);

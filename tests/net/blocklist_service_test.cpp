@@ -95,6 +95,13 @@ TEST_F(BlocklistCheck, TwoMessagesAtOnceGetTheirOwnVerdicts) {
   EXPECT_EQ(second, (Verdict{true, "KeyWord   "}));
 }
 
+TEST_F(BlocklistCheck, NoDnsServerStillGivesAVerdict) {
+  service.setServer("", 53);
+  EXPECT_EQ(analyse(message({"198.51.100.1", "198.51.100.2"}, "debt")), (Verdict{true, "KeyWord   "}));
+  ASSERT_EQ(rows.size(), 32u);
+  EXPECT_EQ(rows[31].QueryAnswer, "ERROR: 0Invalid DNS server");
+}
+
 TEST(BlocklistCheckSilence, SilentServerCostsOneTimeLimitNotOnePerLookup) {
   asio::io_context io;
   RecordingDialogs dialogs;
