@@ -1,0 +1,30 @@
+#pragma once
+// What start-up learns about the host: the operating system's description, the
+// machine's IPv4 address and the DNS server. The formats are pure; the queries are the
+// platform's (HostInfo).
+#include <string>
+#include <string_view>
+
+#include "ports/dialogs.h"
+
+namespace vorna::startup {
+
+// "Windows NT, 5.1, 2600": platform name, major (one leading blank), minor, build (one
+// leading blank). Platforms 0, 1, 2 have names; others are written as their number.
+std::string osDescription(unsigned platformId, unsigned major, unsigned minor, unsigned build);
+
+// The address text of an IP Helper string with everything but digits and "." removed.
+std::string digitsAndDots(std::string_view text);
+
+class HostInfo {
+ public:
+  virtual ~HostInfo() = default;
+  // The description, or empty text when the query fails.
+  virtual std::string GetOSVersion() = 0;
+  // The address of the last adapter, or empty text (after an English box on failure).
+  virtual std::string GetIPAddress(Dialogs& dialogs) = 0;
+  // The first DNS server, the fallback when the host lists none, or empty text.
+  virtual std::string GetIPDNS(Dialogs& dialogs, const std::string& fallback) = 0;
+};
+
+}  // namespace vorna::startup

@@ -1,0 +1,14 @@
+#pragma once
+// The host queries through the platform: GetVersionExA and IP Helper.
+#include "startup/host_info.h"
+
+namespace vorna::win32 {
+
+class Win32HostInfo final : public startup::HostInfo {
+ public:
+  std::string GetOSVersion() override;
+  std::string GetIPAddress(Dialogs& dialogs) override;
+  std::string GetIPDNS(Dialogs& dialogs, const std::string& fallback) override;
+};
+
+}  // namespace vorna::win32

@@ -1,0 +1,20 @@
+#include <gtest/gtest.h>
+
+#include "startup/host_info.h"
+
+namespace vorna::testing {
+namespace {
+
+TEST(HostInfo, DescriptionAndAddressTexts) {
+  EXPECT_EQ(startup::osDescription(2, 5, 1, 2600), "Windows NT, 5.1, 2600");
+  EXPECT_EQ(startup::osDescription(1, 4, 10, 2222), "Windows 95/98, 4.10, 2222");
+  EXPECT_EQ(startup::osDescription(0, 3, 1, 0), "Windows 32s, 3.1, 0");
+  EXPECT_EQ(startup::osDescription(7, 10, 0, 19045), "7, 10.0, 19045");
+  EXPECT_EQ(startup::osDescription(2, 5, 1, 2600).substr(0, 10), "Windows NT");
+  EXPECT_EQ(startup::digitsAndDots(std::string("127.0.0.1\0\0\0\0\0\0", 16)), "127.0.0.1");
+  EXPECT_EQ(startup::digitsAndDots(" 192.0.2.7 x"), "192.0.2.7");
+  EXPECT_EQ(startup::digitsAndDots(""), "");
+}
+
+}  // namespace
+}  // namespace vorna::testing
