@@ -78,23 +78,6 @@ void BlocklistService::Analisi_Header(std::shared_ptr<const std::string> message
   auto job = std::make_shared<Analysis>(std::move(messageText), std::move(examined.addresses), blocked, std::move(done));
   job->content = content;
 
-  auto settle = [this, job](std::size_t lookup) {
-    if (job->finished || !job->answers[lookup]) return;
-    const auto list = job->order.listOf(lookup);
-    if (!job->setAside[list]) return;
-    const auto& [answer, cached] = *job->answers[lookup];
-    analysis::LookupOutcome outcome;
-    outcome.shown = answer + (cached ? kCachedMark : "") + (*job->setAside[list] ? kSetAsideMark : "");
-    outcome.listed = !*job->setAside[list] && analysis::isListedAnswer(answer);
-    for (const auto& row : job->order.record(lookup, std::move(outcome))) rows_(row);
-    if (!job->order.decided()) return;
-    job->finished = true;
-    const auto listed = job->order.listedAddress();
-    if (listed) return job->done(*analysis::addressVerdict(*listed, true));
-    if (job->blockedAddress) return job->done(analysis::Verdict{true, std::string(analysis::kBlockList)});
-    job->done(job->contentVerdict());
-  };
-
   if (job->order.decided()) {  // no address to look up
     asio::post(io_, [job] {
       job->finished = true;
@@ -103,19 +86,38 @@ void BlocklistService::Analisi_Header(std::shared_ptr<const std::string> message
     return;
   }
   for (std::size_t list = 0; list < analysis::kBlocklistCount; ++list) {
-    whenGuarded(list, [job, list, settle](bool setAside) {
+    whenGuarded(list, [this, job, list](bool setAside) {
       job->setAside[list] = setAside;
       for (std::size_t lookup = list; lookup < job->order.lookupCount(); lookup += analysis::kBlocklistCount) {
-        settle(lookup);
+        settle(*job, lookup);
       }
     });
   }
   for (std::size_t lookup = 0; lookup < job->order.lookupCount(); ++lookup) {
-    resolve(job->order.queryNameOf(lookup), [job, lookup, settle](const std::string& answer, bool cached) {
+    resolve(job->order.queryNameOf(lookup), [this, job, lookup](const std::string& answer, bool cached) {
       job->answers[lookup] = std::make_pair(answer, cached);
-      settle(lookup);
+      settle(*job, lookup);
     });
   }
+}
+
+// A lookup whose answer and list guard are both known takes its place in the order;
+// the rows that become due are shown, and the verdict is given once the order decides.
+void BlocklistService::settle(Analysis& job, std::size_t lookup) {
+  if (job.finished || !job.answers[lookup]) return;
+  const auto list = job.order.listOf(lookup);
+  if (!job.setAside[list]) return;
+  const auto& [answer, cached] = *job.answers[lookup];
+  const bool setAside = *job.setAside[list];
+  analysis::LookupOutcome outcome;
+  outcome.shown = answer + (cached ? kCachedMark : "") + (setAside ? kSetAsideMark : "");
+  outcome.listed = !setAside && analysis::isListedAnswer(answer);
+  for (const auto& row : job.order.record(lookup, std::move(outcome))) rows_(row);
+  if (!job.order.decided()) return;
+  job.finished = true;
+  if (const auto listed = job.order.listedAddress()) return job.done(*analysis::addressVerdict(*listed, true));
+  if (job.blockedAddress) return job.done(analysis::Verdict{true, std::string(analysis::kBlockList)});
+  job.done(job.contentVerdict());
 }
 
 void BlocklistService::resolve(const std::string& queryName, AnswerHandler handler) {
@@ -157,7 +159,7 @@ void BlocklistService::startLookup(const std::string& queryName) {
 
 void BlocklistService::remember(const std::string& queryName, const DnsResult& result) {
   std::chrono::seconds life{0};
-  if (analysis::isListedAnswer(result.answer) || result.answer.rfind("Address: ", 0) == 0) {
+  if (result.answer.rfind("Address: ", 0) == 0) {
     life = std::chrono::seconds(std::min(result.ttl, kLongestKept));
   } else if (isNegative(result.answer)) {
     life = kNegativeAnswerLife;
@@ -177,21 +179,17 @@ void BlocklistService::whenGuarded(std::size_t list, std::function<void(bool set
   guard.waiting.push_back(std::move(handler));
   if (guard.state == Guard::State::Checking) return;
   guard.state = Guard::State::Checking;
-  ++running_;
-  ++lookupsSent_;
-  dns_.lookup(server_, port_, analysis::guardQueryName(list), limit_,
-              [this, alive = alive_, list](const DnsResult& result) {
-                if (!*alive) return;
-                --running_;
-                auto& checked = *guards_[list];
-                checked.state = Guard::State::Known;
-                checked.setAside = analysis::isListedAnswer(result.answer);
-                checked.checkedAt = Clock::now();
-                auto waiting = std::move(checked.waiting);
-                checked.waiting.clear();
-                for (auto& wake : waiting) wake(checked.setAside);
-                pump();
-              });
+  // Asked like any other name: through the window, and from the cache while its answer
+  // lives (a list that lists 127.0.0.1 stays set aside for that answer's time to live).
+  resolve(analysis::guardQueryName(list), [this, list](const std::string& answer, bool) {
+    auto& checked = *guards_[list];
+    checked.state = Guard::State::Known;
+    checked.setAside = analysis::isListedAnswer(answer);
+    checked.checkedAt = Clock::now();
+    auto waiting = std::move(checked.waiting);
+    checked.waiting.clear();
+    for (auto& wake : waiting) wake(checked.setAside);
+  });
 }
 
 }  // namespace vorna::net

@@ -56,7 +56,7 @@ class BlocklistService {
                    std::move(done));
   }
 
-  // Lookups started since creation (cache hits and joined lookups are not counted).
+  // Lookups sent since creation (cache hits and joined lookups are not counted).
   std::size_t lookupsSent() const { return lookupsSent_; }
 
  private:
@@ -68,6 +68,7 @@ class BlocklistService {
   };
   using AnswerHandler = std::function<void(const std::string& answer, bool cached)>;
 
+  void settle(Analysis& job, std::size_t lookup);
   void resolve(const std::string& queryName, AnswerHandler handler);
   void startLookup(const std::string& queryName);
   void pump();

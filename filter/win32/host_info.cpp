@@ -6,6 +6,7 @@
 
 #include "win32/host_info.h"
 
+#include <optional>
 #include <vector>
 
 namespace vorna::win32 {
@@ -15,6 +16,27 @@ constexpr DWORD kBufferTooSmall = ERROR_BUFFER_OVERFLOW;  // 111
 
 void englishBox(Dialogs& dialogs, const std::string& text) {
   dialogs.show({text, "VORNA", Buttons::Ok, BoxIcon::None});
+}
+
+// The two calls of an IP Helper query: the first asks for the size, the second fills a
+// buffer of that size. A failed sizing call is shown, a failed second call only when
+// asked; nothing comes back when either call fails.
+template <typename Query>
+std::optional<std::vector<unsigned char>> ipHelperQuery(Query query, const std::string& name, Dialogs& dialogs,
+                                                        bool showSecondFailure) {
+  ULONG size = 0;
+  const DWORD sizing = query(nullptr, &size);
+  if (sizing != ERROR_SUCCESS && sizing != kBufferTooSmall) {
+    englishBox(dialogs, name + " sizing failed with error " + std::to_string(sizing));
+    return std::nullopt;
+  }
+  std::vector<unsigned char> buffer(size);
+  const DWORD result = query(buffer.data(), &size);
+  if (result != ERROR_SUCCESS) {
+    if (showSecondFailure) englishBox(dialogs, name + " failed with error " + std::to_string(result));
+    return std::nullopt;
+  }
+  return buffer;
 }
 
 }  // namespace
@@ -30,36 +52,23 @@ std::string Win32HostInfo::GetOSVersion() {
 }
 
 std::string Win32HostInfo::GetIPAddress(Dialogs& dialogs) {
-  ULONG size = 0;
-  DWORD result = GetAdaptersInfo(nullptr, &size);
-  if (result != ERROR_SUCCESS && result != kBufferTooSmall) {
-    englishBox(dialogs, "GetAdaptersInfo sizing failed with error " + std::to_string(result));
-    return {};
-  }
-  std::vector<unsigned char> buffer(size);
-  auto* adapters = reinterpret_cast<IP_ADAPTER_INFO*>(buffer.data());
-  result = GetAdaptersInfo(adapters, &size);
-  if (result != ERROR_SUCCESS) {
-    englishBox(dialogs, "GetAdaptersInfo failed with error " + std::to_string(result));
-    return {};
-  }
+  auto buffer = ipHelperQuery(
+      [](unsigned char* data, ULONG* size) { return GetAdaptersInfo(reinterpret_cast<IP_ADAPTER_INFO*>(data), size); },
+      "GetAdaptersInfo", dialogs, true);
+  if (!buffer) return {};
   std::string last;
-  for (auto* adapter = adapters; adapter != nullptr; adapter = adapter->Next) {
+  for (auto* adapter = reinterpret_cast<IP_ADAPTER_INFO*>(buffer->data()); adapter != nullptr; adapter = adapter->Next) {
     last = adapter->IpAddressList.IpAddress.String;
   }
   return startup::digitsAndDots(last);
 }
 
 std::string Win32HostInfo::GetIPDNS(Dialogs& dialogs, const std::string& fallback) {
-  ULONG size = 0;
-  DWORD result = GetNetworkParams(nullptr, &size);
-  if (result != ERROR_SUCCESS && result != kBufferTooSmall) {
-    englishBox(dialogs, "GetNetworkParams sizing failed with error " + std::to_string(result));
-    return {};
-  }
-  std::vector<unsigned char> buffer(size);
-  auto* params = reinterpret_cast<FIXED_INFO*>(buffer.data());
-  if (GetNetworkParams(params, &size) != ERROR_SUCCESS) return {};
+  auto buffer = ipHelperQuery(
+      [](unsigned char* data, ULONG* size) { return GetNetworkParams(reinterpret_cast<FIXED_INFO*>(data), size); },
+      "GetNetworkParams", dialogs, false);
+  if (!buffer) return {};
+  const auto* params = reinterpret_cast<const FIXED_INFO*>(buffer->data());
   const auto server = startup::digitsAndDots(params->DnsServerList.IpAddress.String);
   return server.empty() ? fallback : server;
 }
