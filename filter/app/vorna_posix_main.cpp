@@ -8,7 +8,7 @@
 #include "net/blocklist_service.h"
 #include "net/pop3_proxy.h"
 #include "posix/console_dialogs.h"
-#include "posix/host_dns.h"
+#include "posix/host_info.h"
 #include "posix/single_instance.h"
 #include "startup/program_state.h"
 #include "startup/program_version.h"
@@ -27,29 +27,6 @@ std::optional<std::string> environmentValue(const char* name) {
 int environmentNumber(const char* name, int fallback) {
   const auto value = environmentValue(name);
   return value ? std::atoi(value->c_str()) : fallback;
-}
-
-// DNSServer from the settings, else the host's first nameserver, else the built-in one.
-std::string chooseDnsServer(const startup::ProgramState& state, const fs::FileSystem& files) {
-  if (!state.settings.DNSServer.empty()) return state.settings.DNSServer;
-  if (const auto conf = files.readAll("/etc/resolv.conf")) {
-    if (auto server = posix::firstNameserver(*conf); !server.empty()) return server;
-  }
-  return VORNA_FALLBACK_DNS;
-}
-
-BoxMessage textBox(const startup::ProgramState& state, int entry, Buttons buttons, BoxIcon icon) {
-  return {state.texts(entry, state.settings.Language), "VORNA", buttons, icon};
-}
-
-// Accounts not yet redirected: the automatic configuration is offered; on Linux no mail
-// client can be found, so it reports that, and the accounts typed into VORNA.INI count.
-void offerAccountConfiguration(startup::ProgramState& state, startup::StartupContext& context, Dialogs& dialogs) {
-  if (state.settings.Detected != "0") return;
-  if (dialogs.show(textBox(state, 4, Buttons::YesNo, BoxIcon::Information)) != Answer::Yes) return;
-  dialogs.show(textBox(state, 31, Buttons::Ok, BoxIcon::Exclamation));
-  settings::setDetected(state.settings, "1", context.store, context.folder);
-  settings::Carica_Account_INI(state.accounts, context.store, context.folder);
 }
 
 void printListeners(const startup::ProgramState& state, int offset, const std::string& dnsServer) {
@@ -74,18 +51,15 @@ int main() {
   settings::ErrorReporter errors(files, *clock, dialogs, folder);
   startup::StartupContext context{*store, files, errors, folder, environmentValue("ProgramFiles"),
                                   startup::formatVersion(startup::runningProgramVersion())};
-  auto state = startup::loadProgramState(context);
+  posix::PosixHostInfo host(files);
+  startup::StartupPorts ports{host, dialogs, posix::acquireSingleInstance,
+                              [&dialogs](startup::ProgramState& state) { startup::reportNoMailClient(state, dialogs); },
+                              VORNA_FALLBACK_DNS, false};
+  auto state = startup::Main(context, ports);
   if (!state) return EXIT_FAILURE;
-  if (!posix::acquireSingleInstance()) {
-    dialogs.show(textBox(*state, 3, Buttons::Ok, BoxIcon::Critical));
-    return EXIT_FAILURE;
-  }
-  startup::loadAccountsAndSafeAddresses(*state, context);
-  offerAccountConfiguration(*state, context, dialogs);
-  if (state->settings.Detected != "1") state->accounts.NumAccount = 0;
 
   const int offset = environmentNumber("VORNA_PORT_OFFSET", 0);
-  const auto dnsServer = chooseDnsServer(*state, files);
+  const auto& dnsServer = state->settings.DNSServer;
   asio::io_context io;
   net::DnsClient dns(io, dialogs);
   net::BlocklistService blocklists(io, dns, [](const analysis::BlocklistRow&) {});

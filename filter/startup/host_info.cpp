@@ -1,5 +1,7 @@
 #include "startup/host_info.h"
 
+#include <algorithm>
+
 #include "text/ascii.h"
 
 namespace vorna::startup {
@@ -16,6 +18,23 @@ std::string digitsAndDots(std::string_view text) {
     if (text::isAsciiDigit(c) || c == '.') kept += c;
   }
   return kept;
+}
+
+bool isDottedQuad(std::string_view text) {
+  int parts = 0;
+  for (std::size_t start = 0; start <= text.size(); ++parts) {
+    const auto end = std::min(text.find('.', start), text.size());
+    const auto part = text.substr(start, end - start);
+    if (parts == 4 || part.empty() || part.size() > 3) return false;
+    int value = 0;
+    for (char c : part) {
+      if (!text::isAsciiDigit(c)) return false;
+      value = value * 10 + (c - '0');
+    }
+    if (value > 255) return false;
+    start = end + 1;
+  }
+  return parts == 4;
 }
 
 }  // namespace vorna::startup

@@ -2,6 +2,7 @@
 // What start-up learns about the host: the operating system's description, the
 // machine's IPv4 address and the DNS server. The formats are pure; the queries are the
 // platform's (HostInfo).
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -16,15 +17,23 @@ std::string osDescription(unsigned platformId, unsigned major, unsigned minor, u
 // The address text of an IP Helper string with everything but digits and "." removed.
 std::string digitsAndDots(std::string_view text);
 
+// Four decimal numbers 0 to 255 joined by ".", the only form the host's answers may take.
+bool isDottedQuad(std::string_view text);
+
+// The answer of an address query: the text, or nothing when the query raised its error
+// (the host answered with something that is not an IPv4 address). Start-up ignores that
+// error for the machine's address and asks the user for the DNS server.
+using HostAnswer = std::optional<std::string>;
+
 class HostInfo {
  public:
   virtual ~HostInfo() = default;
   // The description, or empty text when the query fails.
   virtual std::string GetOSVersion() = 0;
   // The address of the last adapter, or empty text (after an English box on failure).
-  virtual std::string GetIPAddress(Dialogs& dialogs) = 0;
+  virtual HostAnswer GetIPAddress(Dialogs& dialogs) = 0;
   // The first DNS server, the fallback when the host lists none, or empty text.
-  virtual std::string GetIPDNS(Dialogs& dialogs, const std::string& fallback) = 0;
+  virtual HostAnswer GetIPDNS(Dialogs& dialogs, const std::string& fallback) = 0;
 };
 
 }  // namespace vorna::startup

@@ -1,6 +1,7 @@
 #include "startup/program_state.h"
 
 #include "settings/data_file.h"
+#include "settings/ini_access.h"
 
 namespace vorna::startup {
 namespace {
@@ -9,34 +10,87 @@ namespace {
 const settings::ErrorInfo kNoDataVersion{9, "The data file VORNA.DAT has no data version (fewer than three lines)"};
 const settings::ErrorInfo kNoDataFile{53, "The data file VORNA.DAT can be neither read nor created"};
 
-}  // namespace
+constexpr const char* kDnsPrompt = "DNS Server IP Address";
+constexpr const char* kDnsRoutine = "GetIPDNS";
 
-std::string mainRoutineText(const settings::ErrorInfo& error) {
-  return "Errore " + std::to_string(error.number) + " " + error.description + " in Main";
+// Step 7: the host's DNS server for this run only. A query that raised its error asks
+// the user instead; the typed server is stored, nothing typed ends the program.
+bool chooseDnsServer(ProgramState& state, StartupContext& context, StartupPorts& ports) {
+  if (const auto server = ports.host.GetIPDNS(ports.dialogs, ports.fallbackDns)) {
+    state.settings.DNSServer = *server;
+    return true;
+  }
+  const auto typed = ports.dialogs.ask(kDnsPrompt, kDnsRoutine);
+  if (!typed || typed->empty()) return false;
+  state.settings.DNSServer = *typed;
+  settings::Scrivi_INI(context.store, context.folder, settings::kMainSection, "DNSServer", *typed,
+                       settings::kSettingsFile);
+  return true;
 }
 
-std::optional<ProgramState> loadProgramState(StartupContext& context) {
-  ProgramState state;
-  state.VersioneProgramma = context.VersioneProgramma;
-  state.settings = settings::Carica_Impostazioni(context.store, context.folder);
-  settings::applyLanguageDefault(state.settings, context.programFiles, context.store, context.folder);
-  state.texts = language::Carica_Testi();
-
+bool loadDataVersion(ProgramState& state, StartupContext& context) {
   const auto dataText = settings::Carica_File_Dati(context.files, context.folder, context.VersioneProgramma);
   const auto dataVersion = dataText ? settings::dataVersionOf(*dataText) : std::nullopt;
   if (!dataVersion) {
     const auto& error = dataText ? kNoDataVersion : kNoDataFile;
     context.errors.Scrivi_Log(error, mainRoutineText(error));
-    return std::nullopt;
+    return false;
   }
   state.VersioneDati = *dataVersion;
+  return true;
+}
+
+// Step 13: accounts not yet redirected are offered the automatic configuration; on No
+// the table stays empty for this run and the question comes again at the next start.
+void loadAccounts(ProgramState& state, StartupContext& context, StartupPorts& ports) {
+  settings::applyDetectedDefault(state.settings, context.store, context.folder);
+  if (state.settings.Detected == "0") {
+    if (ports.dialogs.show(textBox(state, 4, Buttons::YesNo, BoxIcon::Information)) != Answer::Yes) return;
+    ports.configureAccounts(state);
+    settings::Carica_Account_INI(state.accounts, context.store, context.folder);
+    settings::setDetected(state.settings, "1", context.store, context.folder);
+    return;
+  }
+  settings::Carica_Account_INI(state.accounts, context.store, context.folder);
+}
+
+}  // namespace
+
+BoxMessage textBox(const ProgramState& state, int entry, Buttons buttons, BoxIcon icon) {
+  return {state.text(entry), std::string(settings::kProductName), buttons, icon};
+}
+
+std::string mainRoutineText(const settings::ErrorInfo& error) {
+  return "Errore " + std::to_string(error.number) + " " + error.description + " in Main";
+}
+
+std::optional<ProgramState> Main(StartupContext& context, StartupPorts& ports) {
+  // The client identifier of the version check is formed with the version check.
+  const auto system = ports.host.GetOSVersion().substr(0, 10);
+  ProgramState state;
+  state.IPAddress = ports.host.GetIPAddress(ports.dialogs).value_or("");  // a raised query is ignored
+  state.VersioneProgramma = context.VersioneProgramma;
+  state.settings = settings::Carica_Impostazioni(context.store, context.folder);
+  if (state.settings.DNSServer.empty() && !chooseDnsServer(state, context, ports)) return std::nullopt;
+  settings::applyLanguageDefault(state.settings, context.programFiles, context.store, context.folder);
+  state.texts = language::Carica_Testi();
+  if (!loadDataVersion(state, context)) return std::nullopt;
+
+  if (ports.requireNtFamily && system != "Windows NT") {
+    ports.dialogs.show(textBox(state, 9, Buttons::Ok, BoxIcon::Critical));
+    return std::nullopt;
+  }
+  if (!ports.claimSingleInstance()) {
+    ports.dialogs.show(textBox(state, 3, Buttons::Ok, BoxIcon::Critical));
+    return std::nullopt;
+  }
+  loadAccounts(state, context, ports);
+  settings::Carica_Email_Sicure(state.safeAddresses, context.files, context.folder);
   return state;
 }
 
-void loadAccountsAndSafeAddresses(ProgramState& state, StartupContext& context) {
-  settings::applyDetectedDefault(state.settings, context.store, context.folder);
-  if (state.settings.Detected == "1") settings::Carica_Account_INI(state.accounts, context.store, context.folder);
-  settings::Carica_Email_Sicure(state.safeAddresses, context.files, context.folder);
+void reportNoMailClient(const ProgramState& state, Dialogs& dialogs) {
+  dialogs.show(textBox(state, 31, Buttons::Ok, BoxIcon::Exclamation));
 }
 
 }  // namespace vorna::startup

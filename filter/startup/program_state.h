@@ -1,16 +1,21 @@
 #pragma once
-// The start-up steps that read the program's own files: settings with their defaults,
-// the interface texts, the data version, the account table and the safe addresses.
+// Main, the start-up sequence of the filter: host information, settings with their
+// defaults, the interface texts, the data version, the system and instance checks, the
+// account redirection question, the account table and the safe addresses. Loading the
+// main window and opening the listeners follow in the program's own main.
+#include <functional>
 #include <optional>
 #include <string>
 
 #include "fs/file_system.h"
 #include "language/texts.h"
+#include "ports/dialogs.h"
 #include "profile/profile_store.h"
 #include "settings/account_table.h"
 #include "settings/error_report.h"
 #include "settings/safe_addresses.h"
 #include "settings/settings.h"
+#include "startup/host_info.h"
 
 namespace vorna::startup {
 
@@ -19,8 +24,12 @@ struct ProgramState {
   language::Testi texts;
   std::string VersioneProgramma;
   std::string VersioneDati;
+  std::string IPAddress;  // the machine's address, kept for the run
   settings::AccountTable accounts;
   settings::SafeAddressList safeAddresses;
+
+  // The text of an entry in the current language.
+  const std::string& text(int entry) const { return texts(entry, settings.Language); }
 };
 
 struct StartupContext {
@@ -32,16 +41,31 @@ struct StartupContext {
   std::string VersioneProgramma;
 };
 
+// What start-up asks of the world besides its files.
+struct StartupPorts {
+  HostInfo& host;
+  Dialogs& dialogs;
+  // Claims the per-user single instance; false when another instance runs.
+  std::function<bool()> claimSingleInstance;
+  // The automatic configuration of the mail client's accounts (detection, saving the
+  // found accounts, redirection); the account table is reloaded after it.
+  std::function<void(ProgramState&)> configureAccounts;
+  std::string fallbackDns;      // when the host lists no DNS server
+  bool requireNtFamily = true;  // the system check (Windows only)
+};
+
+// A message box with an entry's text in the current language and the program's title.
+BoxMessage textBox(const ProgramState& state, int entry, Buttons buttons, BoxIcon icon);
+
 // The routine text of a start-up error: "Errore <number> <description> in Main".
 std::string mainRoutineText(const settings::ErrorInfo& error);
 
-// The file steps of start-up before the system and instance checks: settings with the
-// Language default, texts, the data file and its version. A data file without a data
-// version is reported through the error report and ends start-up (nothing returned).
-std::optional<ProgramState> loadProgramState(StartupContext& context);
+// Runs start-up up to the main window. Nothing comes back when the program must end:
+// a system outside the NT family (entry 9), a second instance (entry 3), a DNS prompt
+// left empty, or an error already reported through the error report.
+std::optional<ProgramState> Main(StartupContext& context, StartupPorts& ports);
 
-// The steps after the checks: the Detected default, the account table when the accounts
-// are redirected (Detected "1"), the safe addresses.
-void loadAccountsAndSafeAddresses(ProgramState& state, StartupContext& context);
+// The automatic configuration where no supported mail client can be found: entry 31.
+void reportNoMailClient(const ProgramState& state, Dialogs& dialogs);
 
 }  // namespace vorna::startup

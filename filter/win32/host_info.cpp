@@ -39,6 +39,12 @@ std::optional<std::vector<unsigned char>> ipHelperQuery(Query query, const std::
   return buffer;
 }
 
+// An address the host gave that is not an IPv4 address raises the query's error.
+startup::HostAnswer checkedAddress(const std::string& text) {
+  if (text.empty() || startup::isDottedQuad(text)) return text;
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::string Win32HostInfo::GetOSVersion() {
@@ -51,26 +57,26 @@ std::string Win32HostInfo::GetOSVersion() {
   return startup::osDescription(info.dwPlatformId, info.dwMajorVersion, info.dwMinorVersion, info.dwBuildNumber);
 }
 
-std::string Win32HostInfo::GetIPAddress(Dialogs& dialogs) {
+startup::HostAnswer Win32HostInfo::GetIPAddress(Dialogs& dialogs) {
   auto buffer = ipHelperQuery(
       [](unsigned char* data, ULONG* size) { return GetAdaptersInfo(reinterpret_cast<IP_ADAPTER_INFO*>(data), size); },
       "GetAdaptersInfo", dialogs, true);
-  if (!buffer) return {};
+  if (!buffer) return std::string();
   std::string last;
   for (auto* adapter = reinterpret_cast<IP_ADAPTER_INFO*>(buffer->data()); adapter != nullptr; adapter = adapter->Next) {
     last = adapter->IpAddressList.IpAddress.String;
   }
-  return startup::digitsAndDots(last);
+  return checkedAddress(startup::digitsAndDots(last));
 }
 
-std::string Win32HostInfo::GetIPDNS(Dialogs& dialogs, const std::string& fallback) {
+startup::HostAnswer Win32HostInfo::GetIPDNS(Dialogs& dialogs, const std::string& fallback) {
   auto buffer = ipHelperQuery(
       [](unsigned char* data, ULONG* size) { return GetNetworkParams(reinterpret_cast<FIXED_INFO*>(data), size); },
       "GetNetworkParams", dialogs, false);
-  if (!buffer) return {};
+  if (!buffer) return std::string();
   const auto* params = reinterpret_cast<const FIXED_INFO*>(buffer->data());
   const auto server = startup::digitsAndDots(params->DnsServerList.IpAddress.String);
-  return server.empty() ? fallback : server;
+  return server.empty() ? fallback : checkedAddress(server);
 }
 
 }  // namespace vorna::win32

@@ -7,8 +7,8 @@ namespace vorna::win32 {
 class Win32HostInfo final : public startup::HostInfo {
  public:
   std::string GetOSVersion() override;
-  std::string GetIPAddress(Dialogs& dialogs) override;
-  std::string GetIPDNS(Dialogs& dialogs, const std::string& fallback) override;
+  startup::HostAnswer GetIPAddress(Dialogs& dialogs) override;
+  startup::HostAnswer GetIPDNS(Dialogs& dialogs, const std::string& fallback) override;
 };
 
 }  // namespace vorna::win32

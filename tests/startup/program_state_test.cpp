@@ -9,13 +9,28 @@
 namespace vorna::testing {
 namespace {
 
-class ProgramStateLoad : public ::testing::Test {
+class FakeHost final : public startup::HostInfo {
+ public:
+  std::string GetOSVersion() override { return os; }
+  startup::HostAnswer GetIPAddress(Dialogs&) override { return address; }
+  startup::HostAnswer GetIPDNS(Dialogs&, const std::string& fallback) override {
+    ++dnsQueries;
+    return dns && dns->empty() ? fallback : dns;
+  }
+
+  std::string os = "Windows NT, 10.0, 19045";
+  startup::HostAnswer address = std::string("127.0.0.1");
+  startup::HostAnswer dns = std::string("127.0.0.2");  // empty: the host lists none
+  int dnsQueries = 0;
+};
+
+class Startup : public ::testing::Test {
  protected:
-  std::optional<startup::ProgramState> load(std::optional<std::string> programFiles = std::nullopt) {
+  std::optional<startup::ProgramState> run(std::optional<std::string> programFiles = std::nullopt) {
     startup::StartupContext context{*store, files, errors, folder.programFolder(), std::move(programFiles), "1.0.0"};
-    auto state = startup::loadProgramState(context);
-    if (state) startup::loadAccountsAndSafeAddresses(*state, context);
-    return state;
+    startup::StartupPorts ports{host, dialogs, [this] { return !otherInstance; },
+                                [this](startup::ProgramState&) { ++configurations; }, "127.0.0.9"};
+    return startup::Main(context, ports);
   }
 
   TempFolder folder;
@@ -24,39 +39,125 @@ class ProgramStateLoad : public ::testing::Test {
   FixedClock clock{{2026, 1, 2, 3, 4, 5, 5}};
   RecordingDialogs dialogs;
   settings::ErrorReporter errors{files, clock, dialogs, folder.programFolder()};
+  FakeHost host;
+  bool otherInstance = false;
+  int configurations = 0;
 };
 
-TEST_F(ProgramStateLoad, FirstStartCreatesSettingsAndDataFile) {
-  const auto state = load(std::string("C:\\Programmi"));
+TEST_F(Startup, FirstStartWritesDefaultsAndAsksInTheDefaultLanguage) {
+  folder.write("VORNA.INI", "[VORNA]\r\nDNSServer=127.0.0.1\r\n");
+  const auto state = run(std::string("C:\\Programmi"));
   ASSERT_TRUE(state);
-  EXPECT_EQ(state->settings.Language, "1");
-  EXPECT_EQ(state->settings.Detected, "0");
+  EXPECT_EQ(folder.read("VORNA.INI"), "[VORNA]\r\nDNSServer=127.0.0.1\r\nLanguage=1\r\n[Accounts]\r\nDetected=0\r\n");
   EXPECT_EQ(state->VersioneDati, "1.0.0");
-  EXPECT_EQ(state->accounts.NumAccount, 0);
-  EXPECT_EQ(folder.read("VORNA.INI"), "[VORNA]\r\nLanguage=1\r\n[Accounts]\r\nDetected=0\r\n");
   EXPECT_TRUE(folder.exists("VORNA.DAT"));
-  EXPECT_TRUE(dialogs.shown.empty());
+  ASSERT_EQ(dialogs.shown.size(), 1u);
+  EXPECT_EQ(dialogs.shown[0].text.rfind("Gli account di posta elettronica non sono configurati\r\n", 0), 0u);
+  EXPECT_EQ(dialogs.shown[0].buttons, Buttons::YesNo);
+  EXPECT_EQ(host.dnsQueries, 0);  // a stored DNS server is used without asking the host
 }
 
-TEST_F(ProgramStateLoad, RedirectedAccountsAndSafeAddressesAreLoaded) {
+TEST_F(Startup, AnsweringNoLeavesTheAccountsEmptyAndAsksAgainNextTime) {
+  folder.write("VORNA.INI", "[VORNA]\r\nLanguage=2\r\n[Accounts]\r\nDetected=0\r\nRegKey01=00000000\r\n");
+  ASSERT_TRUE(run());
+  EXPECT_EQ(run()->accounts.NumAccount, 0);
+  EXPECT_EQ(dialogs.shown.size(), 2u);
+  EXPECT_EQ(configurations, 0);
+}
+
+TEST_F(Startup, AnsweringYesConfiguresAndRemembersIt) {
+  folder.write("VORNA.INI", "[VORNA]\r\nLanguage=2\r\n[Accounts]\r\nRegKey01=00000000\r\n");
+  dialogs.answer = Answer::Yes;
+  const auto state = run();
+  ASSERT_TRUE(state);
+  EXPECT_EQ(configurations, 1);
+  EXPECT_EQ(state->settings.Detected, "1");
+  EXPECT_EQ(state->accounts.NumAccount, 1);
+  EXPECT_NE(folder.read("VORNA.INI").find("Detected=1"), std::string::npos);
+}
+
+TEST_F(Startup, RedirectedAccountsAndSafeAddressesLoadWithoutAsking) {
   folder.write("VORNA.INI", "[VORNA]\r\nLanguage=2\r\n[Accounts]\r\nDetected=1\r\nRegKey01=00000000\r\n");
   folder.write("VORNA.TXT", "friend@test\r\n");
-  const auto state = load();
+  const auto state = run();
   ASSERT_TRUE(state);
+  EXPECT_TRUE(dialogs.shown.empty());
   EXPECT_EQ(state->accounts.NumAccount, 1);
   EXPECT_EQ(state->safeAddresses.EmailSicure, std::vector<std::string>{"friend@test"});
+  EXPECT_EQ(state->IPAddress, "127.0.0.1");
 }
 
-TEST_F(ProgramStateLoad, AccountsAreNotLoadedWhileNotRedirected) {
-  folder.write("VORNA.INI", "[Accounts]\r\nDetected=0\r\nRegKey01=00000000\r\n");
-  const auto state = load();
+TEST_F(Startup, RefusalsEndStartUpWithTheirEntry) {
+  struct Case {
+    const char* name;
+    std::string os;
+    bool otherInstance;
+    const char* text;
+  } cases[] = {
+      {"not NT", "Windows 95/98, 4.10, 2222", false, "This program run only with systems NT/2K/XP"},
+      {"version query failed", "", false, "This program run only with systems NT/2K/XP"},
+      {"second instance", "Windows NT, 5.1, 2600", true, "Procedure already running."},
+  };
+  for (const auto& c : cases) {
+    folder.write("VORNA.INI", "[VORNA]\r\nLanguage=2\r\nDNSServer=127.0.0.1\r\n[Accounts]\r\nDetected=1\r\n");
+    dialogs.shown.clear();
+    host.os = c.os;
+    otherInstance = c.otherInstance;
+    EXPECT_FALSE(run()) << c.name;
+    ASSERT_EQ(dialogs.shown.size(), 1u) << c.name;
+    EXPECT_EQ(dialogs.shown[0].text, c.text) << c.name;
+    EXPECT_EQ(dialogs.shown[0].icon, BoxIcon::Critical) << c.name;
+  }
+}
+
+TEST_F(Startup, DnsServerFromTheHostOrTheUser) {
+  struct Case {
+    const char* name;
+    startup::HostAnswer hostAnswer;  // nothing: the query raised its error
+    std::optional<std::string> typed;
+    bool runs;
+    std::string server;
+    const char* storedLine;  // the profile functions drop a value's leading blanks
+  } cases[] = {
+      {"host's server, this run only", std::string("127.0.0.2"), std::nullopt, true, "127.0.0.2", nullptr},
+      {"host lists none: fallback", std::string(), std::nullopt, true, "127.0.0.9", nullptr},
+      {"raised: typed server is stored", std::nullopt, std::string("127.0.0.3"), true, "127.0.0.3",
+       "DNSServer=127.0.0.3\r\n"},
+      {"raised: typed blanks are taken", std::nullopt, std::string("  "), true, "  ", "DNSServer=\r\n"},
+      {"raised: nothing typed ends", std::nullopt, std::string(), false, "", nullptr},
+      {"raised: cancelled ends", std::nullopt, std::nullopt, false, "", nullptr},
+  };
+  for (const auto& c : cases) {
+    folder.write("VORNA.INI", "[VORNA]\r\nLanguage=2\r\n[Accounts]\r\nDetected=1\r\n");
+    dialogs.asked.clear();
+    host.dns = c.hostAnswer;
+    dialogs.typed = c.typed;
+    const auto state = run();
+    EXPECT_EQ(state.has_value(), c.runs) << c.name;
+    if (state) {
+      EXPECT_EQ(state->settings.DNSServer, c.server) << c.name;
+    }
+    EXPECT_EQ(dialogs.asked, c.hostAnswer ? std::vector<std::string>{}
+                                          : std::vector<std::string>{"DNS Server IP Address"})
+        << c.name;
+    const auto ini = folder.read("VORNA.INI");
+    EXPECT_EQ(ini.find(c.storedLine ? c.storedLine : "DNSServer") != std::string::npos, c.storedLine != nullptr)
+        << c.name;
+  }
+}
+
+TEST_F(Startup, AnAddressQueryThatRaisesIsIgnored) {
+  folder.write("VORNA.INI", "[VORNA]\r\nLanguage=2\r\nDNSServer=127.0.0.1\r\n[Accounts]\r\nDetected=1\r\n");
+  host.address = std::nullopt;
+  const auto state = run();
   ASSERT_TRUE(state);
-  EXPECT_EQ(state->accounts.NumAccount, 0);
+  EXPECT_EQ(state->IPAddress, "");
 }
 
-TEST_F(ProgramStateLoad, DataFileWithoutVersionLineIsAClearStartupError) {
+TEST_F(Startup, DataFileWithoutVersionLineIsAClearStartupError) {
+  folder.write("VORNA.INI", "[VORNA]\r\nDNSServer=127.0.0.1\r\n");
   folder.write("VORNA.DAT", "VORNA Data File\r\nonly two lines");
-  EXPECT_FALSE(load());
+  EXPECT_FALSE(run());
   ASSERT_EQ(dialogs.shown.size(), 1u);
   EXPECT_NE(dialogs.shown[0].text.find("VORNA.DAT has no data version"), std::string::npos);
   const auto log = folder.read("VORNA.LOG");

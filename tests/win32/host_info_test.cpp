@@ -12,10 +12,11 @@ TEST(Win32HostInfo, QueriesAnswerInTheirFormats) {
   RecordingDialogs dialogs;
   EXPECT_EQ(host.GetOSVersion().substr(0, 10), "Windows NT");
   const auto dns = host.GetIPDNS(dialogs, "127.0.0.1");
-  EXPECT_FALSE(dns.empty());
-  EXPECT_EQ(dns.find_first_not_of("0123456789."), std::string::npos) << dns;
+  ASSERT_TRUE(dns);
+  EXPECT_TRUE(startup::isDottedQuad(*dns)) << *dns;
   const auto address = host.GetIPAddress(dialogs);
-  EXPECT_EQ(address.find_first_not_of("0123456789."), std::string::npos) << address;
+  ASSERT_TRUE(address);
+  EXPECT_TRUE(address->empty() || startup::isDottedQuad(*address)) << *address;
   EXPECT_TRUE(dialogs.shown.empty() || dialogs.shown[0].text.rfind("GetAdaptersInfo", 0) == 0);
 }
 
