@@ -1,0 +1,42 @@
+#include "controlpanel/control_panel_model.h"
+
+#include "net/socket_state.h"
+
+namespace vorna::controlpanel {
+
+GridRow headerRow(std::string_view format) {
+  GridRow header;
+  for (std::size_t start = 0;;) {
+    const auto bar = format.find('|', start);
+    header.emplace_back(format.substr(start, bar - start));
+    if (bar == std::string_view::npos) return header;
+    start = bar + 1;
+  }
+}
+
+std::vector<GridRow> socketGridRows(const settings::AccountTable& accounts, const SocketStates& states) {
+  const auto name = [](int code) { return std::string(net::socketStateName(code)); };
+  std::vector<GridRow> rows{headerRow(kSocketGridFormat)};
+  for (int i = 0; i < accounts.NumAccount; ++i) {
+    const auto& account = accounts[i + 1];
+    const int state = i < static_cast<int>(states.accounts.size()) ? states.accounts[i] : net::kClosed;
+    rows.push_back({account.EmailA, std::to_string(settings::localPortOf(i + 1)), name(state)});
+  }
+  rows.push_back({"Server POP", "110", name(states.upstream)});
+  rows.push_back({"Spam List", "53 UPD", name(states.dns)});
+  rows.push_back({"Aggiornamenti", "30000", name(states.versionCheck)});
+  rows.push_back({"Fine Programma", "7000", name(states.control)});
+  return rows;
+}
+
+void fitColumns(std::vector<int>& widths, const std::vector<GridRow>& rows,
+                const std::function<int(const std::string&)>& measure) {
+  for (const auto& row : rows) {
+    for (std::size_t c = 0; c < row.size() && c < widths.size(); ++c) {
+      const int width = measure(row[c]);
+      if (widths[c] != 0 && widths[c] < width) widths[c] = width;
+    }
+  }
+}
+
+}  // namespace vorna::controlpanel

@@ -1,0 +1,39 @@
+#pragma once
+// The control panel's grids without the window: the socket grid's rows, the block-list
+// grid's header, and the column fitting that only widens.
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "settings/account_table.h"
+
+namespace vorna::controlpanel {
+
+using GridRow = std::vector<std::string>;
+
+inline constexpr std::string_view kSocketGridFormat = "Email Address|Porta|Socket Status";
+inline constexpr std::string_view kBlocklistGridFormat = "Block List|Status";
+
+// The header row of a grid from its format text ("a|b|c").
+GridRow headerRow(std::string_view format);
+
+// The state codes (0..9) of the sockets the socket grid shows.
+struct SocketStates {
+  std::vector<int> accounts;  // one per account port, in account order
+  int upstream = 0;           // the connection to the real POP3 server
+  int dns = 0;                // the DNS socket
+  int versionCheck = 0;       // the version-check connection
+  int control = 0;            // the control listener
+};
+
+// Socket_Status: the header, one row per account (address, local port, state name),
+// then "Server POP", "Spam List", "Aggiornamenti" and "Fine Programma".
+std::vector<GridRow> socketGridRows(const settings::AccountTable& accounts, const SocketStates& states);
+
+// Aggiusta_Larghezza_Colonne: each column is widened to its widest cell as measured;
+// a column is never narrowed, and a column of width zero stays hidden.
+void fitColumns(std::vector<int>& widths, const std::vector<GridRow>& rows,
+                const std::function<int(const std::string&)>& measure);
+
+}  // namespace vorna::controlpanel

@@ -1,0 +1,31 @@
+#include "mainwindow/main_window_model.h"
+
+#include <cstdio>
+
+namespace vorna::mainwindow {
+
+std::string versionLabel(const language::Testi& texts, int language, std::string_view version) {
+  return " " + texts.at(1, language) + ": " + std::string(version) + " ";
+}
+
+std::string dateTimeLabel(std::string_view localeDate, int hour, int minute, int second) {
+  char time[16];
+  std::snprintf(time, sizeof time, "%02d:%02d:%02d", hour, minute, second);
+  return " " + std::string(localeDate) + " - " + time + " ";
+}
+
+bool HiddenGesture::press(bool rightButton, unsigned modifiers) {
+  if (modifiers == 0) count_ = 0;
+  if (rightButton && modifiers == kShift) ++count_;
+  if (count_ < 5) return false;
+  count_ = 0;
+  return true;
+}
+
+std::string guideAddress(std::string_view webSite, std::string_view Language) {
+  return std::string(webSite) + (Language == "1" ? "/guida/index.htm" : "/guida/index.html");
+}
+
+std::string supportLink(std::string_view supportAddress) { return "mailto:" + std::string(supportAddress); }
+
+}  // namespace vorna::mainwindow

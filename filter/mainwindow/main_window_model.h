@@ -1,0 +1,78 @@
+#pragma once
+// What the main window shows and decides, without the window: the menu captions by
+// entry, the status-bar texts and layout, the hidden gesture that opens the control
+// panel, what a close request does, and the addresses of the Help menu.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "language/texts.h"
+
+namespace vorna::mainwindow {
+
+enum class MenuItem {
+  File, Exit, Options, Accounts, SafeAddresses, LanguageMenu, Italian, English,
+  Help, About, OnlineUpdate, Support, HomePage, Guide,
+};
+
+struct MenuCaption {
+  MenuItem item;
+  int entry;  // of the interface texts
+};
+
+// Imposta_Lingua's table: each menu item and the entry of its caption.
+inline constexpr MenuCaption kMenuCaptions[] = {
+    {MenuItem::File, 5},          {MenuItem::Exit, 6},      {MenuItem::Options, 7},
+    {MenuItem::Accounts, 8},      {MenuItem::SafeAddresses, 38}, {MenuItem::LanguageMenu, 10},
+    {MenuItem::Italian, 11},      {MenuItem::English, 12},  {MenuItem::Help, 13},
+    {MenuItem::About, 14},        {MenuItem::OnlineUpdate, 15}, {MenuItem::Support, 16},
+    {MenuItem::HomePage, 17},     {MenuItem::Guide, 18},
+};
+
+// Layout measures are in twips, 15 to the pixel at 96 dots per inch.
+inline constexpr int kTwipsPerPixel = 15;
+inline constexpr int kStatusLabelGap = 45;     // between the status-bar labels
+inline constexpr int kServerLampFromRight = 525;
+inline constexpr int kClientLampFromRight = 885;
+inline constexpr unsigned kClockInterval = 1000;   // TimerSB, ms
+inline constexpr unsigned kAboutLifetime = 5000;   // the About window closes itself, ms
+
+// " Version: 1.0.0 ": the version panel in a language.
+std::string versionLabel(const language::Testi& texts, int language, std::string_view version);
+
+// The date-and-time panel: " " + "dddd, dd mmmm yyyy" (as the user's locale writes the
+// names) + " - hh:nn:ss" + " ".
+std::string dateTimeLabel(std::string_view localeDate, int hour, int minute, int second);
+
+// The left edge of a status-bar label after one at `left` that is `width` wide.
+constexpr int nextLabelLeft(int left, int width) { return left + width + kStatusLabelGap; }
+
+// Five right-clicks with exactly Shift held, without a plain click between them, open
+// the control panel.
+class HiddenGesture {
+ public:
+  enum Modifier : unsigned { kShift = 1, kCtrl = 2, kAlt = 4 };
+  // A mouse press on the window's background; true when the panel is to open.
+  bool press(bool rightButton, unsigned modifiers);
+
+ private:
+  std::int16_t count_ = 0;
+};
+
+enum class CloseReason { UserCommand, TaskManager, SessionEnd, Other };
+enum class CloseAction { HideAndCancel, AskToEnd, Proceed };
+
+// What a close request of the main window does (MDIForm_QueryUnload).
+constexpr CloseAction closeAction(CloseReason reason) {
+  switch (reason) {
+    case CloseReason::UserCommand: return CloseAction::HideAndCancel;
+    case CloseReason::TaskManager: return CloseAction::AskToEnd;
+    default: return CloseAction::Proceed;
+  }
+}
+
+// The Help menu's addresses: the guide is ".htm" in Italian, ".html" otherwise.
+std::string guideAddress(std::string_view webSite, std::string_view Language);
+std::string supportLink(std::string_view supportAddress);
+
+}  // namespace vorna::mainwindow

@@ -1,0 +1,49 @@
+#include <gtest/gtest.h>
+
+#include "controlpanel/control_panel_model.h"
+#include "net/socket_state.h"
+
+namespace vorna::testing {
+namespace {
+
+using controlpanel::GridRow;
+
+std::vector<GridRow> fixedRows() {
+  return {{"Server POP", "110", "sckConnected"},
+          {"Spam List", "53 UPD", "sckClosed"},
+          {"Aggiornamenti", "30000", "sckClosed"},
+          {"Fine Programma", "7000", "sckListening"}};
+}
+
+TEST(ControlPanelModel, SocketGridHasAccountRowsThenTheFixedRows) {
+  controlpanel::SocketStates states{{}, net::kConnected, net::kClosed, net::kClosed, net::kListening};
+  settings::AccountTable accounts;
+  auto rows = controlpanel::socketGridRows(accounts, states);
+  std::vector<GridRow> expected{{"Email Address", "Porta", "Socket Status"}};
+  for (const auto& row : fixedRows()) expected.push_back(row);
+  EXPECT_EQ(rows, expected);
+
+  accounts.NumAccount = 3;
+  for (int n = 1; n <= 3; ++n) accounts[n].EmailA = "user" + std::to_string(n) + "@test";
+  states.accounts = {net::kListening, net::kConnected, net::kListening};
+  rows = controlpanel::socketGridRows(accounts, states);
+  ASSERT_EQ(rows.size(), 8u);
+  EXPECT_EQ(rows[1], (GridRow{"user1@test", "7501", "sckListening"}));
+  EXPECT_EQ(rows[2], (GridRow{"user2@test", "7502", "sckConnected"}));
+  EXPECT_EQ(rows[3], (GridRow{"user3@test", "7503", "sckListening"}));
+  EXPECT_EQ(rows[4], fixedRows()[0]);
+}
+
+TEST(ControlPanelModel, ColumnsOnlyGrowAndHiddenOnesStayHidden) {
+  std::vector<int> widths{50, 0, 200};
+  const std::vector<GridRow> rows{{"abcdefgh", "abcdefghijkl", "ab"}, {"abc", "", "abcd"}};
+  controlpanel::fitColumns(widths, rows, [](const std::string& text) { return 10 * static_cast<int>(text.size()); });
+  EXPECT_EQ(widths, (std::vector<int>{80, 0, 200}));
+}
+
+TEST(ControlPanelModel, HeaderFromFormatText) {
+  EXPECT_EQ(controlpanel::headerRow(controlpanel::kBlocklistGridFormat), (GridRow{"Block List", "Status"}));
+}
+
+}  // namespace
+}  // namespace vorna::testing

@@ -1,0 +1,79 @@
+#include <gtest/gtest.h>
+
+#include "mainwindow/main_window_model.h"
+
+namespace vorna::testing {
+namespace {
+
+using mainwindow::HiddenGesture;
+
+TEST(MainWindowModel, StatusBarTexts) {
+  const auto texts = language::Carica_Testi();
+  EXPECT_EQ(mainwindow::versionLabel(texts, language::kEnglish, "1.1.61"), " Version: 1.1.61 ");
+  EXPECT_EQ(mainwindow::versionLabel(texts, language::kItalian, "1.0.0"), " Versione: 1.0.0 ");
+  EXPECT_EQ(mainwindow::dateTimeLabel("Sunday, 13 December 2026", 7, 5, 9), " Sunday, 13 December 2026 - 07:05:09 ");
+  EXPECT_EQ(mainwindow::nextLabelLeft(0, 1500), 1545);
+}
+
+TEST(MainWindowModel, EveryMenuCaptionHasTextInBothLanguages) {
+  const auto texts = language::Carica_Testi();
+  for (const auto& caption : mainwindow::kMenuCaptions) {
+    EXPECT_FALSE(texts.at(caption.entry, language::kItalian).empty()) << caption.entry;
+    EXPECT_FALSE(texts.at(caption.entry, language::kEnglish).empty()) << caption.entry;
+  }
+}
+
+TEST(MainWindowModel, FiveShiftRightClicksInARowOpenThePanel) {
+  constexpr unsigned shift = HiddenGesture::kShift;
+  struct Press {
+    bool right;
+    unsigned modifiers;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Press> presses;
+    bool opens;  // on the last press
+  } cases[] = {
+      {"five in a row", {{true, shift}, {true, shift}, {true, shift}, {true, shift}, {true, shift}}, true},
+      {"four, then a plain click", {{true, shift}, {true, shift}, {true, shift}, {true, shift}, {false, 0}}, false},
+      {"a plain click restarts the count",
+       {{true, shift}, {true, shift}, {false, 0}, {true, shift}, {true, shift}, {true, shift}, {true, shift}}, false},
+      {"Ctrl+Shift neither counts nor restarts",
+       {{true, shift}, {true, shift}, {true, shift | HiddenGesture::kCtrl}, {true, shift}, {true, shift}, {true, shift}},
+       true},
+      {"Shift+left neither counts nor restarts",
+       {{true, shift}, {true, shift}, {false, shift}, {true, shift}, {true, shift}, {true, shift}}, true},
+  };
+  for (const auto& c : cases) {
+    HiddenGesture gesture;
+    bool opened = false;
+    for (std::size_t i = 0; i < c.presses.size(); ++i) {
+      opened = gesture.press(c.presses[i].right, c.presses[i].modifiers);
+      if (i + 1 < c.presses.size()) {
+        EXPECT_FALSE(opened) << c.name << " press " << i;
+      }
+    }
+    EXPECT_EQ(opened, c.opens) << c.name;
+  }
+}
+
+TEST(MainWindowModel, TheCountStartsAgainAfterOpening) {
+  HiddenGesture gesture;
+  for (int i = 0; i < 4; ++i) EXPECT_FALSE(gesture.press(true, HiddenGesture::kShift));
+  EXPECT_TRUE(gesture.press(true, HiddenGesture::kShift));
+  EXPECT_FALSE(gesture.press(true, HiddenGesture::kShift));
+}
+
+TEST(MainWindowModel, CloseRequestsAndHelpAddresses) {
+  using mainwindow::CloseAction;
+  using mainwindow::CloseReason;
+  EXPECT_EQ(mainwindow::closeAction(CloseReason::UserCommand), CloseAction::HideAndCancel);
+  EXPECT_EQ(mainwindow::closeAction(CloseReason::TaskManager), CloseAction::AskToEnd);
+  EXPECT_EQ(mainwindow::closeAction(CloseReason::SessionEnd), CloseAction::Proceed);
+  EXPECT_EQ(mainwindow::guideAddress("http://127.0.0.1", "1"), "http://127.0.0.1/guida/index.htm");
+  EXPECT_EQ(mainwindow::guideAddress("http://127.0.0.1", "2"), "http://127.0.0.1/guida/index.html");
+  EXPECT_EQ(mainwindow::supportLink("support@vorna.test"), "mailto:support@vorna.test");
+}
+
+}  // namespace
+}  // namespace vorna::testing
