@@ -13,7 +13,7 @@ if ((want_demo)); then
   packages+=(dnsmasq-base python3)
 fi
 if ((want_tests)); then
-  packages+=(wine wine64 xvfb xauth dnsmasq-base python3-dnspython clang libclang-rt-dev dovecot-pop3d fetchmail)
+  packages+=(wine wine64 xvfb xauth dnsmasq-base python3-dnspython clang libclang-rt-dev dovecot-pop3d fetchmail imagemagick)
 fi
 
 missing=()

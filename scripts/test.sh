@@ -28,7 +28,7 @@ echo "=== Windows tests under Wine"
 # One X display and one Wine server for the whole run: each test process starts faster.
 # The first Wine program starts Wine's own services, which keep the output of whoever
 # started them open; started here, they hold /dev/null instead of a test's pipe.
-xvfb-run -a bash -c 'wineserver -p >/dev/null 2>&1 && wine cmd /c exit >/dev/null 2>&1 </dev/null;
+xvfb-run -a -s '-screen 0 1024x768x24' bash -c 'wineserver -p >/dev/null 2>&1 && wine cmd /c exit >/dev/null 2>&1 </dev/null;
                      cd build/windows && ctest -j 2 --output-on-failure' 2>&1 | tee "$windows_log"
 windows_rc=${PIPESTATUS[0]}
 

@@ -78,8 +78,8 @@ int main() {
   proxy.setSafeAddresses(state->safeAddresses.EmailSicure);
   try {
     proxy.Inizializzazione_Socket(state->accounts, offset, static_cast<std::uint16_t>(net::kControlPort + offset));
-  } catch (const std::system_error& error) {
-    const settings::ErrorInfo info{error.code().value(), error.code().message()};
+  } catch (const net::ListenError& error) {
+    const settings::ErrorInfo info{error.code().value(), error.what()};
     errors.Scrivi_Log(info, startup::mainRoutineText(info));
     return EXIT_FAILURE;
   }

@@ -1,12 +1,20 @@
-// VORNA.exe. Until the main window exists it runs the file steps of start-up and ends.
+// VORNA.exe: start-up on the UI thread, then the hidden main window and its message
+// loop, with the proxy on the engine thread.
 #include <windows.h>
+#include <commctrl.h>
 
 #include <cstdlib>
 
 #include "clock/clock.h"
 #include "startup/program_state.h"
 #include "startup/program_version.h"
+#include "vorna_build_version.h"
+#include "win32/engine.h"
+#include "win32/host_info.h"
+#include "win32/main_window.h"
 #include "win32/message_box_dialogs.h"
+#include "win32/posted_dialogs.h"
+#include "win32/single_instance.h"
 
 using namespace vorna;
 
@@ -19,9 +27,29 @@ std::optional<std::string> environmentValue(const char* name) {
   return std::string(value, length);
 }
 
+// Test and demo hooks: every local port moved by an offset, DNS queries to another port.
+int environmentNumber(const char* name, int fallback) {
+  const auto value = environmentValue(name);
+  return value ? std::atoi(value->c_str()) : fallback;
+}
+
+int runMessageLoop(win32::MainWindow& window) {
+  MSG message;
+  while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+    if (window.translate(message)) continue;
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
+  return static_cast<int>(message.wParam);
+}
+
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+  INITCOMMONCONTROLSEX controls{sizeof controls, ICC_TAB_CLASSES | ICC_LISTVIEW_CLASSES};
+  InitCommonControlsEx(&controls);
+  win32::UiDispatcher ui;
+
   fs::StdFileSystem files;
   const auto store = profile::makePlatformProfileStore(files);
   const auto clock = clock::makeSystemClock();
@@ -30,8 +58,47 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   settings::ErrorReporter errors(files, *clock, dialogs, folder);
   startup::StartupContext context{*store, files, errors, folder, environmentValue("ProgramFiles"),
                                   startup::formatVersion(startup::runningProgramVersion())};
-  auto state = startup::loadProgramState(context);
+  win32::Win32HostInfo host;
+  startup::StartupPorts ports{host, dialogs, win32::claimSingleInstance,
+                              // The automatic configuration of the mail client's accounts
+                              // comes with the account detection; until then it reports
+                              // that it cannot configure them.
+                              [&dialogs](startup::ProgramState& state) { startup::reportNoMailClient(state, dialogs); },
+                              VORNA_FALLBACK_DNS};
+  auto state = startup::Main(context, ports);
   if (!state) return EXIT_FAILURE;
-  startup::loadAccountsAndSafeAddresses(*state, context);
-  return EXIT_SUCCESS;
+
+  // The engine reports errors from its own thread: the log line at once, the box posted.
+  win32::PostedDialogs engineDialogs(ui, dialogs);
+  settings::ErrorReporter engineErrors(files, *clock, engineDialogs, folder);
+  win32::Engine engine(ui, engineDialogs, engineErrors);
+  win32::MainWindow window({*state,
+                            *store,
+                            folder,
+                            dialogs,
+                            {VORNA_HOME_PAGE, VORNA_WEB_SITE, VORNA_SUPPORT_ADDRESS},
+                            {state->accounts,
+                             [&engine](auto done) { engine.requestSocketStates(std::move(done)); },
+                             [&engine] { engine.reset(); }},
+                            nullptr,
+                            nullptr,
+                            [&engine] { engine.stop(); }});
+  window.load();
+  // Restoring the mail client's accounts before the control command ends the filter
+  // belongs to the account rewrite.
+  win32::EngineEvents events;
+  events.lamp = [&window](net::Lamp lamp, net::LampImage image) { window.setLamp(lamp, image); };
+  events.blocklistRow = [&window](const analysis::BlocklistRow& row) {
+    window.controlPanel().appendBlocklistRow(window.window(), row);
+  };
+  events.resetTimerFired = [&window] { window.controlPanel().clearBlocklistRows(); };
+  events.controlCommand = [&window] { window.end(); };
+  engine.setEvents(std::move(events));
+
+  const int offset = environmentNumber("VORNA_PORT_OFFSET", 0);
+  const auto failure = engine.start({state->accounts, state->safeAddresses.EmailSicure, state->settings.DNSServer,
+                                     static_cast<std::uint16_t>(environmentNumber("VORNA_DNS_PORT", 53)), offset});
+  if (failure) errors.Scrivi_Log(*failure, startup::mainRoutineText(*failure));
+  // The version check with the vendor's server comes here, with the version check.
+  return runMessageLoop(window);
 }

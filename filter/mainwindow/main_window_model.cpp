@@ -22,6 +22,14 @@ bool HiddenGesture::press(bool rightButton, unsigned modifiers) {
   return true;
 }
 
+std::string withoutAccessKeys(std::string_view caption) {
+  std::string title;
+  for (char c : caption) {
+    if (c != '&') title += c;
+  }
+  return title;
+}
+
 std::string guideAddress(std::string_view webSite, std::string_view Language) {
   return std::string(webSite) + (Language == "1" ? "/guida/index.htm" : "/guida/index.html");
 }

@@ -71,6 +71,9 @@ constexpr CloseAction closeAction(CloseReason reason) {
   }
 }
 
+// A menu caption as a title: without its "&" marks ("&About VORNA" -> "About VORNA").
+std::string withoutAccessKeys(std::string_view caption);
+
 // The Help menu's addresses: the guide is ".htm" in Italian, ".html" otherwise.
 std::string guideAddress(std::string_view webSite, std::string_view Language);
 std::string supportLink(std::string_view supportAddress);

@@ -276,27 +276,50 @@ Pop3Proxy::~Pop3Proxy() {
   state_->resetTimer.cancel();
 }
 
+namespace {
+
+// Wine has no text for the socket errors; the one a user meets gets its own.
+std::string reasonOf(const std::error_code& error) {
+  if (error == asio::error::address_in_use) return "the port is already in use";
+  return error.message();
+}
+
+}  // namespace
+
+ListenError::ListenError(std::uint16_t port, std::error_code error)
+    : std::runtime_error("Local port " + std::to_string(port) + " cannot be opened: " + reasonOf(error)),
+      code_(error) {}
+
 void Pop3Proxy::Inizializzazione_Socket(const settings::AccountTable& accounts, int portOffset,
                                        std::uint16_t controlPort) {
+  // A port that cannot be opened does not keep the others closed: every listener that
+  // can be opened is, and the first failure is reported afterwards.
   const auto loopback = asio::ip::make_address_v4("127.0.0.1");
+  std::optional<ListenError> failure;
   auto open = [&](std::uint16_t port) {
     auto acceptor = std::make_unique<tcp::acceptor>(state_->io);
     tcp::endpoint endpoint(loopback, port);
-    acceptor->open(endpoint.protocol());
+    std::error_code error;
+    acceptor->open(endpoint.protocol(), error);
 #ifndef _WIN32
-    acceptor->set_option(tcp::acceptor::reuse_address(true));
+    if (!error) acceptor->set_option(tcp::acceptor::reuse_address(true), error);
 #endif
-    acceptor->bind(endpoint);
-    acceptor->listen();
+    if (!error) acceptor->bind(endpoint, error);
+    if (!error) acceptor->listen(asio::socket_base::max_listen_connections, error);
+    if (error) {
+      if (!failure) failure.emplace(port, error);
+      acceptor->close(error);
+    }
     return acceptor;
   };
   for (int n = 1; n <= accounts.NumAccount; ++n) {
     state_->accounts.push_back(accounts[n]);
     state_->listeners.push_back(open(static_cast<std::uint16_t>(settings::localPortOf(n) + portOffset)));
-    state_->acceptClient(state_->listeners.size() - 1);
+    if (state_->listeners.back()->is_open()) state_->acceptClient(state_->listeners.size() - 1);
   }
   state_->control = open(controlPort);
-  state_->acceptControl();
+  if (state_->control->is_open()) state_->acceptControl();
+  if (failure) throw *failure;
 }
 
 void Pop3Proxy::Reset_Socket() {
@@ -310,7 +333,7 @@ void Pop3Proxy::Reset_Socket() {
 
 Pop3Proxy::SocketStates Pop3Proxy::socketStates() const {
   SocketStates states;
-  states.accounts.assign(state_->listeners.size(), kListening);
+  for (const auto& listener : state_->listeners) states.accounts.push_back(listener->is_open() ? kListening : kClosed);
   for (const auto& weak : state_->live) {
     const auto session = weak.lock();
     if (session && session->clientConnected()) {

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -39,14 +40,24 @@ struct ProxyEvents {
       [](const settings::ErrorInfo&, const std::string&) {};
 };
 
+// A local port that cannot be opened: the port and the reason in what().
+class ListenError : public std::runtime_error {
+ public:
+  ListenError(std::uint16_t port, std::error_code error);
+  const std::error_code& code() const { return code_; }
+
+ private:
+  std::error_code code_;
+};
+
 class Pop3Proxy {
  public:
   Pop3Proxy(asio::io_context& io, BlocklistService& analysis, ProxyEvents events);
   ~Pop3Proxy();
 
   // Inizializzazione_Socket: listens for every account of the table and on the control
-  // port. Ports are 7500 + n plus portOffset (0 outside tests). Throws std::system_error
-  // when a port cannot be opened.
+  // port. Ports are 7500 + n plus portOffset (0 outside tests). Every port that can be
+  // opened is; then the first that could not is thrown as a ListenError.
   void Inizializzazione_Socket(const settings::AccountTable& accounts, int portOffset = 0,
                                std::uint16_t controlPort = kControlPort);
 

@@ -7,7 +7,7 @@ namespace vorna::win32 {
 class MessageBoxDialogs final : public Dialogs {
  public:
   Answer show(const BoxMessage& box) override;
-  // The input box arrives with the windows of the program; until then nothing is asked.
+  // The input box (the dialog IDD_INPUT_BOX of the program's resources).
   std::optional<std::string> ask(const std::string& prompt, const std::string& title) override;
 };
 

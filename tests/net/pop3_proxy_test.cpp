@@ -204,5 +204,19 @@ TEST_F(ProxyFixture, ControlCommandOnlyWhenItsTextArrives) {
   EXPECT_EQ(errors, 0);
 }
 
+TEST_F(ProxyFixture, BusyPortIsReportedAndTheOtherPortsStillOpen) {
+  asio::ip::tcp::acceptor busy(io, {asio::ip::make_address_v4("127.0.0.1"), 7501 + 20800});
+  try {
+    start({1, 1}, 20800);
+    FAIL() << "a busy account port must be an error";
+  } catch (const net::ListenError& error) {
+    EXPECT_EQ(std::string(error.what()), "Local port 28301 cannot be opened: the port is already in use");
+    EXPECT_EQ(error.code(), asio::error::address_in_use);
+  }
+  const auto states = proxy->socketStates();
+  EXPECT_EQ(states.accounts, (std::vector<int>{net::kClosed, net::kListening}));
+  EXPECT_EQ(states.control, net::kListening);
+}
+
 }  // namespace
 }  // namespace vorna::testing

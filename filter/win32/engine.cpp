@@ -1,0 +1,62 @@
+#include "win32/engine.h"
+
+#include "net/socket_state.h"
+
+namespace vorna::win32 {
+
+Engine::Engine(UiDispatcher& ui, Dialogs& engineDialogs, settings::ErrorReporter& errors)
+    : ui_(ui),
+      work_(asio::make_work_guard(io_)),
+      dns_(io_, engineDialogs),
+      blocklists_(io_, dns_, [this](const analysis::BlocklistRow& row) {
+        toUi([this, row] { events_.blocklistRow(row); });
+      }) {
+  net::ProxyEvents proxyEvents;
+  proxyEvents.lamp = [this](net::Lamp lamp, net::LampImage image) {
+    toUi([this, lamp, image] { events_.lamp(lamp, image); });
+  };
+  proxyEvents.resetTimerFired = [this] { toUi([this] { events_.resetTimerFired(); }); };
+  proxyEvents.controlCommand = [this] { toUi([this] { events_.controlCommand(); }); };
+  proxyEvents.error = [&errors](const settings::ErrorInfo& error, const std::string& routine) {
+    errors.Scrivi_Log(error, routine);
+  };
+  proxy_ = std::make_unique<net::Pop3Proxy>(io_, blocklists_, std::move(proxyEvents));
+}
+
+Engine::~Engine() { stop(); }
+
+std::optional<settings::ErrorInfo> Engine::start(const EngineSetup& setup) {
+  // The engine thread does not run yet: the proxy is set up on this thread.
+  std::optional<settings::ErrorInfo> failure;
+  blocklists_.setServer(setup.dnsServer, setup.dnsPort);
+  proxy_->setSafeAddresses(setup.safeAddresses);
+  try {
+    proxy_->Inizializzazione_Socket(setup.accounts, setup.portOffset,
+                                    static_cast<std::uint16_t>(net::kControlPort + setup.portOffset));
+  } catch (const net::ListenError& error) {
+    failure = settings::ErrorInfo{error.code().value(), error.what()};
+  }
+  thread_ = std::thread([this] { io_.run(); });
+  return failure;
+}
+
+void Engine::reset() {
+  asio::post(io_, [this] { proxy_->Reset_Socket(); });
+}
+
+void Engine::requestSocketStates(std::function<void(const controlpanel::SocketStates&)> done) {
+  asio::post(io_, [this, done = std::move(done)] {
+    const auto proxy = proxy_->socketStates();
+    controlpanel::SocketStates states{proxy.accounts, proxy.upstream, dns_.stateCode(), net::kClosed, proxy.control};
+    toUi([done, states] { done(states); });
+  });
+}
+
+void Engine::stop() {
+  if (!thread_.joinable()) return;
+  work_.reset();
+  io_.stop();
+  thread_.join();
+}
+
+}  // namespace vorna::win32

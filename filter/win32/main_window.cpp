@@ -1,0 +1,368 @@
+#include "win32/main_window.h"
+
+#include <shellapi.h>
+
+#include "settings/ini_access.h"
+#include "win32/images.h"
+#include "win32/wide_text.h"
+#include "win32/window_messages.h"
+
+namespace vorna::win32 {
+namespace {
+
+using mainwindow::MenuItem;
+
+constexpr UINT_PTR kClockTimer = 1;  // TimerSB
+constexpr int kStatusBarHeight = 24;
+constexpr int kLampSize = 14;
+constexpr int kFirstMenuId = 1000;
+
+int menuId(MenuItem item) { return kFirstMenuId + static_cast<int>(item); }
+int toPixels(int twips) { return twips / mainwindow::kTwipsPerPixel; }
+
+const std::string& product() {
+  static const std::string title(settings::kProductName);
+  return title;
+}
+
+// The date in the user's locale ("dddd, dd mmmm yyyy") and the time.
+std::string nowLabel() {
+  SYSTEMTIME now;
+  GetLocalTime(&now);
+  wchar_t date[128] = {};
+  GetDateFormatW(LOCALE_USER_DEFAULT, 0, &now, L"dddd, dd MMMM yyyy", date, 128);
+  return mainwindow::dateTimeLabel(narrow(date), now.wHour, now.wMinute, now.wSecond);
+}
+
+// IDC_ARROW is a narrow resource name under mingw's headers when UNICODE is not set.
+HCURSOR arrowCursor() { return LoadCursorW(nullptr, MAKEINTRESOURCEW(32512)); }
+
+}  // namespace
+
+MainWindow::MainWindow(MainWindowServices services)
+    : services_(std::move(services)),
+      bigIcon_(makeProgramIcon(32)),
+      smallIcon_(makeProgramIcon(16)),
+      about_(bigIcon_),
+      panel_(services_.panel) {
+  NONCLIENTMETRICSW metrics{};
+  metrics.cbSize = sizeof metrics;
+  SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
+  statusFont_ = CreateFontIndirectW(&metrics.lfStatusFont);
+}
+
+MainWindow::~MainWindow() {
+  tray_.remove();
+  if (window_ != nullptr) DestroyWindow(window_);
+  DeleteObject(statusFont_);
+  DestroyIcon(bigIcon_);
+  DestroyIcon(smallIcon_);
+}
+
+void MainWindow::load() {
+  const HINSTANCE instance = GetModuleHandleW(nullptr);
+  WNDCLASSEXW windowClass{};
+  windowClass.cbSize = sizeof windowClass;
+  windowClass.style = CS_DBLCLKS;
+  windowClass.lpfnWndProc = procedure;
+  windowClass.hInstance = instance;
+  windowClass.hIcon = bigIcon_;
+  windowClass.hIconSm = smallIcon_;
+  windowClass.hCursor = arrowCursor();
+  windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_APPWORKSPACE + 1);
+  windowClass.lpszClassName = kMainWindowClass;
+  RegisterClassExW(&windowClass);
+
+  WNDCLASSW statusClass{};
+  statusClass.lpfnWndProc = statusBarProcedure;
+  statusClass.hInstance = instance;
+  statusClass.hCursor = arrowCursor();
+  statusClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+  statusClass.lpszClassName = kStatusBarClass;
+  RegisterClassW(&statusClass);
+
+  CreateWindowExW(0, kMainWindowClass, widen(product()).c_str(), WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
+                  CW_USEDEFAULT, CW_USEDEFAULT, 600, 380, nullptr, nullptr, instance, this);
+  SetWindowPos(window_, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  tray_.add(window_, smallIcon_, widen(product()));
+  buildMenus();
+  Visualizza_Toolbar();
+  mnu_lng_Click(language::languageIndex(services_.state.settings.Language));
+  SetTimer(window_, kClockTimer, mainwindow::kClockInterval, nullptr);
+}
+
+void MainWindow::end() {
+  if (ending_) return;
+  ending_ = true;
+  tray_.remove();
+  if (services_.beforeEnd) services_.beforeEnd();
+  DestroyWindow(window_);
+}
+
+void MainWindow::buildMenus() {
+  struct Popup {
+    MenuItem title;
+    std::vector<MenuItem> items;
+  };
+  const Popup popups[] = {
+      {MenuItem::File, {MenuItem::Exit}},
+      {MenuItem::Options, {MenuItem::Accounts, MenuItem::SafeAddresses, MenuItem::LanguageMenu}},
+      {MenuItem::Help,
+       {MenuItem::About, MenuItem::OnlineUpdate, MenuItem::Support, MenuItem::HomePage, MenuItem::Guide}},
+  };
+  const HMENU bar = CreateMenu();
+  for (const auto& popup : popups) {
+    const HMENU menu = CreatePopupMenu();
+    for (const auto item : popup.items) {
+      menuPlaces_[item] = {menu, static_cast<UINT>(GetMenuItemCount(menu))};
+      if (item == MenuItem::LanguageMenu) {
+        const HMENU languages = CreatePopupMenu();
+        for (const auto choice : {MenuItem::Italian, MenuItem::English}) {
+          menuPlaces_[choice] = {languages, static_cast<UINT>(GetMenuItemCount(languages))};
+          AppendMenuW(languages, MF_STRING, menuId(choice), L"");
+        }
+        AppendMenuW(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(languages), L"");
+      } else {
+        AppendMenuW(menu, MF_STRING, menuId(item), L"");
+      }
+    }
+    menuPlaces_[popup.title] = {bar, static_cast<UINT>(GetMenuItemCount(bar))};
+    AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(menu), L"");
+  }
+  SetMenu(window_, bar);
+  if (!services_.openAccountWindow) EnableMenuItem(bar, menuId(MenuItem::Accounts), MF_BYCOMMAND | MF_GRAYED);
+  if (!services_.openSafeAddressWindow) {
+    EnableMenuItem(bar, menuId(MenuItem::SafeAddresses), MF_BYCOMMAND | MF_GRAYED);
+  }
+}
+
+// The menus and the version panel in a language.
+void MainWindow::Imposta_Lingua(int language) {
+  for (const auto& caption : mainwindow::kMenuCaptions) {
+    const auto place = menuPlaces_.at(caption.item);
+    auto text = widen(services_.state.texts.at(caption.entry, language));
+    MENUITEMINFOW info{};
+    info.cbSize = sizeof info;
+    info.fMask = MIIM_STRING;
+    info.dwTypeData = text.data();
+    SetMenuItemInfoW(place.parent, place.position, TRUE, &info);
+  }
+  DrawMenuBar(window_);
+  showVersion(language);
+}
+
+void MainWindow::showVersion(int language) {
+  const auto label = mainwindow::versionLabel(services_.state.texts, language, services_.state.VersioneProgramma);
+  SetWindowTextW(labels_[0], widen(label).c_str());
+  layoutStatusBar();
+}
+
+void MainWindow::mnu_lng_Click(int index) {
+  auto& Language = services_.state.settings.Language;
+  Language = std::to_string(index);
+  const HMENU menu = GetMenu(window_);
+  CheckMenuItem(menu, menuId(MenuItem::Italian), MF_BYCOMMAND | (index == 1 ? MF_CHECKED : MF_UNCHECKED));
+  CheckMenuItem(menu, menuId(MenuItem::English), MF_BYCOMMAND | (index == 1 ? MF_UNCHECKED : MF_CHECKED));
+  Imposta_Lingua(index);
+  settings::Scrivi_INI(services_.store, services_.folder, settings::kMainSection, "Language", Language,
+                       settings::kSettingsFile);
+}
+
+void MainWindow::mnu_web_Click(MenuItem item) {
+  const auto& state = services_.state;
+  switch (item) {
+    case MenuItem::About:
+      about_.show(window_, {mainwindow::withoutAccessKeys(state.text(14)), state.text(1), state.VersioneProgramma,
+                            state.text(54)});
+      break;
+    case MenuItem::OnlineUpdate: {
+      const auto updater = widen(services_.folder.file("Narvel.exe"));
+      if (GetFileAttributesW(updater.c_str()) == INVALID_FILE_ATTRIBUTES) break;
+      ShellExecuteW(nullptr, L"open", updater.c_str(), nullptr, widen(services_.folder.path()).c_str(),
+                    SW_SHOWNORMAL);
+      end();
+      break;
+    }
+    case MenuItem::Support: openUrl(mainwindow::supportLink(services_.web.support)); break;
+    case MenuItem::HomePage: openUrl(services_.web.homePage); break;
+    case MenuItem::Guide: openUrl(mainwindow::guideAddress(services_.web.site, state.settings.Language)); break;
+    default: break;
+  }
+}
+
+// A link the shell cannot open (no browser, no mail program) is not reported.
+void MainWindow::openUrl(const std::string& url) {
+  ShellExecuteW(nullptr, L"open", widen(url).c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+}
+
+void MainWindow::onCommand(int id) {
+  const auto item = static_cast<MenuItem>(id - kFirstMenuId);
+  switch (item) {
+    case MenuItem::Exit: ShowWindow(window_, SW_HIDE); break;
+    case MenuItem::Accounts: if (services_.openAccountWindow) services_.openAccountWindow(); break;
+    case MenuItem::SafeAddresses: if (services_.openSafeAddressWindow) services_.openSafeAddressWindow(); break;
+    case MenuItem::Italian: mnu_lng_Click(1); break;
+    case MenuItem::English: mnu_lng_Click(2); break;
+    default: mnu_web_Click(item); break;
+  }
+}
+
+void MainWindow::onMousePress(bool rightButton, WPARAM keys) {
+  unsigned modifiers = 0;
+  if (keys & MK_SHIFT) modifiers |= mainwindow::HiddenGesture::kShift;
+  if (keys & MK_CONTROL) modifiers |= mainwindow::HiddenGesture::kCtrl;
+  if (GetKeyState(VK_MENU) < 0) modifiers |= mainwindow::HiddenGesture::kAlt;
+  if (gesture_.press(rightButton, modifiers)) panel_.open(window_);
+}
+
+// A close that did not come from the window's own close command: the task manager's.
+void MainWindow::onTaskManagerClose() {
+  if (IsWindowVisible(window_)) ShowWindow(window_, SW_HIDE);
+  const auto answer =
+      services_.dialogs.show(startup::textBox(services_.state, 27, Buttons::YesNo, BoxIcon::Critical));
+  if (answer != Answer::No) end();
+}
+
+void MainWindow::toggleVisible() {
+  if (IsWindowVisible(window_)) {
+    ShowWindow(window_, SW_HIDE);
+    return;
+  }
+  ShowWindow(window_, SW_SHOW);
+  SetForegroundWindow(window_);
+}
+
+void MainWindow::setLamp(net::Lamp lamp, net::LampImage image) {
+  const int index = lamp == net::Lamp::Client ? 0 : 1;
+  lampImages_[index] = image;
+  InvalidateRect(lamps_[index], nullptr, TRUE);
+}
+
+bool MainWindow::translate(MSG& message) {
+  if (panel_.translate(message)) return true;
+  return about_.window() != nullptr && IsDialogMessageW(about_.window(), &message);
+}
+
+// The status bar and its labels and lamps.
+void MainWindow::Visualizza_Toolbar() {
+  const HINSTANCE instance = GetModuleHandleW(nullptr);
+  statusBar_ = CreateWindowExW(0, kStatusBarClass, L"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 0,
+                               kStatusBarHeight, window_, nullptr, instance, this);
+  for (auto& label : labels_) {
+    label = CreateWindowExW(WS_EX_STATICEDGE, L"STATIC", L"", WS_CHILD | WS_VISIBLE | SS_CENTERIMAGE | SS_NOPREFIX,
+                            0, 2, 0, kStatusBarHeight - 4, statusBar_, nullptr, instance, nullptr);
+    SendMessageW(label, WM_SETFONT, reinterpret_cast<WPARAM>(statusFont_), FALSE);
+  }
+  for (auto& lamp : lamps_) {
+    lamp = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE | SS_OWNERDRAW, 0,
+                           (kStatusBarHeight - kLampSize) / 2, kLampSize, kLampSize, statusBar_, nullptr, instance,
+                           nullptr);
+  }
+  showVersion(language::languageIndex(services_.state.settings.Language));
+  TimerSB_Timer();
+}
+
+// Each label sized to its text, the next one 45 twips after it; the lamps at the right
+// end, measured from the window's width.
+void MainWindow::layoutStatusBar() {
+  if (statusBar_ == nullptr) return;
+  RECT client{}, outer{};
+  GetClientRect(window_, &client);
+  GetWindowRect(window_, &outer);
+  MoveWindow(statusBar_, 0, client.bottom - kStatusBarHeight, client.right, kStatusBarHeight, TRUE);
+
+  const HDC dc = GetDC(statusBar_);
+  const auto old = SelectObject(dc, statusFont_);
+  int left = 2;
+  for (const HWND label : labels_) {
+    wchar_t text[256] = {};
+    const int length = GetWindowTextW(label, text, 256);
+    SIZE size{};
+    GetTextExtentPoint32W(dc, text, length, &size);
+    const int width = size.cx + 6;
+    MoveWindow(label, left, 2, width, kStatusBarHeight - 4, TRUE);
+    left = toPixels(mainwindow::nextLabelLeft(left * mainwindow::kTwipsPerPixel, width * mainwindow::kTwipsPerPixel));
+  }
+  SelectObject(dc, old);
+  ReleaseDC(statusBar_, dc);
+
+  const int width = outer.right - outer.left;
+  const int top = (kStatusBarHeight - kLampSize) / 2;
+  MoveWindow(lamps_[0], width - toPixels(mainwindow::kClientLampFromRight), top, kLampSize, kLampSize, TRUE);
+  MoveWindow(lamps_[1], width - toPixels(mainwindow::kServerLampFromRight), top, kLampSize, kLampSize, TRUE);
+}
+
+void MainWindow::TimerSB_Timer() {
+  SetWindowTextW(labels_[1], widen(nowLabel()).c_str());
+  layoutStatusBar();
+}
+
+LRESULT CALLBACK MainWindow::procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_NCCREATE) {
+    auto* self = static_cast<MainWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+    self->window_ = window;
+    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+  }
+  auto* self = reinterpret_cast<MainWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  return self != nullptr ? self->handle(message, wParam, lParam) : DefWindowProcW(window, message, wParam, lParam);
+}
+
+LRESULT MainWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case kTrayCallback:
+      // Only the left double-click does something: it shows or hides the window.
+      if (static_cast<UINT>(lParam) == WM_LBUTTONDBLCLK) toggleVisible();
+      return 0;
+    case WM_COMMAND:
+      if (HIWORD(wParam) == 0 && lParam == 0) onCommand(LOWORD(wParam));
+      return 0;
+    case WM_LBUTTONDOWN:
+    case WM_MBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+      onMousePress(message == WM_RBUTTONDOWN, wParam);
+      return 0;
+    case WM_SIZE:
+      layoutStatusBar();
+      return 0;
+    case WM_TIMER:
+      if (wParam == kClockTimer) TimerSB_Timer();
+      return 0;
+    case WM_SYSCOMMAND:
+      if ((wParam & 0xFFF0) == SC_CLOSE) {  // the close button or the window menu: hide only
+        ShowWindow(window_, SW_HIDE);
+        return 0;
+      }
+      break;
+    case WM_CLOSE:
+      onTaskManagerClose();
+      return 0;
+    case WM_QUERYENDSESSION:
+      return TRUE;
+    case WM_ENDSESSION:
+      if (wParam) end();  // the session ends: no question
+      return 0;
+    case WM_DESTROY:
+      window_ = nullptr;
+      PostQuitMessage(0);
+      return 0;
+  }
+  return DefWindowProcW(window_, message, wParam, lParam);
+}
+
+LRESULT CALLBACK MainWindow::statusBarProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_NCCREATE) {
+    SetWindowLongPtrW(window, GWLP_USERDATA,
+                      reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams));
+  }
+  auto* self = reinterpret_cast<MainWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  if (message == WM_DRAWITEM && self != nullptr) {
+    const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+    const int index = item->hwndItem == self->lamps_[0] ? 0 : 1;
+    FillRect(item->hDC, &item->rcItem, GetSysColorBrush(COLOR_BTNFACE));
+    drawLamp(item->hDC, item->rcItem, self->lampImages_[index]);
+    return TRUE;
+  }
+  return DefWindowProcW(window, message, wParam, lParam);
+}
+
+}  // namespace vorna::win32

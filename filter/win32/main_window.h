@@ -1,0 +1,103 @@
+#pragma once
+// mdiMain, the filter's one permanent window: hidden at start, topmost, with the icon in
+// the notification area, the status bar (version, date and time, two lamps), the menus,
+// the hidden gesture to the control panel, and the close rules that keep the filter
+// running until it is ended on purpose.
+#include <windows.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "mainwindow/main_window_model.h"
+#include "net/pop3_proxy.h"
+#include "ports/dialogs.h"
+#include "profile/profile_store.h"
+#include "startup/program_state.h"
+#include "win32/about_window.h"
+#include "win32/control_panel.h"
+#include "win32/tray_icon.h"
+
+namespace vorna::win32 {
+
+// The vendor's addresses; build options.
+struct WebAddresses {
+  std::string homePage;
+  std::string site;     // the guide is under site + "/guida/"
+  std::string support;  // e-mail address
+};
+
+struct MainWindowServices {
+  startup::ProgramState& state;
+  profile::ProfileStore& store;
+  settings::ProgramFolder folder;
+  Dialogs& dialogs;
+  WebAddresses web;
+  ControlPanel::Hooks panel;
+  // The account and safe-address windows; their menu items stay grayed while unset.
+  std::function<void()> openAccountWindow;
+  std::function<void()> openSafeAddressWindow;
+  std::function<void()> beforeEnd;  // stops the engine
+};
+
+class MainWindow {
+ public:
+  explicit MainWindow(MainWindowServices services);
+  ~MainWindow();
+  MainWindow(const MainWindow&) = delete;
+  MainWindow& operator=(const MainWindow&) = delete;
+
+  // MDIForm_Load up to the listeners: topmost, title, icon, status bar, language. The
+  // window stays hidden.
+  void load();
+  // Ends the program: the icon goes, the window closes, the message loop ends.
+  void end();
+
+  void setLamp(net::Lamp lamp, net::LampImage image);
+  ControlPanel& controlPanel() { return panel_; }
+  HWND window() const { return window_; }
+  // The dialog keys of the program's modeless windows, inside the message loop.
+  bool translate(MSG& message);
+
+ private:
+  static LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  static LRESULT CALLBACK statusBarProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
+
+  void buildMenus();
+  void Imposta_Lingua(int language);
+  void mnu_lng_Click(int index);
+  void mnu_web_Click(mainwindow::MenuItem item);
+  void onCommand(int id);
+  void onMousePress(bool rightButton, WPARAM keys);
+  void onTaskManagerClose();
+  void toggleVisible();
+  void Visualizza_Toolbar();
+  void showVersion(int language);
+  void layoutStatusBar();
+  void TimerSB_Timer();
+  void openUrl(const std::string& url);
+
+  MainWindowServices services_;
+  HWND window_ = nullptr;
+  HWND statusBar_ = nullptr;
+  HWND labels_[2] = {};  // lbl_panel: version, date and time
+  HWND lamps_[2] = {};   // pic_led_sd (client), pic_led_rd (server)
+  net::LampImage lampImages_[2] = {net::LampImage::Idle, net::LampImage::Idle};
+  HFONT statusFont_ = nullptr;
+  HICON bigIcon_ = nullptr;
+  HICON smallIcon_ = nullptr;
+  struct MenuPlace {
+    HMENU parent;
+    UINT position;
+  };
+  std::map<mainwindow::MenuItem, MenuPlace> menuPlaces_;
+  mainwindow::HiddenGesture gesture_;
+  TrayIcon tray_;
+  AboutWindow about_;
+  ControlPanel panel_;
+  bool ending_ = false;
+};
+
+}  // namespace vorna::win32

@@ -1,0 +1,150 @@
+#!/usr/bin/env bash
+# VORNA.exe under Wine, driven as a person would drive it: in a Wine desktop with a
+# taskbar, a real double-click on the notification-area icon, menus through Alt and
+# their underlined letters, the hidden gesture, the close button and the task manager's
+# close request; mail fetched through the filter from a POP3 server of the test's own,
+# with the blocklists served by the test's dnsmasq. Screenshots go to <shots>.
+# Usage: main_window_e2e.sh <VORNA.exe> <ui_driver.exe> <version> <dns port> <shots> <wine>
+set -euo pipefail
+program="$1"; driver="$2"; version="$3"; dns_port="$4"; shots="$5"; wine="$6"
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+folder="$(mktemp -d)"
+offset=$((40000 + RANDOM % 16000))
+pop3_port=$((offset + 110)); filter_port=$((offset + 7501)); control_port=$((offset + 7000))
+desktop="vorna-e2e-$offset"
+export UI_DESKTOP="$desktop" VORNA_PORT_OFFSET="$offset" VORNA_DNS_PORT="$dns_port"
+mkdir -p "$shots"
+cp "$program" "$folder/"
+pids=()
+
+stop_filter() {  # the control command ends a running filter
+  printf '###FBCGL####HMIVKU###DBWPZNKDP###' >/dev/tcp/127.0.0.1/$control_port 2>/dev/null || true
+}
+cleanup() { stop_filter; kill "${pids[@]}" 2>/dev/null || true; rm -rf "$folder"; }
+trap cleanup EXIT
+fail() { echo "FAIL: $*"; [[ -f "$folder/VORNA.LOG" ]] && cat "$folder/VORNA.LOG"; exit 1; }
+drive() { "$wine" "$driver" "$@"; }
+shot() { import -window root "$shots/$1.png"; }
+listening() { (exec 3<>/dev/tcp/127.0.0.1/$1) 2>/dev/null; }
+start_filter() { (cd "$folder" && exec "$wine" explorer /desktop="$desktop",800x560 VORNA.exe </dev/null >/dev/null 2>&1) & }
+wait_for() {  # wait_for <seconds> <command...>
+  local until=$((SECONDS + $1)); shift
+  until "$@"; do ((SECONDS < until)) || return 1; sleep 0.2; done
+}
+settings() {  # settings <Language> <Detected>
+  printf '[VORNA]\r\nLanguage=%s\r\nDNSServer=127.0.0.1\r\n[Accounts]\r\nDetected=%s\r\nRegKey01=00000001\r\nServer01=127.0.0.1\r\nPortNr01=%s\r\nEmailA01=me@example.net\r\n' \
+    "$1" "$2" "$pop3_port" >"$folder/VORNA.INI"
+}
+
+/usr/bin/python3 "$root/demo/pop3_server.py" "$pop3_port" "$root/tests/pop3/mailbox" & pids+=($!)
+
+echo "--- start: hidden window, icon, listeners"
+settings 1 1
+start_filter
+drive wait main 60 || fail "no main window"
+wait_for 30 listening $filter_port || fail "port $filter_port is not listening"
+listening $control_port || fail "control port $control_port is not listening"
+[[ "$(drive visible main)" == 0* ]] || fail "the main window must start hidden"
+
+echo "--- a second copy is refused with entry 3"
+start_filter
+box="$(drive box VORNA ok 60)" || fail "no box from the second copy"
+[[ "$box" == "Procedura già in esecuzione." ]] || fail "second copy said: $box"
+
+echo "--- double-click on the icon shows the window"
+drive tray-dblclick
+wait_for 10 bash -c "[[ \$('$wine' '$driver' visible main) == 1* ]]" || fail "double-click did not show the window"
+labels="$(drive labels)"
+grep -q '\[ Versione: '"$version"' \]' <<<"$labels" || fail "version label: $labels"
+read -r left0 width0 _ <<<"$(sed -n 1p <<<"$labels")"
+read -r left1 _ <<<"$(sed -n 2p <<<"$labels")"
+((left1 == left0 + width0 + 3)) || fail "date label not 45 twips after the version label: $labels"
+sleep 1.2
+[[ "$(drive labels | sed -n 2p)" != "$(sed -n 2p <<<"$labels")" ]] || fail "the clock did not move"
+shot main-window-italian
+
+echo "--- mail through port $filter_port"
+/usr/bin/python3 "$root/tests/pop3/raw_compare.py" "$pop3_port" "$filter_port" >"$folder/fetch.txt" \
+  || fail "fetch: $(cat "$folder/fetch.txt")"
+cat "$folder/fetch.txt"
+grep -q 'message 1: clean, byte for byte' "$folder/fetch.txt" || fail "clean message changed"
+grep -q 'message 2: tagged' "$folder/fetch.txt" || fail "listed relay not tagged"
+
+echo "--- language switch: Opzioni, Lingua, Inglese"
+drive keys main alt+o l n
+wait_for 10 grep -q 'Language=2' "$folder/VORNA.INI" || fail "Language not written"
+expected="$(printf '[VORNA]\r\nLanguage=2\r\nDNSServer=127.0.0.1\r\n[Accounts]\r\nDetected=1\r\n')"
+[[ "$(head -c ${#expected} "$folder/VORNA.INI")" == "$expected" ]] || fail "VORNA.INI: $(od -c "$folder/VORNA.INI")"
+drive labels | grep -q '\[ Version: '"$version"' \]' || fail "version label not in English"
+shot main-window-english
+
+echo "--- About closes itself"
+drive keys main alt+h a
+drive wait "About VORNA" 10 || fail "no About window"
+shot about-window
+sleep 3
+[[ "$(drive visible "About VORNA")" == 1* ]] || fail "About closed too early"
+drive gone "About VORNA" 6 || fail "About did not close after 5 seconds"
+
+echo "--- hidden gesture: four and a plain click do nothing, five open the panel"
+drive gesture 4 plain; sleep 0.5
+[[ "$(drive visible "Control Panel")" == 0* ]] || fail "panel opened without five Shift+right-clicks"
+drive gesture 5
+drive wait "Control Panel" 10 && sleep 0.5
+[[ "$(drive visible "Control Panel")" == 1* ]] || fail "five Shift+right-clicks did not open the panel"
+# The panel was created by the first lookup row, while mail was fetched: its socket grid
+# is as it was then, until Refresh.
+sockets="$(drive grid "Control Panel" 122)"
+[[ "$(wc -l <<<"$sockets")" == 5 ]] || fail "socket grid: $sockets"
+drive keys "Control Panel" alt+r; sleep 0.5
+sockets="$(drive grid "Control Panel" 122)"
+echo "$sockets"
+grep -q '^me@example.net | 7501 | sckListening$' <<<"$sockets" || fail "socket grid: $sockets"
+grep -q '^Server POP | 110 | sckClosed$' <<<"$sockets" || fail "socket grid: $sockets"
+grep -q '^Fine Programma | 7000 | sckListening$' <<<"$sockets" || fail "socket grid: $sockets"
+lookups="$(drive grid "Control Panel" 123)"
+grep -q '^66.2.0.192.sbl.spamhaus.org | ' <<<"$lookups" || fail "block-list grid: $lookups"
+shot control-panel-sockets
+drive tab; sleep 0.5
+shot control-panel-blocklists
+
+echo "--- the close button hides; the task manager's close asks entry 27"
+drive close-button; sleep 0.5
+[[ "$(drive visible main)" == 0* ]] || fail "the close button did not hide the window"
+drive close &
+box="$(drive box VORNA no 30)" || fail "no question on the task manager's close"
+[[ "$box" == "WARNING!!! The interruption of VORNA yield"* ]] || fail "entry 27: $box"
+sleep 0.5
+listening $filter_port || fail "No ended the filter"
+drive close &
+drive box VORNA yes 30 >/dev/null || fail "no question the second time"
+drive gone main 20 || fail "Yes did not end the filter"
+wait_for 20 bash -c "! (exec 3<>/dev/tcp/127.0.0.1/$filter_port) 2>/dev/null" || fail "port still open after Yes"
+
+echo "--- first start: entry 4 answered No leaves the ports closed"
+settings 2 0
+start_filter
+box="$(drive box VORNA no 60)" || fail "no entry 4 question"
+[[ "$box" == "The email's accounts aren't configured"* ]] || fail "entry 4: $box"
+wait_for 30 listening $control_port || fail "control port not listening"
+listening $filter_port && fail "an account port listens although the accounts are not redirected"
+
+echo "--- the control command ends the filter"
+stop_filter
+drive gone main 20 || fail "the control command did not end the filter"
+
+echo "--- a port that cannot be opened is reported and the filter keeps running"
+settings 2 1
+/usr/bin/python3 -c "
+import socket, time
+s = socket.socket(); s.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+s.bind(('127.0.0.1', $filter_port)); s.listen(); time.sleep(60)" & pids+=($!)
+wait_for 10 listening $filter_port || fail "could not occupy port $filter_port"
+start_filter
+box="$(drive box VORNA ok 60)" || fail "no error box for the busy port"
+grep -q 'Routine: Errore ' <<<"$box" || fail "error box: $box"
+grep -q 'Local port .* cannot be opened.* in Main' "$folder/VORNA.LOG" || fail "no start-up error in VORNA.LOG"
+wait_for 20 listening $control_port || fail "the filter did not keep running"
+stop_filter
+drive gone main 20 || fail "the filter did not end"
+echo "main window: OK"

@@ -1,0 +1,266 @@
+// Drives VORNA.exe's windows from outside, as a person (or the shell, or the task
+// manager) would, and reads back what they show. Each command prints what it found.
+//   box <title> <ok|yes|no> <seconds>   wait for a message box, print its text, press a button
+//   wait <window> <seconds>             wait until the window exists
+//   gone <window> <seconds>             wait until it no longer exists
+//   visible <window>                    print 1 or 0
+//   tray-dblclick                       double-click the icon in the notification area
+//   keys <window> <key>...              type keys into the window: a letter, "alt+<letter>"
+//   labels                              print the status-bar labels and their left edges
+//   gesture <count> [plain]             Shift+right-clicks on the window, then a plain click
+//   close                               the task manager's close request
+//   close-button                        the window's own close command
+//   tab                                 Ctrl+Tab in the control panel
+//   grid <window> <control id>          print a list view's rows, cells separated by " | "
+// <window> is "main", or the title of a dialog ("Control Panel", "VORNA", ...).
+// With UI_DESKTOP set, the driver works in that desktop (Wine's "explorer /desktop=").
+#include <windows.h>
+#include <commctrl.h>
+
+#include <fcntl.h>
+#include <io.h>
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "win32/wide_text.h"
+#include "win32/window_messages.h"
+
+using vorna::win32::narrow;
+using vorna::win32::widen;
+
+namespace {
+
+void print(const std::wstring& text) {
+  const auto utf8 = narrow(text);
+  std::fwrite(utf8.data(), 1, utf8.size(), stdout);
+  std::fputc('\n', stdout);
+  std::fflush(stdout);
+}
+
+struct Search {
+  std::wstring title;
+  HWND found = nullptr;
+};
+
+BOOL CALLBACK matchDialog(HWND window, LPARAM context) {
+  auto* search = reinterpret_cast<Search*>(context);
+  wchar_t className[64] = {};
+  wchar_t title[256] = {};
+  GetClassNameW(window, className, 64);
+  GetWindowTextW(window, title, 256);
+  if (std::wstring(className) == L"#32770" && search->title == title && IsWindow(window)) {
+    search->found = window;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+HWND findWindow(const std::string& name) {
+  if (name == "main") return FindWindowW(vorna::win32::kMainWindowClass, nullptr);
+  Search search{widen(name)};
+  EnumWindows(matchDialog, reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+bool waitFor(const std::function<bool()>& done, int seconds) {
+  const DWORD deadline = GetTickCount() + static_cast<DWORD>(seconds * 1000);
+  while (!done()) {
+    if (GetTickCount() > deadline) return false;
+    Sleep(100);
+  }
+  return true;
+}
+
+HWND requireWindow(const std::string& name) {
+  const HWND window = findWindow(name);
+  if (window == nullptr) {
+    std::fprintf(stderr, "no window %s\n", name.c_str());
+    std::exit(1);
+  }
+  return window;
+}
+
+int boxCommand(const std::string& title, const std::string& button, int seconds) {
+  // A message box is a visible dialog; the control panel and the About window are not boxes.
+  HWND box = nullptr;
+  waitFor([&] { return (box = findWindow(title)) != nullptr && IsWindowVisible(box) &&
+                       GetDlgItem(box, 0xFFFF) != nullptr; },
+          seconds);
+  if (box == nullptr || GetDlgItem(box, 0xFFFF) == nullptr) {
+    std::fprintf(stderr, "no message box titled %s\n", title.c_str());
+    return 1;
+  }
+  wchar_t text[4096] = {};
+  GetDlgItemTextW(box, 0xFFFF, text, 4096);  // the message text's static control
+  const auto utf8 = narrow(text);
+  std::fwrite(utf8.data(), 1, utf8.size(), stdout);
+  std::fflush(stdout);
+  const int id = button == "yes" ? IDYES : button == "no" ? IDNO : IDOK;
+  PostMessageW(box, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0);
+  return 0;
+}
+
+void mouseAt(int x, int y, DWORD down, DWORD up, int clicks) {
+  SetCursorPos(x, y);
+  Sleep(50);
+  for (int i = 0; i < clicks; ++i) {
+    INPUT input[2] = {};
+    input[0].type = input[1].type = INPUT_MOUSE;
+    input[0].mi.dwFlags = down;
+    input[1].mi.dwFlags = up;
+    SendInput(2, input, sizeof(INPUT));
+    Sleep(60);
+  }
+}
+
+// The icon sits at the right end of the taskbar of Wine's desktop.
+int trayDoubleClick() {
+  const HWND taskbar = FindWindowW(L"Shell_TrayWnd", nullptr);
+  if (taskbar == nullptr) {
+    std::fprintf(stderr, "no taskbar\n");
+    return 1;
+  }
+  RECT area{};
+  GetWindowRect(taskbar, &area);
+  mouseAt(area.right - 11, (area.top + area.bottom) / 2, MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP, 2);
+  return 0;
+}
+
+void key(WORD code, bool up) {
+  INPUT input{};
+  input.type = INPUT_KEYBOARD;
+  input.ki.wVk = code;
+  input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+  SendInput(1, &input, sizeof input);
+  Sleep(30);
+}
+
+// Menus are reached as a person reaches them: Alt and the underlined letters.
+int typeKeys(HWND window, int count, char** keys) {
+  SetForegroundWindow(window);
+  Sleep(200);
+  for (int i = 0; i < count; ++i) {
+    std::string name = keys[i];
+    const bool alt = name.rfind("alt+", 0) == 0;
+    if (alt) name = name.substr(4);
+    const WORD code = name == "tab" ? VK_TAB : name == "enter" ? VK_RETURN : static_cast<WORD>(std::toupper(name[0]));
+    if (alt) key(VK_MENU, false);
+    key(code, false);
+    key(code, true);
+    if (alt) key(VK_MENU, true);
+    Sleep(150);
+  }
+  return 0;
+}
+
+BOOL CALLBACK printLabel(HWND child, LPARAM) {
+  wchar_t className[64] = {};
+  GetClassNameW(child, className, 64);
+  if (std::wstring(className) != L"Static" && std::wstring(className) != L"STATIC") return TRUE;
+  wchar_t text[256] = {};
+  if (GetWindowTextW(child, text, 256) == 0) return TRUE;
+  RECT area{};
+  GetWindowRect(child, &area);
+  MapWindowPoints(nullptr, GetParent(child), reinterpret_cast<POINT*>(&area), 2);
+  print(std::to_wstring(area.left) + L" " + std::to_wstring(area.right - area.left) + L" [" + text + L"]");
+  return TRUE;
+}
+
+int labels(HWND main) {
+  const HWND bar = FindWindowExW(main, nullptr, vorna::win32::kStatusBarClass, nullptr);
+  if (bar == nullptr) return 1;
+  EnumChildWindows(bar, printLabel, 0);
+  return 0;
+}
+
+void postClick(HWND window, UINT down, UINT up, WPARAM keys) {
+  PostMessageW(window, down, keys, MAKELPARAM(40, 40));
+  PostMessageW(window, up, keys & ~(MK_LBUTTON | MK_RBUTTON), MAKELPARAM(40, 40));
+}
+
+// Reads list view cells through a buffer in the owning process.
+int grid(HWND dialog, int controlId) {
+  const HWND view = GetDlgItem(dialog, controlId);
+  DWORD processId = 0;
+  GetWindowThreadProcessId(view, &processId);
+  const HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, processId);
+  if (process == nullptr) return 1;
+  constexpr int kText = 512;
+  auto* remote = static_cast<char*>(
+      VirtualAllocEx(process, nullptr, sizeof(LVITEMW) + kText * sizeof(wchar_t), MEM_COMMIT, PAGE_READWRITE));
+  const HWND header = reinterpret_cast<HWND>(SendMessageW(view, LVM_GETHEADER, 0, 0));
+  const int columns = static_cast<int>(SendMessageW(header, HDM_GETITEMCOUNT, 0, 0));
+  const int rows = static_cast<int>(SendMessageW(view, LVM_GETITEMCOUNT, 0, 0));
+  for (int r = 0; r < rows; ++r) {
+    std::wstring line;
+    for (int c = 0; c < columns; ++c) {
+      LVITEMW item{};
+      item.iSubItem = c;
+      item.cchTextMax = kText;
+      item.pszText = reinterpret_cast<wchar_t*>(remote + sizeof(LVITEMW));
+      WriteProcessMemory(process, remote, &item, sizeof item, nullptr);
+      SendMessageW(view, LVM_GETITEMTEXTW, r, reinterpret_cast<LPARAM>(remote));
+      wchar_t text[kText] = {};
+      ReadProcessMemory(process, remote + sizeof(LVITEMW), text, sizeof text - sizeof(wchar_t), nullptr);
+      line += (c ? L" | " : L"") + std::wstring(text);
+    }
+    print(line);
+  }
+  VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+  CloseHandle(process);
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: ui_driver <command> ...\n");
+    return 2;
+  }
+  _setmode(_fileno(stdout), _O_BINARY);  // lines end with LF alone, for the shell
+  if (const char* desktop = std::getenv("UI_DESKTOP")) {
+    // The desktop exists once the program in it has started.
+    HDESK handle = nullptr;
+    waitFor([&] { return (handle = OpenDesktopW(widen(desktop).c_str(), 0, FALSE, GENERIC_ALL)) != nullptr; }, 30);
+    SetThreadDesktop(handle);
+  }
+  const std::string command = argv[1];
+  const auto arg = [&](int i) { return std::string(i < argc ? argv[i] : ""); };
+  if (command == "box" && argc == 5) return boxCommand(arg(2), arg(3), std::atoi(argv[4]));
+  if (command == "wait") return waitFor([&] { return findWindow(arg(2)) != nullptr; }, std::atoi(argv[3])) ? 0 : 1;
+  if (command == "gone") return waitFor([&] { return findWindow(arg(2)) == nullptr; }, std::atoi(argv[3])) ? 0 : 1;
+  if (command == "visible") {
+    const HWND window = findWindow(arg(2));
+    std::printf("%d\n", window != nullptr && IsWindowVisible(window) ? 1 : 0);
+    return 0;
+  }
+  if (command == "tray-dblclick") return trayDoubleClick();
+  if (command == "keys") return typeKeys(requireWindow(arg(2)), argc - 3, argv + 3);
+  if (command == "labels") return labels(requireWindow("main"));
+  if (command == "gesture") {
+    const HWND main = requireWindow("main");
+    for (int i = 0; i < std::atoi(argv[2]); ++i) postClick(main, WM_RBUTTONDOWN, WM_RBUTTONUP, MK_RBUTTON | MK_SHIFT);
+    if (arg(3) == "plain") postClick(main, WM_LBUTTONDOWN, WM_LBUTTONUP, MK_LBUTTON);
+    return 0;
+  }
+  if (command == "close") return PostMessageW(requireWindow("main"), WM_CLOSE, 0, 0) ? 0 : 1;
+  if (command == "close-button") return PostMessageW(requireWindow("main"), WM_SYSCOMMAND, SC_CLOSE, 0) ? 0 : 1;
+  if (command == "tab") {
+    SetForegroundWindow(requireWindow("Control Panel"));
+    Sleep(200);
+    key(VK_CONTROL, false);
+    key(VK_TAB, false);
+    key(VK_TAB, true);
+    key(VK_CONTROL, true);
+    return 0;
+  }
+  if (command == "grid") return grid(requireWindow(arg(2)), std::atoi(argv[3]));
+  std::fprintf(stderr, "unknown command %s\n", command.c_str());
+  return 2;
+}
