@@ -166,8 +166,8 @@ INT_PTR CALLBACK ControlPanel::procedure(HWND dialog, UINT message, WPARAM wPara
       SetWindowLongPtrW(dialog, DWLP_USER, lParam);
       self = reinterpret_cast<ControlPanel*>(lParam);
       self->window_ = dialog;
-      SendMessageW(dialog, WM_SETICON, ICON_SMALL,
-                   SendMessageW(GetWindow(dialog, GW_OWNER), WM_GETICON, ICON_SMALL2, 0));
+      // The program's icon, from the main window's class.
+      SendMessageW(dialog, WM_SETICON, ICON_SMALL, GetClassLongPtrW(GetWindow(dialog, GW_OWNER), GCLP_HICONSM));
       self->onLoad();
       return TRUE;
     case WM_NOTIFY:

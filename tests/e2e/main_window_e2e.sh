@@ -4,9 +4,10 @@
 # their underlined letters, the hidden gesture, the close button and the task manager's
 # close request; mail fetched through the filter from a POP3 server of the test's own,
 # with the blocklists served by the test's dnsmasq. Screenshots go to <shots>.
-# Usage: main_window_e2e.sh <VORNA.exe> <ui_driver.exe> <version> <dns port> <shots> <wine>
+# Usage: main_window_e2e.sh <VORNA.exe> <ui_driver.exe> <version> <dns port> <shots>
+#                           <fake_updater.exe> <wine>
 set -euo pipefail
-program="$1"; driver="$2"; version="$3"; dns_port="$4"; shots="$5"; wine="$6"
+program="$1"; driver="$2"; version="$3"; dns_port="$4"; shots="$5"; updater="$6"; wine="$7"
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 folder="$(mktemp -d)"
 offset=$((40000 + RANDOM % 16000))
@@ -138,7 +139,7 @@ settings 2 1
 /usr/bin/python3 -c "
 import socket, time
 s = socket.socket(); s.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
-s.bind(('127.0.0.1', $filter_port)); s.listen(); time.sleep(60)" & pids+=($!)
+s.bind(('127.0.0.1', $filter_port)); s.listen(); time.sleep(60)" & blocker=$!; pids+=($blocker)
 wait_for 10 listening $filter_port || fail "could not occupy port $filter_port"
 start_filter
 box="$(drive box VORNA ok 60)" || fail "no error box for the busy port"
@@ -147,4 +148,23 @@ grep -q 'Local port .* cannot be opened.* in Main' "$folder/VORNA.LOG" || fail "
 wait_for 20 listening $control_port || fail "the filter did not keep running"
 stop_filter
 drive gone main 20 || fail "the filter did not end"
+kill $blocker; wait $blocker 2>/dev/null || true
+
+echo "--- the end of the Windows session ends the filter without asking"
+settings 2 1
+start_filter
+wait_for 30 listening $filter_port || fail "port $filter_port is not listening"
+drive end-session
+drive gone main 20 || fail "the session's end did not end the filter"
+
+echo "--- Online update: nothing without Narvel.exe, else it starts and the filter ends"
+start_filter
+drive wait main 60 || fail "no main window"
+drive tray-dblclick; sleep 1
+drive keys main alt+h o; sleep 1
+[[ "$(drive visible main)" == 1* ]] || fail "Online update without Narvel.exe changed something"
+cp "$updater" "$folder/Narvel.exe"
+drive keys main alt+h o
+drive gone main 20 || fail "the filter did not end for the update"
+wait_for 20 test -f "$folder/Narvel.started" || fail "Narvel.exe was not started"
 echo "main window: OK"

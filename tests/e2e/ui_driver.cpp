@@ -10,6 +10,7 @@
 //   gesture <count> [plain]             Shift+right-clicks on the window, then a plain click
 //   close                               the task manager's close request
 //   close-button                        the window's own close command
+//   end-session                         the end of the Windows session
 //   tab                                 Ctrl+Tab in the control panel
 //   grid <window> <control id>          print a list view's rows, cells separated by " | "
 // <window> is "main", or the title of a dialog ("Control Panel", "VORNA", ...).
@@ -250,6 +251,11 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (command == "close") return PostMessageW(requireWindow("main"), WM_CLOSE, 0, 0) ? 0 : 1;
+  if (command == "end-session") {
+    const HWND main = requireWindow("main");
+    if (!SendMessageW(main, WM_QUERYENDSESSION, 0, 0)) return 1;
+    return PostMessageW(main, WM_ENDSESSION, TRUE, 0) ? 0 : 1;
+  }
   if (command == "close-button") return PostMessageW(requireWindow("main"), WM_SYSCOMMAND, SC_CLOSE, 0) ? 0 : 1;
   if (command == "tab") {
     SetForegroundWindow(requireWindow("Control Panel"));
