@@ -109,7 +109,12 @@ shot control-panel-sockets
 drive tab; sleep 0.5
 shot control-panel-blocklists
 
-echo "--- the close button hides; the task manager's close asks entry 27"
+echo "--- File, Exit and the close button only hide; the task manager's close asks entry 27"
+drive keys main alt+f e; sleep 0.5
+[[ "$(drive visible main)" == 0* ]] || fail "Exit did not hide the window"
+listening $filter_port || fail "Exit ended the filter"
+drive tray-dblclick
+wait_for 10 bash -c "[[ \$('$wine' '$driver' visible main) == 1* ]]" || fail "double-click did not show the window again"
 drive close-button; sleep 0.5
 [[ "$(drive visible main)" == 0* ]] || fail "the close button did not hide the window"
 drive close &
