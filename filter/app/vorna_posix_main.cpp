@@ -80,8 +80,8 @@ int main() {
     proxy.Inizializzazione_Socket(state->accounts, offset, static_cast<std::uint16_t>(net::kControlPort + offset));
   } catch (const net::ListenError& error) {
     const settings::ErrorInfo info{error.code().value(), error.what()};
+    // Like VORNA.exe once its window is up: reported, and the ports that opened serve.
     errors.Scrivi_Log(info, startup::mainRoutineText(info));
-    return EXIT_FAILURE;
   }
   printListeners(*state, offset, dnsServer);
 

@@ -37,6 +37,23 @@ std::string nowLabel() {
 // IDC_ARROW is a narrow resource name under mingw's headers when UNICODE is not set.
 HCURSOR arrowCursor() { return LoadCursorW(nullptr, MAKEINTRESOURCEW(32512)); }
 
+void registerClass(const wchar_t* name, WNDPROC procedure, int background, HICON icon, HICON smallIcon) {
+  WNDCLASSEXW windowClass{};
+  windowClass.cbSize = sizeof windowClass;
+  windowClass.style = CS_DBLCLKS;
+  windowClass.lpfnWndProc = procedure;
+  windowClass.hInstance = GetModuleHandleW(nullptr);
+  windowClass.hIcon = icon;
+  windowClass.hIconSm = smallIcon;
+  windowClass.hCursor = arrowCursor();
+  windowClass.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(background + 1));
+  windowClass.lpszClassName = name;
+  RegisterClassExW(&windowClass);
+}
+
+// Sent to every top-level window when the taskbar is created again (Explorer restarted).
+const UINT kTaskbarCreated = RegisterWindowMessageW(L"TaskbarCreated");
+
 }  // namespace
 
 MainWindow::MainWindow(MainWindowServices services)
@@ -61,26 +78,8 @@ MainWindow::~MainWindow() {
 
 void MainWindow::load() {
   const HINSTANCE instance = GetModuleHandleW(nullptr);
-  WNDCLASSEXW windowClass{};
-  windowClass.cbSize = sizeof windowClass;
-  windowClass.style = CS_DBLCLKS;
-  windowClass.lpfnWndProc = procedure;
-  windowClass.hInstance = instance;
-  windowClass.hIcon = bigIcon_;
-  windowClass.hIconSm = smallIcon_;
-  windowClass.hCursor = arrowCursor();
-  windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_APPWORKSPACE + 1);
-  windowClass.lpszClassName = kMainWindowClass;
-  RegisterClassExW(&windowClass);
-
-  WNDCLASSW statusClass{};
-  statusClass.lpfnWndProc = statusBarProcedure;
-  statusClass.hInstance = instance;
-  statusClass.hCursor = arrowCursor();
-  statusClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-  statusClass.lpszClassName = kStatusBarClass;
-  RegisterClassW(&statusClass);
-
+  registerClass(kMainWindowClass, procedure, COLOR_APPWORKSPACE, bigIcon_, smallIcon_);
+  registerClass(kStatusBarClass, statusBarProcedure, COLOR_BTNFACE, nullptr, nullptr);
   CreateWindowExW(0, kMainWindowClass, widen(product()).c_str(), WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
                   CW_USEDEFAULT, CW_USEDEFAULT, 600, 380, nullptr, nullptr, instance, this);
   SetWindowPos(window_, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
@@ -308,6 +307,11 @@ LRESULT CALLBACK MainWindow::procedure(HWND window, UINT message, WPARAM wParam,
 }
 
 LRESULT MainWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == kTaskbarCreated && tray_.shown()) {  // a new taskbar has no icons yet
+    tray_.remove();
+    tray_.add(window_, smallIcon_, widen(product()));
+    return 0;
+  }
   switch (message) {
     case kTrayCallback:
       // Only the left double-click does something: it shows or hides the window.
