@@ -9,6 +9,7 @@ namespace vorna::posix {
 class PosixHostInfo final : public startup::HostInfo {
  public:
   explicit PosixHostInfo(const fs::FileSystem& files) : files_(files) {}
+  std::string machineAndUser() override;
   std::string GetOSVersion() override { return {}; }
   startup::HostAnswer GetIPAddress(Dialogs&) override { return std::string(); }
   // The first nameserver of /etc/resolv.conf, else the fallback.

@@ -1,6 +1,7 @@
 #include "startup/host_info.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "text/ascii.h"
 
@@ -18,6 +19,16 @@ std::string digitsAndDots(std::string_view text) {
     if (text::isAsciiDigit(c) || c == '.') kept += c;
   }
   return kept;
+}
+
+std::string clientIdentifier(std::string_view machineAndUser) {
+  std::uint64_t hash = 14695981039346656037ull;  // FNV-1a
+  for (unsigned char c : machineAndUser) {
+    hash ^= c;
+    hash *= 1099511628211ull;
+  }
+  std::string digits = std::to_string(hash % 10000000000ull);
+  return std::string(10 - digits.size(), '0') + digits;
 }
 
 bool isDottedQuad(std::string_view text) {

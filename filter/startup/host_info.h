@@ -25,9 +25,15 @@ bool isDottedQuad(std::string_view text);
 // error for the machine's address and asks the user for the DNS server.
 using HostAnswer = std::optional<std::string>;
 
+// The client identifier of the version check: ten decimal digits, zero-padded, the same
+// at every start on one machine for one user (a hash of their names, not the names).
+std::string clientIdentifier(std::string_view machineAndUser);
+
 class HostInfo {
  public:
   virtual ~HostInfo() = default;
+  // The computer's and the user's names, as the seed of the client identifier.
+  virtual std::string machineAndUser() = 0;
   // The description, or empty text when the query fails.
   virtual std::string GetOSVersion() = 0;
   // The address of the last adapter, or empty text (after an English box on failure).

@@ -65,9 +65,9 @@ std::string mainRoutineText(const settings::ErrorInfo& error) {
 }
 
 std::optional<ProgramState> Main(StartupContext& context, StartupPorts& ports) {
-  // The client identifier of the version check is formed with the version check.
-  const auto system = ports.host.GetOSVersion().substr(0, 10);
   ProgramState state;
+  state.clientIdentifier = clientIdentifier(ports.host.machineAndUser());
+  const auto system = ports.host.GetOSVersion().substr(0, 10);
   state.IPAddress = ports.host.GetIPAddress(ports.dialogs).value_or("");  // a raised query is ignored
   state.VersioneProgramma = context.VersioneProgramma;
   state.settings = settings::Carica_Impostazioni(context.store, context.folder);

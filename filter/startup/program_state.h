@@ -24,7 +24,8 @@ struct ProgramState {
   language::Testi texts;
   std::string VersioneProgramma;
   std::string VersioneDati;
-  std::string IPAddress;  // the machine's address, kept for the run
+  std::string IPAddress;         // the machine's address, kept for the run
+  std::string clientIdentifier;  // for the version check
   settings::AccountTable accounts;
   settings::SafeAddressList safeAddresses;
 

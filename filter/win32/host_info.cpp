@@ -47,6 +47,16 @@ startup::HostAnswer checkedAddress(const std::string& text) {
 
 }  // namespace
 
+std::string Win32HostInfo::machineAndUser() {
+  char computer[MAX_COMPUTERNAME_LENGTH + 1] = {};
+  DWORD computerLength = sizeof computer;
+  GetComputerNameA(computer, &computerLength);
+  char user[257] = {};
+  DWORD userLength = sizeof user;
+  GetUserNameA(user, &userLength);
+  return std::string(computer) + "\\" + user;
+}
+
 std::string Win32HostInfo::GetOSVersion() {
   OSVERSIONINFOA info{};
   info.dwOSVersionInfoSize = 148;  // sizeof(OSVERSIONINFOA)

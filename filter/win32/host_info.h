@@ -6,6 +6,7 @@ namespace vorna::win32 {
 
 class Win32HostInfo final : public startup::HostInfo {
  public:
+  std::string machineAndUser() override;
   std::string GetOSVersion() override;
   startup::HostAnswer GetIPAddress(Dialogs& dialogs) override;
   startup::HostAnswer GetIPDNS(Dialogs& dialogs, const std::string& fallback) override;

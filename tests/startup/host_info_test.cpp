@@ -16,5 +16,15 @@ TEST(HostInfo, DescriptionAndAddressTexts) {
   EXPECT_EQ(startup::digitsAndDots(""), "");
 }
 
+TEST(HostInfo, ClientIdentifierIsTenDigitsAndStable) {
+  for (const char* seed : {"", "PC\\me", "PC\\you", "A-VERY-LONG-COMPUTER-NAME\\someone"}) {
+    const auto id = startup::clientIdentifier(seed);
+    EXPECT_EQ(id.size(), 10u) << seed;
+    EXPECT_EQ(id.find_first_not_of("0123456789"), std::string::npos) << id;
+    EXPECT_EQ(id, startup::clientIdentifier(seed));
+  }
+  EXPECT_NE(startup::clientIdentifier("PC\\me"), startup::clientIdentifier("PC\\you"));
+}
+
 }  // namespace
 }  // namespace vorna::testing

@@ -11,6 +11,7 @@ namespace {
 
 class FakeHost final : public startup::HostInfo {
  public:
+  std::string machineAndUser() override { return "HOST\\me"; }
   std::string GetOSVersion() override { return os; }
   startup::HostAnswer GetIPAddress(Dialogs&) override { return address; }
   startup::HostAnswer GetIPDNS(Dialogs&, const std::string& fallback) override {
@@ -85,6 +86,7 @@ TEST_F(Startup, RedirectedAccountsAndSafeAddressesLoadWithoutAsking) {
   EXPECT_EQ(state->accounts.NumAccount, 1);
   EXPECT_EQ(state->safeAddresses.EmailSicure, std::vector<std::string>{"friend@test"});
   EXPECT_EQ(state->IPAddress, "127.0.0.1");
+  EXPECT_EQ(state->clientIdentifier, startup::clientIdentifier("HOST\\me"));
 }
 
 TEST_F(Startup, RefusalsEndStartUpWithTheirEntry) {
