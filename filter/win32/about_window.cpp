@@ -13,6 +13,29 @@ void setText(HWND dialog, int control, const std::string& text) {
   SetDlgItemTextW(dialog, control, widen(text).c_str());
 }
 
+// The version follows its caption ("Version" or "Versione") at one blank's distance.
+void placeVersionAfterCaption(HWND dialog) {
+  const HWND caption = GetDlgItem(dialog, IDC_ABOUT_VERSION_CAPTION);
+  const HWND version = GetDlgItem(dialog, IDC_ABOUT_VERSION);
+  wchar_t text[64] = {};
+  const int length = GetWindowTextW(caption, text, 64);
+  const HDC dc = GetDC(caption);
+  const auto old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(caption, WM_GETFONT, 0, 0)));
+  SIZE size{};
+  GetTextExtentPoint32W(dc, text, length, &size);
+  SIZE blank{};
+  GetTextExtentPoint32W(dc, L"  ", 2, &blank);
+  SelectObject(dc, old);
+  ReleaseDC(caption, dc);
+  RECT area{};
+  GetWindowRect(caption, &area);
+  MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&area), 2);
+  RECT versionArea{};
+  GetWindowRect(version, &versionArea);
+  SetWindowPos(version, nullptr, area.left + size.cx + blank.cx, area.top, versionArea.right - versionArea.left,
+               versionArea.bottom - versionArea.top, SWP_NOZORDER);
+}
+
 }  // namespace
 
 AboutWindow::~AboutWindow() {
@@ -29,6 +52,7 @@ void AboutWindow::show(HWND owner, const AboutTexts& texts) {
   setText(window_, IDC_ABOUT_VERSION_CAPTION, texts.versionCaption);
   setText(window_, IDC_ABOUT_VERSION, texts.version);
   setText(window_, IDC_ABOUT_NOTICE, texts.notice);
+  placeVersionAfterCaption(window_);
   SetWindowPos(window_, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
   SetTimer(window_, kCloseTimer, mainwindow::kAboutLifetime, nullptr);
 }

@@ -227,7 +227,7 @@ void MainWindow::toggleVisible() {
     ShowWindow(window_, SW_HIDE);
     return;
   }
-  ShowWindow(window_, SW_SHOW);
+  ShowWindow(window_, IsIconic(window_) ? SW_RESTORE : SW_SHOW);
   SetForegroundWindow(window_);
 }
 

@@ -9,7 +9,8 @@ namespace vorna::win32 {
 namespace {
 
 UINT styleOf(const BoxMessage& box) {
-  UINT style = box.buttons == Buttons::YesNo ? MB_YESNO : MB_OK;
+  // In front of the topmost main window, and in front of whatever the user is doing.
+  UINT style = (box.buttons == Buttons::YesNo ? MB_YESNO : MB_OK) | MB_TOPMOST | MB_SETFOREGROUND;
   switch (box.icon) {
     case BoxIcon::Critical: style |= MB_ICONHAND; break;
     case BoxIcon::Question: style |= MB_ICONQUESTION; break;
