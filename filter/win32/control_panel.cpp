@@ -161,6 +161,7 @@ int ControlPanel::textWidth(const std::string& text) {
 
 INT_PTR CALLBACK ControlPanel::procedure(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   auto* self = reinterpret_cast<ControlPanel*>(GetWindowLongPtrW(dialog, DWLP_USER));
+  if (self == nullptr && message != WM_INITDIALOG) return FALSE;  // the controls' first messages
   switch (message) {
     case WM_INITDIALOG:
       SetWindowLongPtrW(dialog, DWLP_USER, lParam);
@@ -191,10 +192,8 @@ INT_PTR CALLBACK ControlPanel::procedure(HWND dialog, UINT message, WPARAM wPara
       DestroyWindow(dialog);
       return TRUE;
     case WM_DESTROY:
-      if (self != nullptr) {
-        self->window_ = nullptr;
-        ++*self->generation_;
-      }
+      self->window_ = nullptr;
+      ++*self->generation_;
       return TRUE;
     default:
       return FALSE;
