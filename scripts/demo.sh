@@ -34,5 +34,5 @@ done
 
 echo "Fetching through the filter on 127.0.0.1:$((7501 + offset)):"
 /usr/bin/python3 demo/fetch.py $((7501 + offset))
-printf '###FBCGL####HMIVKU###DBWPZNKDP###' >/dev/tcp/127.0.0.1/$((7000 + offset))
+bash scripts/stop-filter.sh $((7000 + offset))
 wait "${pids[1]}" 2>/dev/null || true

@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "clock/clock.h"
+#include "env/environment.h"
 #include "net/blocklist_service.h"
 #include "net/pop3_proxy.h"
 #include "posix/console_dialogs.h"
@@ -17,17 +18,6 @@
 using namespace vorna;
 
 namespace {
-
-std::optional<std::string> environmentValue(const char* name) {
-  const char* value = std::getenv(name);
-  return value ? std::optional<std::string>(value) : std::nullopt;
-}
-
-// Test and demo hooks: ports moved by an offset, DNS queries to another port.
-int environmentNumber(const char* name, int fallback) {
-  const auto value = environmentValue(name);
-  return value ? std::atoi(value->c_str()) : fallback;
-}
 
 void printListeners(const startup::ProgramState& state, int offset, const std::string& dnsServer) {
   std::cout << "VORNA " << state.VersioneProgramma << " (data " << state.VersioneDati << "), DNS server "
@@ -49,7 +39,7 @@ int main() {
   const auto folder = settings::runningProgramFolder();
   auto& dialogs = posix::processConsole();
   settings::ErrorReporter errors(files, *clock, dialogs, folder);
-  startup::StartupContext context{*store, files, errors, folder, environmentValue("ProgramFiles"),
+  startup::StartupContext context{*store, files, errors, folder, env::environmentValue("ProgramFiles"),
                                   startup::formatVersion(startup::runningProgramVersion())};
   posix::PosixHostInfo host(files);
   startup::StartupPorts ports{host, dialogs, posix::acquireSingleInstance,
@@ -58,12 +48,13 @@ int main() {
   auto state = startup::Main(context, ports);
   if (!state) return EXIT_FAILURE;
 
-  const int offset = environmentNumber("VORNA_PORT_OFFSET", 0);
+  // Test and demo hooks: every local port moved by an offset, DNS queries to another port.
+  const int offset = env::environmentNumber("VORNA_PORT_OFFSET", 0);
   const auto& dnsServer = state->settings.DNSServer;
   asio::io_context io;
   net::DnsClient dns(io, dialogs);
   net::BlocklistService blocklists(io, dns, [](const analysis::BlocklistRow&) {});
-  blocklists.setServer(dnsServer, static_cast<std::uint16_t>(environmentNumber("VORNA_DNS_PORT", 53)));
+  blocklists.setServer(dnsServer, static_cast<std::uint16_t>(env::environmentNumber("VORNA_DNS_PORT", 53)));
 
   net::ProxyEvents events;
   events.controlCommand = [&io] { io.stop(); };

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "clock/clock.h"
+#include "env/environment.h"
 #include "startup/program_state.h"
 #include "startup/program_version.h"
 #include "vorna_build_version.h"
@@ -19,19 +20,6 @@
 using namespace vorna;
 
 namespace {
-
-std::optional<std::string> environmentValue(const char* name) {
-  char value[MAX_PATH] = {};
-  const DWORD length = GetEnvironmentVariableA(name, value, MAX_PATH);
-  if (length == 0 || length >= MAX_PATH) return std::nullopt;
-  return std::string(value, length);
-}
-
-// Test and demo hooks: every local port moved by an offset, DNS queries to another port.
-int environmentNumber(const char* name, int fallback) {
-  const auto value = environmentValue(name);
-  return value ? std::atoi(value->c_str()) : fallback;
-}
 
 int runMessageLoop(win32::MainWindow& window) {
   MSG message;
@@ -56,7 +44,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   const auto folder = settings::runningProgramFolder();
   win32::MessageBoxDialogs dialogs;
   settings::ErrorReporter errors(files, *clock, dialogs, folder);
-  startup::StartupContext context{*store, files, errors, folder, environmentValue("ProgramFiles"),
+  startup::StartupContext context{*store, files, errors, folder, env::environmentValue("ProgramFiles"),
                                   startup::formatVersion(startup::runningProgramVersion())};
   win32::Win32HostInfo host;
   startup::StartupPorts ports{host, dialogs, win32::claimSingleInstance,
@@ -72,17 +60,18 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   win32::PostedDialogs engineDialogs(ui, dialogs);
   settings::ErrorReporter engineErrors(files, *clock, engineDialogs, folder);
   win32::Engine engine(ui, engineDialogs, engineErrors);
-  win32::MainWindow window({*state,
-                            *store,
-                            folder,
-                            dialogs,
-                            {VORNA_HOME_PAGE, VORNA_WEB_SITE, VORNA_SUPPORT_ADDRESS},
-                            {state->accounts,
-                             [&engine](auto done) { engine.requestSocketStates(std::move(done)); },
-                             [&engine] { engine.reset(); }},
-                            nullptr,
-                            nullptr,
-                            [&engine] { engine.stop(); }});
+  // The account and safe-address windows are not there yet: their menu items stay grayed.
+  win32::MainWindow window({.state = *state,
+                            .store = *store,
+                            .folder = folder,
+                            .dialogs = dialogs,
+                            .web = {VORNA_HOME_PAGE, VORNA_WEB_SITE, VORNA_SUPPORT_ADDRESS},
+                            .panel = {state->accounts,
+                                      [&engine](auto done) { engine.requestSocketStates(std::move(done)); },
+                                      [&engine] { engine.reset(); }},
+                            .openAccountWindow = nullptr,
+                            .openSafeAddressWindow = nullptr,
+                            .beforeEnd = [&engine] { engine.stop(); }});
   window.load();
   // Restoring the mail client's accounts before the control command ends the filter
   // belongs to the account rewrite.
@@ -95,9 +84,10 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   events.controlCommand = [&window] { window.end(); };
   engine.setEvents(std::move(events));
 
-  const int offset = environmentNumber("VORNA_PORT_OFFSET", 0);
+  // Test and demo hooks: every local port moved by an offset, DNS queries to another port.
+  const int offset = env::environmentNumber("VORNA_PORT_OFFSET", 0);
   const auto failure = engine.start({state->accounts, state->safeAddresses.EmailSicure, state->settings.DNSServer,
-                                     static_cast<std::uint16_t>(environmentNumber("VORNA_DNS_PORT", 53)), offset});
+                                     static_cast<std::uint16_t>(env::environmentNumber("VORNA_DNS_PORT", 53)), offset});
   if (failure) errors.Scrivi_Log(*failure, startup::mainRoutineText(*failure));
   // The version check with the vendor's server comes here, with the version check.
   return runMessageLoop(window);

@@ -2,6 +2,7 @@
 
 #include "mainwindow/main_window_model.h"
 #include "win32/resource_ids.h"
+#include "win32/text_width.h"
 #include "win32/wide_text.h"
 
 namespace vorna::win32 {
@@ -17,22 +18,14 @@ void setText(HWND dialog, int control, const std::string& text) {
 void placeVersionAfterCaption(HWND dialog) {
   const HWND caption = GetDlgItem(dialog, IDC_ABOUT_VERSION_CAPTION);
   const HWND version = GetDlgItem(dialog, IDC_ABOUT_VERSION);
-  wchar_t text[64] = {};
-  const int length = GetWindowTextW(caption, text, 64);
-  const HDC dc = GetDC(caption);
-  const auto old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(caption, WM_GETFONT, 0, 0)));
-  SIZE size{};
-  GetTextExtentPoint32W(dc, text, length, &size);
-  SIZE blank{};
-  GetTextExtentPoint32W(dc, L"  ", 2, &blank);
-  SelectObject(dc, old);
-  ReleaseDC(caption, dc);
+  const auto font = reinterpret_cast<HFONT>(SendMessageW(caption, WM_GETFONT, 0, 0));
+  const int captionWidth = textWidth(caption, font, windowText(caption)) + textWidth(caption, font, L"  ");
   RECT area{};
   GetWindowRect(caption, &area);
   MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&area), 2);
   RECT versionArea{};
   GetWindowRect(version, &versionArea);
-  SetWindowPos(version, nullptr, area.left + size.cx + blank.cx, area.top, versionArea.right - versionArea.left,
+  SetWindowPos(version, nullptr, area.left + captionWidth, area.top, versionArea.right - versionArea.left,
                versionArea.bottom - versionArea.top, SWP_NOZORDER);
 }
 

@@ -3,6 +3,7 @@
 #include <commctrl.h>
 
 #include "win32/resource_ids.h"
+#include "win32/text_width.h"
 #include "win32/wide_text.h"
 
 namespace vorna::win32 {
@@ -124,7 +125,7 @@ void ControlPanel::fillSocketGrid(const controlpanel::SocketStates& states) {
   ListView_DeleteAllItems(grid);
   const auto rows = controlpanel::socketGridRows(hooks_.accounts, states);
   // The header row is the list view's own header; it is measured like the cells.
-  controlpanel::fitColumns(socketWidths_, {rows.front()}, [this](const std::string& text) { return textWidth(text); });
+  controlpanel::fitColumns(socketWidths_, {rows.front()}, [this](const std::string& text) { return cellWidth(text); });
   for (std::size_t r = 1; r < rows.size(); ++r) addRow(grid, rows[r], socketWidths_);
 }
 
@@ -141,23 +142,14 @@ void ControlPanel::addRow(HWND grid, const controlpanel::GridRow& row, std::vect
   }
   // Aggiusta_Larghezza_Colonne over the new row: the columns only ever grow.
   const auto before = widths;
-  controlpanel::fitColumns(widths, {row}, [this](const std::string& text) { return textWidth(text); });
+  controlpanel::fitColumns(widths, {row}, [this](const std::string& text) { return cellWidth(text); });
   for (std::size_t c = 0; c < widths.size(); ++c) {
     if (widths[c] != before[c]) ListView_SetColumnWidth(grid, static_cast<int>(c), widths[c]);
   }
 }
 
 // lbl_lengtor: the width of a text in the grids' font.
-int ControlPanel::textWidth(const std::string& text) {
-  const HDC dc = GetDC(window_);
-  const auto old = SelectObject(dc, gridFont_);
-  const auto wide = widen(text);
-  SIZE size{};
-  GetTextExtentPoint32W(dc, wide.c_str(), static_cast<int>(wide.size()), &size);
-  SelectObject(dc, old);
-  ReleaseDC(window_, dc);
-  return size.cx + kCellMargin;
-}
+int ControlPanel::cellWidth(const std::string& text) { return textWidth(window_, gridFont_, widen(text)) + kCellMargin; }
 
 INT_PTR CALLBACK ControlPanel::procedure(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   auto* self = reinterpret_cast<ControlPanel*>(GetWindowLongPtrW(dialog, DWLP_USER));

@@ -40,7 +40,7 @@ class ControlPanel {
   void Socket_Status();
   void fillSocketGrid(const controlpanel::SocketStates& states);
   void addRow(HWND grid, const controlpanel::GridRow& row, std::vector<int>& widths);
-  int textWidth(const std::string& text);
+  int cellWidth(const std::string& text);
 
   Hooks hooks_;
   HWND window_ = nullptr;

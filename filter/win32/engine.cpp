@@ -9,14 +9,14 @@ Engine::Engine(UiDispatcher& ui, Dialogs& engineDialogs, settings::ErrorReporter
       work_(asio::make_work_guard(io_)),
       dns_(io_, engineDialogs),
       blocklists_(io_, dns_, [this](const analysis::BlocklistRow& row) {
-        toUi([this, row] { events_.blocklistRow(row); });
+        ui_.post([this, row] { events_.blocklistRow(row); });
       }) {
   net::ProxyEvents proxyEvents;
   proxyEvents.lamp = [this](net::Lamp lamp, net::LampImage image) {
-    toUi([this, lamp, image] { events_.lamp(lamp, image); });
+    ui_.post([this, lamp, image] { events_.lamp(lamp, image); });
   };
-  proxyEvents.resetTimerFired = [this] { toUi([this] { events_.resetTimerFired(); }); };
-  proxyEvents.controlCommand = [this] { toUi([this] { events_.controlCommand(); }); };
+  proxyEvents.resetTimerFired = [this] { ui_.post([this] { events_.resetTimerFired(); }); };
+  proxyEvents.controlCommand = [this] { ui_.post([this] { events_.controlCommand(); }); };
   proxyEvents.error = [&errors](const settings::ErrorInfo& error, const std::string& routine) {
     errors.Scrivi_Log(error, routine);
   };
@@ -48,7 +48,7 @@ void Engine::requestSocketStates(std::function<void(const controlpanel::SocketSt
   asio::post(io_, [this, done = std::move(done)] {
     const auto proxy = proxy_->socketStates();
     controlpanel::SocketStates states{proxy.accounts, proxy.upstream, dns_.stateCode(), net::kClosed, proxy.control};
-    toUi([done, states] { done(states); });
+    ui_.post([done, states] { done(states); });
   });
 }
 

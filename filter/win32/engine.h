@@ -58,11 +58,6 @@ class Engine {
   void stop();
 
  private:
-  template <typename Call>
-  void toUi(Call call) {
-    ui_.post(std::move(call));
-  }
-
   UiDispatcher& ui_;
   EngineEvents events_;
   asio::io_context io_;

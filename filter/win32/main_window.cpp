@@ -4,6 +4,7 @@
 
 #include "settings/ini_access.h"
 #include "win32/images.h"
+#include "win32/text_width.h"
 #include "win32/wide_text.h"
 #include "win32/window_messages.h"
 
@@ -270,20 +271,12 @@ void MainWindow::layoutStatusBar() {
   GetWindowRect(window_, &outer);
   MoveWindow(statusBar_, 0, client.bottom - kStatusBarHeight, client.right, kStatusBarHeight, TRUE);
 
-  const HDC dc = GetDC(statusBar_);
-  const auto old = SelectObject(dc, statusFont_);
   int left = 2;
   for (const HWND label : labels_) {
-    wchar_t text[256] = {};
-    const int length = GetWindowTextW(label, text, 256);
-    SIZE size{};
-    GetTextExtentPoint32W(dc, text, length, &size);
-    const int width = size.cx + 6;
+    const int width = textWidth(label, statusFont_, windowText(label)) + 6;  // the label's edge and margin
     MoveWindow(label, left, 2, width, kStatusBarHeight - 4, TRUE);
     left = toPixels(mainwindow::nextLabelLeft(left * mainwindow::kTwipsPerPixel, width * mainwindow::kTwipsPerPixel));
   }
-  SelectObject(dc, old);
-  ReleaseDC(statusBar_, dc);
 
   const int width = outer.right - outer.left;
   const int top = (kStatusBarHeight - kLampSize) / 2;

@@ -8,6 +8,7 @@
 # With a runner (Wine) the message boxes are answered by $UI_DRIVER.
 set -euo pipefail
 program="$1"; version="$2"; shift 2
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 folder="$(mktemp -d)"
 trap 'rm -rf "$folder"' EXIT
 cp "$program" "$folder/"
@@ -50,7 +51,7 @@ run_until_stopped() {  # run_until_stopped <entry 4 text> [runner...]
     kill -0 $pid 2>/dev/null || fail "the program ended"
     sleep 0.1
   done
-  printf '###FBCGL####HMIVKU###DBWPZNKDP###' >/dev/tcp/127.0.0.1/$control_port || fail "no control port"
+  bash "$root/scripts/stop-filter.sh" $control_port || fail "no control port"
   wait $pid || fail "the program ended with an error"
 }
 

@@ -19,7 +19,7 @@ cp "$program" "$folder/"
 pids=()
 
 stop_filter() {  # the control command ends a running filter
-  printf '###FBCGL####HMIVKU###DBWPZNKDP###' >/dev/tcp/127.0.0.1/$control_port 2>/dev/null || true
+  bash "$root/scripts/stop-filter.sh" $control_port 2>/dev/null || true
 }
 cleanup() { stop_filter; kill "${pids[@]}" 2>/dev/null || true; rm -rf "$folder"; }
 trap cleanup EXIT
@@ -27,6 +27,8 @@ fail() { echo "FAIL: $*"; [[ -f "$folder/VORNA.LOG" ]] && cat "$folder/VORNA.LOG
 drive() { "$wine" "$driver" "$@"; }
 shot() { import -window root "$shots/$1.png"; }
 listening() { (exec 3<>/dev/tcp/127.0.0.1/$1) 2>/dev/null; }
+closed() { ! listening "$1"; }
+main_shown() { [[ "$(drive visible main)" == 1* ]]; }
 start_filter() { (cd "$folder" && exec "$wine" explorer /desktop="$desktop",800x560 VORNA.exe </dev/null >/dev/null 2>&1) & }
 wait_for() {  # wait_for <seconds> <command...>
   local until=$((SECONDS + $1)); shift
@@ -45,7 +47,7 @@ start_filter
 drive wait main 60 || fail "no main window"
 wait_for 30 listening $filter_port || fail "port $filter_port is not listening"
 listening $control_port || fail "control port $control_port is not listening"
-[[ "$(drive visible main)" == 0* ]] || fail "the main window must start hidden"
+! main_shown || fail "the main window must start hidden"
 
 echo "--- a second copy is refused with entry 3"
 start_filter
@@ -54,7 +56,7 @@ box="$(drive box VORNA ok 60)" || fail "no box from the second copy"
 
 echo "--- double-click on the icon shows the window"
 drive tray-dblclick
-wait_for 10 bash -c "[[ \$('$wine' '$driver' visible main) == 1* ]]" || fail "double-click did not show the window"
+wait_for 10 main_shown || fail "double-click did not show the window"
 labels="$(drive labels)"
 grep -q '\[ Versione: '"$version"' \]' <<<"$labels" || fail "version label: $labels"
 read -r left0 width0 _ <<<"$(sed -n 1p <<<"$labels")"
@@ -111,12 +113,12 @@ shot control-panel-blocklists
 
 echo "--- File, Exit and the close button only hide; the task manager's close asks entry 27"
 drive keys main alt+f e; sleep 0.5
-[[ "$(drive visible main)" == 0* ]] || fail "Exit did not hide the window"
+! main_shown || fail "Exit did not hide the window"
 listening $filter_port || fail "Exit ended the filter"
 drive tray-dblclick
-wait_for 10 bash -c "[[ \$('$wine' '$driver' visible main) == 1* ]]" || fail "double-click did not show the window again"
+wait_for 10 main_shown || fail "double-click did not show the window again"
 drive close-button; sleep 0.5
-[[ "$(drive visible main)" == 0* ]] || fail "the close button did not hide the window"
+! main_shown || fail "the close button did not hide the window"
 drive close &
 box="$(drive box VORNA no 30)" || fail "no question on the task manager's close"
 [[ "$box" == "WARNING!!! The interruption of VORNA yield"* ]] || fail "entry 27: $box"
@@ -125,7 +127,7 @@ listening $filter_port || fail "No ended the filter"
 drive close &
 drive box VORNA yes 30 >/dev/null || fail "no question the second time"
 drive gone main 20 || fail "Yes did not end the filter"
-wait_for 20 bash -c "! (exec 3<>/dev/tcp/127.0.0.1/$filter_port) 2>/dev/null" || fail "port still open after Yes"
+wait_for 20 closed $filter_port || fail "port still open after Yes"
 
 echo "--- first start: entry 4 answered No leaves the ports closed"
 settings 2 0
@@ -167,7 +169,7 @@ start_filter
 drive wait main 60 || fail "no main window"
 drive tray-dblclick; sleep 1
 drive keys main alt+h o; sleep 1
-[[ "$(drive visible main)" == 1* ]] || fail "Online update without Narvel.exe changed something"
+main_shown || fail "Online update without Narvel.exe changed something"
 cp "$updater" "$folder/Narvel.exe"
 drive keys main alt+h o
 drive gone main 20 || fail "the filter did not end for the update"
