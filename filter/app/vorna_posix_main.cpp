@@ -61,12 +61,16 @@ int main() {
   events.error = [&errors](const settings::ErrorInfo& error, const std::string& routine) {
     errors.Scrivi_Log(error, routine);
   };
+  events.logOnly = [&errors](const settings::ErrorInfo& error, const std::string& routine) {
+    errors.appendLog(error, routine);
+  };
   events.verdict = [](int account, const analysis::Verdict& verdict) {
     std::cout << "account " << account << ": "
               << (verdict.spam ? "spam, tagged (" + verdict.Motivo + ")" : std::string("clean")) << std::endl;
   };
   net::Pop3Proxy proxy(io, blocklists, events);
   proxy.setSafeAddresses(state->safeAddresses.EmailSicure);
+  proxy.setSessionLimits({settings::maxMessageBytes(state->settings)});
   try {
     proxy.Inizializzazione_Socket(state->accounts, offset, static_cast<std::uint16_t>(net::kControlPort + offset));
   } catch (const net::ListenError& error) {

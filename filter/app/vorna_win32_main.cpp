@@ -87,7 +87,8 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   // Test and demo hooks: every local port moved by an offset, DNS queries to another port.
   const int offset = env::environmentNumber("VORNA_PORT_OFFSET", 0);
   const auto failure = engine.start({state->accounts, state->safeAddresses.EmailSicure, state->settings.DNSServer,
-                                     static_cast<std::uint16_t>(env::environmentNumber("VORNA_DNS_PORT", 53)), offset});
+                                     static_cast<std::uint16_t>(env::environmentNumber("VORNA_DNS_PORT", 53)), offset,
+                                     {settings::maxMessageBytes(state->settings)}});
   if (failure) errors.Scrivi_Log(*failure, startup::mainRoutineText(*failure));
   // The version check with the vendor's server comes here, with the version check.
   return runMessageLoop(window);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "analysis/verdict.h"
+#include "proxy/pop3_session.h"
 #include "settings/account_table.h"
 #include "settings/error_report.h"
 
@@ -38,6 +39,9 @@ struct ProxyEvents {
   // An unexpected error: number, description and the routine text of the log line.
   std::function<void(const settings::ErrorInfo&, const std::string&)> error =
       [](const settings::ErrorInfo&, const std::string&) {};
+  // Worth a log line, not a box (a message too large to hold passed on unjudged).
+  std::function<void(const settings::ErrorInfo&, const std::string&)> logOnly =
+      [](const settings::ErrorInfo&, const std::string&) {};
 };
 
 // A local port that cannot be opened: the port and the reason in what().
@@ -60,6 +64,9 @@ class Pop3Proxy {
   // opened is; then the first that could not is thrown as a ListenError.
   void Inizializzazione_Socket(const settings::AccountTable& accounts, int portOffset = 0,
                                std::uint16_t controlPort = kControlPort);
+
+  // Bounds of every later session (MaxMessageMB).
+  void setSessionLimits(proxy::SessionLimits limits);
 
   // The safe addresses the analysis of later messages uses.
   void setSafeAddresses(std::vector<std::string> addresses);

@@ -1,120 +1,265 @@
 #include "proxy/pop3_session.h"
 
+#include <algorithm>
+#include <utility>
+
+#include "proxy/capability_reply.h"
 #include "proxy/spam_rewrite.h"
 
 namespace vorna::proxy {
 namespace {
 
-constexpr std::string_view kEndLine = "\r\n.\r\n";
-constexpr std::size_t kLargestReserve = std::size_t{1} << 31;
+// RFC 2449 4 bounds command lines at 255 octets and status lines at 512; SASL responses
+// may be longer. Past these a line is routed by its start and its bytes go on at once.
+constexpr std::size_t kLongestClientLine = 64 * 1024;
+constexpr std::size_t kLongestStatusLine = 64 * 1024;
+// What a held message starts with; it grows by doubling towards the announced size.
+constexpr std::size_t kFirstRoom = 256 * 1024;
+constexpr std::size_t kSmallestGrowth = 64 * 1024;
+
+bool isChallenge(std::string_view line) {  // RFC 5034 4: "+" SP base64, or "+" alone
+  return line.starts_with("+ ") || line == "+\r\n" || line == "+\n";
+}
+
+// Room for a reply whose status line is "+OK <n> octets" (RFC 1939 does not require the
+// size): the message, dot-stuffing and the status line. 0 when no size is announced.
+std::size_t announcedRoom(std::string_view status, std::size_t largest) {
+  if (!status.starts_with("+OK ")) return 0;
+  std::size_t size = 0;
+  for (std::size_t i = 4; i < status.size() && status[i] >= '0' && status[i] <= '9'; ++i) {
+    size = size * 10 + static_cast<std::size_t>(status[i] - '0');
+    if (size > largest) return largest;
+  }
+  return std::min(size + size / 16 + 4096, largest);
+}
+
+void appendMoving(std::string& to, std::string&& bytes) {
+  if (to.empty()) {
+    to = std::move(bytes);
+  } else {
+    to += bytes;
+  }
+}
 
 }  // namespace
 
-SessionOutput Pop3Session::clientData(std::string_view chunk) {
-  if (chunk.find("QUIT") != std::string_view::npos) quitSent_ = true;
-  if (chunk.find("RETR") != std::string_view::npos) retrSent_ = true;
-  return {std::string(chunk), {}, false, false};
-}
+// ---- client side ----
 
-SessionOutput Pop3Session::serverData(std::string_view chunk) {
+SessionOutput Pop3Session::clientData(std::string_view chunk) {
   SessionOutput out;
-  if (analysing_) {
-    waiting_ += chunk;
-    return out;
+  while (!chunk.empty()) {
+    const auto lf = chunk.find('\n');
+    if (lf == std::string_view::npos) {
+      clientPartial(chunk, out);
+      break;
+    }
+    const auto piece = chunk.substr(0, lf + 1);
+    chunk.remove_prefix(lf + 1);
+    if (clientLineLong_) {
+      clientLineLong_ = false;
+      endClientLine(longRoute_, piece, out);
+    } else if (clientLine_.empty()) {
+      endClientLine(routeOf(piece), piece, out);
+    } else {
+      clientLine_ += piece;
+      const auto line = std::exchange(clientLine_, {});
+      endClientLine(routeOf(line), line, out);
+    }
   }
-  serverChunk(chunk, out);
+  answerLocalCommands(out);
   return out;
 }
 
-void Pop3Session::serverChunk(std::string_view chunk, SessionOutput& out) {
-  if (chunk.empty()) return;
-  if (retrSent_) {
-    retrSent_ = false;
-    collecting_ = true;
-    held_->clear();
-    clearReplyText();
+Pop3Session::LineRoute Pop3Session::routeOf(std::string_view lineStart) const {
+  if (authExchange_) return {true, false, {}};
+  const auto command = classifyCommand(lineStart);
+  return {command.kind != CommandKind::Stls, true, command};
+}
+
+void Pop3Session::endClientLine(const LineRoute& route, std::string_view bytes, SessionOutput& out) {
+  if (route.forward) out.toServer += bytes;
+  if (!route.queue) return;
+  pending_.push_back(route.command);
+  if (route.command.kind == CommandKind::AuthExchange) authExchange_ = true;
+}
+
+void Pop3Session::clientPartial(std::string_view bytes, SessionOutput& out) {
+  if (clientLineLong_) {
+    if (longRoute_.forward) out.toServer += bytes;
+    return;
   }
-  noteReplyText(chunk);
-  if (collecting_) return collect(chunk, out);
-  out.toClient += chunk;
-  if (quitSent_ && okSeen_) {
-    quitSent_ = false;
-    out.endSession = true;
+  clientLine_ += bytes;
+  if (clientLine_.size() <= kLongestClientLine) return;
+  clientLineLong_ = true;
+  longRoute_ = routeOf(clientLine_);
+  if (longRoute_.forward) out.toServer += clientLine_;
+  clientLine_ = {};
+}
+
+// STLS is answered when its turn comes, so its reply keeps its place among the others.
+void Pop3Session::answerLocalCommands(SessionOutput& out) {
+  while (!analysing_ && phase_ == Phase::Status && statusLine_.empty() && !pending_.empty() &&
+         pending_.front().kind == CommandKind::Stls) {
+    out.toClient += kStlsRefused;
+    pending_.pop_front();
   }
 }
 
-// Holds the chunk; a complete multi-line reply goes to analysis, a single-line error
-// reply (RFC 1939 3: "-ERR" has no end line) is passed on at once.
-void Pop3Session::collect(std::string_view chunk, SessionOutput& out) {
-  const auto searchFrom = held_->size() < kEndLine.size() - 1 ? 0 : held_->size() - (kEndLine.size() - 1);
-  if (held_->empty()) {
-    reserveAnnounced(chunk);
-    content_ = {};
-  }
-  const auto scannedUpTo = held_->size();
-  held_->append(chunk);
-  const auto firstLineEnd = held_->find("\r\n");
-  if (firstLineEnd != std::string::npos && held_->rfind("-ERR", 0) == 0) {
-    collecting_ = false;
-    out.toClient += *held_;
-    held_->clear();
-    return;
-  }
-  const auto end = held_->find(kEndLine, searchFrom);
-  if (end == std::string::npos) {
-    content_ = analysis::scanContent(*held_, scannedUpTo, content_);
-    return;
-  }
-  afterMessage_ = held_->substr(end + kEndLine.size());
-  held_->resize(end + kEndLine.size());
-  content_ = analysis::scanContent(*held_, scannedUpTo, content_);
-  analysing_ = true;
-  out.analyse = true;
+// ---- server side ----
+
+SessionOutput Pop3Session::serverData(std::string_view chunk) {
+  SessionOutput out;
+  serverBytes(chunk, out);
+  return out;
 }
 
-// A status line "+OK <n> octets" announces the size (RFC 1939 does not require it):
-// room for it is made at once instead of growing the buffer chunk by chunk.
-void Pop3Session::reserveAnnounced(std::string_view firstChunk) {
-  if (firstChunk.rfind("+OK ", 0) != 0) return;
-  std::size_t size = 0;
-  for (std::size_t i = 4; i < firstChunk.size() && firstChunk[i] >= '0' && firstChunk[i] <= '9'; ++i) {
-    size = size * 10 + static_cast<std::size_t>(firstChunk[i] - '0');
-    if (size > kLargestReserve) return;
+void Pop3Session::serverBytes(std::string_view data, SessionOutput& out) {
+  while (!data.empty() && !ended_) {
+    if (analysing_) {
+      waiting_.append(data);
+      return;
+    }
+    data = phase_ == Phase::Status ? statusBytes(data, out) : bodyBytes(data, out);
   }
-  held_->reserve(size + size / 16 + 4096);  // room for dot-stuffing and the status line
+}
+
+std::string_view Pop3Session::statusBytes(std::string_view data, SessionOutput& out) {
+  const auto lf = data.find('\n');
+  if (lf == std::string_view::npos) {
+    statusLine_.append(data);
+    if (statusLine_.size() > kLongestStatusLine) {
+      out.serverBroken = out.endSession = ended_ = true;
+    }
+    return {};
+  }
+  const auto rest = data.substr(lf + 1);
+  if (statusLine_.empty()) {
+    statusLine(data.substr(0, lf + 1), out);
+  } else {
+    statusLine_.append(data.substr(0, lf + 1));
+    statusLine(std::exchange(statusLine_, {}), out);
+  }
+  return rest;
+}
+
+void Pop3Session::statusLine(std::string_view line, SessionOutput& out) {
+  const auto command = pending_.empty() ? Pop3Command{} : pending_.front();
+  if (command.kind == CommandKind::AuthExchange && isChallenge(line)) {
+    out.toClient += line;
+    return;
+  }
+  if (!line.starts_with("+OK") || command.shape != ReplyShape::MultiLineOnOk) {
+    out.toClient += line;
+    return replyDone(out);
+  }
+  phase_ = Phase::Body;
+  endLine_.reset();
+  if (command.kind == CommandKind::Retr) return startHolding(line, Body::HoldMessage);
+  if (command.kind == CommandKind::Capa) return startHolding(line, Body::HoldCapa);
+  body_ = Body::Pass;
+  out.toClient += line;
+}
+
+std::string_view Pop3Session::bodyBytes(std::string_view data, SessionOutput& out) {
+  const auto end = endLine_.find(data);
+  const auto part = data.substr(0, end == EndLineScanner::npos ? data.size() : end);
+  if (body_ == Body::Pass) {
+    out.toClient += part;
+  } else {
+    hold(part, out);
+  }
+  if (end == EndLineScanner::npos) return {};
+  replyEnded(out);
+  return data.substr(end);
+}
+
+void Pop3Session::replyEnded(SessionOutput& out) {
+  phase_ = Phase::Status;
+  switch (std::exchange(body_, Body::Pass)) {
+    case Body::HoldMessage:
+      analysing_ = true;
+      out.analyse = true;
+      break;
+    case Body::HoldCapa:
+      out.toClient += withoutStls(*held_);
+      held_->clear();
+      break;
+    case Body::Pass:
+      break;
+  }
+  replyDone(out);
+}
+
+// The oldest command has its whole reply.
+void Pop3Session::replyDone(SessionOutput& out) {
+  if (pending_.empty()) return;  // a line the server sent unasked
+  const auto kind = pending_.front().kind;
+  pending_.pop_front();
+  if (kind == CommandKind::AuthExchange) authExchange_ = false;
+  if (kind == CommandKind::Quit) {
+    out.endSession = ended_ = true;
+    return;
+  }
+  answerLocalCommands(out);
+}
+
+// ---- the held reply ----
+
+void Pop3Session::startHolding(std::string_view status, Body body) {
+  body_ = body;
+  held_->clear();
+  content_ = {};
+  announced_ = announcedRoom(status, limits_.maxHeldBytes);
+  held_->reserve(std::min(std::max(announced_, status.size()), kFirstRoom));
+  held_->append(status);
+  if (body == Body::HoldMessage) content_ = analysis::scanContent(*held_, 0, content_);
+}
+
+void Pop3Session::hold(std::string_view bytes, SessionOutput& out) {
+  if (held_->size() + bytes.size() > limits_.maxHeldBytes) {
+    // Too large to hold: what came so far and the rest of it pass through unjudged.
+    out.passedUnjudged = out.passedUnjudged || body_ == Body::HoldMessage;
+    appendMoving(out.toClient, std::move(*held_));
+    out.toClient += bytes;
+    held_ = std::make_shared<std::string>();
+    body_ = Body::Pass;
+    return;
+  }
+  makeRoomFor(bytes.size());
+  const auto from = held_->size();
+  held_->append(bytes);
+  if (body_ == Body::HoldMessage) content_ = analysis::scanContent(*held_, from, content_);
+}
+
+// Grows by doubling, but never past the announced size while the message fits in it:
+// an honest size costs no more room than the message, a false one no more than twice
+// what has actually arrived.
+void Pop3Session::makeRoomFor(std::size_t extra) {
+  const auto needed = held_->size() + extra;
+  if (needed <= held_->capacity()) return;
+  auto room = std::max({needed, held_->capacity() * 2, kSmallestGrowth});
+  if (announced_ >= needed) room = std::min(room, announced_);
+  // std::string::reserve may round up to twice the old room; a fresh string takes
+  // exactly what it is given.
+  std::string larger;
+  larger.reserve(room);
+  larger.append(*held_);
+  held_->swap(larger);
 }
 
 SessionOutput Pop3Session::verdict(const analysis::Verdict& verdict) {
   SessionOutput out;
   if (!analysing_) return out;
   analysing_ = false;
-  collecting_ = false;
   // The analysis has given its verdict and no longer reads the text, so it is rewritten
   // and handed on in place: a large message is never copied.
   if (verdict.spam) rewriteSpam(*held_, verdict.Motivo);
   out.toClient = std::move(*held_);
   held_ = std::make_shared<std::string>();
-  clearReplyText();
-  const auto rest = std::move(afterMessage_) + std::move(waiting_);
-  afterMessage_.clear();
-  waiting_.clear();
-  serverChunk(rest, out);
+  answerLocalCommands(out);
+  const auto rest = std::exchange(waiting_, {});
+  serverBytes(rest, out);
   return out;
-}
-
-// Notes whether "+OK" has come since the last capture, without keeping the text: the
-// last two bytes are enough to see one split over chunks.
-void Pop3Session::noteReplyText(std::string_view chunk) {
-  if (okSeen_) return;
-  const auto joined = tail_ + std::string(chunk.substr(0, 2));
-  if (joined.find("+OK") != std::string::npos || chunk.find("+OK") != std::string_view::npos) okSeen_ = true;
-  const auto last = tail_ + std::string(chunk.substr(chunk.size() > 2 ? chunk.size() - 2 : 0));
-  tail_ = last.substr(last.size() > 2 ? last.size() - 2 : 0);
-}
-
-void Pop3Session::clearReplyText() {
-  okSeen_ = false;
-  tail_.clear();
 }
 
 }  // namespace vorna::proxy

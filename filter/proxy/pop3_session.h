@@ -1,36 +1,54 @@
 #pragma once
-// One mail-client session of the POP3 proxy, over bytes (RFC 1939): what to pass to the
-// server, what to pass to the client, when to hold a retrieved message for analysis and
-// when the session ends. No sockets here; the engine feeds chunks as they arrive.
+// One mail-client session of the POP3 proxy, over bytes (RFC 1939, RFC 2449 pipelining).
+// No sockets here; the engine feeds chunks as they arrive, split anywhere.
 //
-//   relaying ──client chunk with "RETR"──> retrieve requested
-//      ▲                                        │ next server chunk
-//      │                                        ▼
-//      ├──── released (clean: as received; ◄── collecting ── "-ERR" status line:
-//      │      spam: rewritten) ◄── analysing ◄─┘ end line    passed on at once
-//      │
-//   client chunk with "QUIT" ─> quitting ─> server chunk, "+OK" seen since the last
-//                                            capture ─> session ends
+// Client side: bytes are cut into lines (LF ends a line, CR LF as sent). Each command line
+// goes to the server as it stands and its expected reply is queued in order; lines that
+// answer an AUTH challenge are passed without being commands. STLS is answered here.
 //
-// Commands are seen as case-sensitive substrings of each client chunk, as sent. Server
-// data that arrives while a message is being analysed waits, in order, for its release.
+// Server side: each reply is matched to the oldest queued command.
+//
+//   status ── "+OK" to RETR ──────────> holding ── end line ──> analysing ── verdict ─┐
+//     │  ▲     (too large: the rest passes unjudged, byte for byte)   (later data waits)│
+//     │  │                                                                              │
+//     │  └──── released (clean: as received; spam: rewritten) <────────────────────────┘
+//     ├── "+OK" to TOP, CAPA, LIST, UIDL, AUTH (no argument) ─> body passed (CAPA: held
+//     │                                                          and passed without STLS)
+//     └── one line (every "-ERR", every other reply) ─> passed; after QUIT's: session ends
+//
+// Memory: a held message grows with what arrives (the size its status line announces
+// guides the growth, never reserves beyond it) and is never held beyond maxHeldBytes.
+#include <cstddef>
+#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
 
 #include "analysis/verdict.h"
+#include "proxy/end_line_scanner.h"
+#include "proxy/pop3_command.h"
 
 namespace vorna::proxy {
+
+inline constexpr std::size_t kDefaultMaxHeldBytes = std::size_t{256} << 20;
+
+struct SessionLimits {
+  std::size_t maxHeldBytes = kDefaultMaxHeldBytes;  // MaxMessageMB
+};
 
 struct SessionOutput {
   std::string toServer;
   std::string toClient;
-  bool analyse = false;     // heldMessage() is complete: analyse it, then call verdict()
-  bool endSession = false;  // close both connections
+  bool analyse = false;        // heldMessage() is complete: analyse it, then call verdict()
+  bool endSession = false;     // close both connections once toClient is written
+  bool passedUnjudged = false;  // a message larger than maxHeldBytes is passing through
+  bool serverBroken = false;   // the server sent a status line no POP3 server sends
 };
 
 class Pop3Session {
  public:
+  explicit Pop3Session(SessionLimits limits = {}) : limits_(limits) {}
+
   SessionOutput clientData(std::string_view chunk);
   SessionOutput serverData(std::string_view chunk);
   // The verdict on the held message: releases it (rewritten when spam) and goes on with
@@ -42,26 +60,53 @@ class Pop3Session {
   // What the content rules found in the held message, scanned while it arrived.
   analysis::ContentMatches contentMatches() const { return content_; }
   bool analysing() const { return analysing_; }
+  // Server bytes waiting for the end of an analysis (the engine stops reading past a bound).
+  std::size_t waitingBytes() const { return waiting_.size(); }
 
-  bool RaccoltaInCorso() const { return collecting_; }
+  bool RaccoltaInCorso() const { return phase_ == Phase::Body && body_ == Body::HoldMessage; }
 
  private:
-  void serverChunk(std::string_view chunk, SessionOutput& out);
-  void collect(std::string_view chunk, SessionOutput& out);
-  void reserveAnnounced(std::string_view firstChunk);
-  void noteReplyText(std::string_view chunk);
-  void clearReplyText();
+  enum class Phase { Status, Body };
+  enum class Body { Pass, HoldMessage, HoldCapa };
 
-  bool quitSent_ = false;
-  bool retrSent_ = false;
-  bool collecting_ = false;
+  // Where a client line goes: to the server, into the queue of expected replies, or both.
+  struct LineRoute {
+    bool forward = true;
+    bool queue = true;
+    Pop3Command command;
+  };
+  LineRoute routeOf(std::string_view lineStart) const;
+  void endClientLine(const LineRoute& route, std::string_view bytes, SessionOutput& out);
+  void clientPartial(std::string_view bytes, SessionOutput& out);
+  void serverBytes(std::string_view data, SessionOutput& out);
+  std::string_view statusBytes(std::string_view data, SessionOutput& out);
+  std::string_view bodyBytes(std::string_view data, SessionOutput& out);
+  void statusLine(std::string_view line, SessionOutput& out);
+  void replyEnded(SessionOutput& out);
+  void replyDone(SessionOutput& out);
+  void hold(std::string_view bytes, SessionOutput& out);
+  void startHolding(std::string_view status, Body body);
+  void makeRoomFor(std::size_t extra);
+  void answerLocalCommands(SessionOutput& out);
+
+  SessionLimits limits_;
+  // Replies still to come, oldest first; the greeting is the first.
+  std::deque<Pop3Command> pending_{Pop3Command{}};
+  bool authExchange_ = false;    // client lines answer the server's "+ " challenges
+  std::string clientLine_;       // a command line not yet ended
+  bool clientLineLong_ = false;  // ... so long that its start has been routed already
+  LineRoute longRoute_;
+  bool ended_ = false;           // QUIT has been answered, or the server broke the protocol
+
+  Phase phase_ = Phase::Status;
+  Body body_ = Body::Pass;
+  std::string statusLine_;       // a status line not yet ended
+  EndLineScanner endLine_;
   bool analysing_ = false;
   std::shared_ptr<std::string> held_ = std::make_shared<std::string>();
+  std::size_t announced_ = 0;    // room the held reply's status line asks for
   analysis::ContentMatches content_;
-  std::string afterMessage_;  // server data that came after the held message's end line
-  std::string waiting_;       // server data that arrived during the analysis
-  bool okSeen_ = false;       // "+OK" in the server text since the last capture
-  std::string tail_;          // the last bytes of that text, for a "+OK" split over chunks
+  std::string waiting_;          // server data that arrived during the analysis
 };
 
 }  // namespace vorna::proxy

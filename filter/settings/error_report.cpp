@@ -1,6 +1,23 @@
 #include "settings/error_report.h"
 
+#include <new>
+#include <system_error>
+
 namespace vorna::settings {
+
+ErrorInfo errorInfoOf(std::exception_ptr exception) {
+  try {
+    std::rethrow_exception(exception);
+  } catch (const std::bad_alloc&) {
+    return {7, "Out of memory"};
+  } catch (const std::system_error& error) {
+    return {error.code().value(), error.what()};
+  } catch (const std::exception& error) {
+    return {51, error.what()};
+  } catch (...) {
+    return {51, "Internal error"};
+  }
+}
 
 std::string formatLogLine(const clock::LocalTime& when, const ErrorInfo& error, const std::string& routine) {
   return clock::formatLogTimestamp(when) + " - " + std::to_string(error.number) + " - " + error.description +
@@ -13,14 +30,17 @@ BoxMessage errorBox(const ErrorInfo& error, const std::string& routine) {
 }
 
 bool ErrorReporter::Scrivi_Log(const ErrorInfo& error, const std::string& routine) {
-  bool written = false;
-  try {
-    written = files_.append(folder_.file(kLogFile), formatLogLine(clock_.localNow(), error, routine));
-  } catch (...) {
-    written = false;  // a failing log must not end the program
-  }
+  const bool written = appendLog(error, routine);
   dialogs_.show(errorBox(error, routine));
   return written;
+}
+
+bool ErrorReporter::appendLog(const ErrorInfo& error, const std::string& routine) {
+  try {
+    return files_.append(folder_.file(kLogFile), formatLogLine(clock_.localNow(), error, routine));
+  } catch (...) {
+    return false;  // a failing log must not end the program
+  }
 }
 
 }  // namespace vorna::settings

@@ -1,6 +1,7 @@
 #pragma once
 // The report of an unexpected error: a line appended to VORNA.LOG and a message box.
 #include <cstdint>
+#include <exception>
 #include <string>
 
 #include "clock/clock.h"
@@ -14,6 +15,10 @@ struct ErrorInfo {
   std::int32_t number = 0;
   std::string description;
 };
+
+// A C++ exception as an error number and description: out of memory is 7, as the
+// classic runtime numbered it; a system error keeps its code; anything else is 51.
+ErrorInfo errorInfoOf(std::exception_ptr exception);
 
 // "yyyy/mm/dd-hh:nn:ss - number - description - routine" and CR LF.
 std::string formatLogLine(const clock::LocalTime& when, const ErrorInfo& error, const std::string& routine);
@@ -30,6 +35,8 @@ class ErrorReporter {
   // trace exists even while the box waits. A log that cannot be written costs the
   // trace, never the program; the result says whether the line was written.
   bool Scrivi_Log(const ErrorInfo& error, const std::string& routine);
+  // The log line alone, for what the user need not answer (a message passed unjudged).
+  bool appendLog(const ErrorInfo& error, const std::string& routine);
 
  private:
   fs::FileSystem& files_;

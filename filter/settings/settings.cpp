@@ -1,13 +1,22 @@
 #include "settings/settings.h"
 
 #include "settings/ini_access.h"
+#include "text/ascii.h"
 
 namespace vorna::settings {
 
 Settings Carica_Impostazioni(profile::ProfileStore& store, const ProgramFolder& folder) {
   const auto path = folder.file(kSettingsFile);
   return {Leggi_INI(store, kMainSection, "Language", path), Leggi_INI(store, kMainSection, "DNSServer", path),
-          Leggi_INI(store, kAccountsSection, "Detected", path)};
+          Leggi_INI(store, kAccountsSection, "Detected", path), Leggi_INI(store, kMainSection, "MaxMessageMB", path)};
+}
+
+std::size_t maxMessageBytes(const Settings& settings) {
+  const auto text = text::trimBlanks(settings.MaxMessageMB);
+  const bool digits = !text.empty() && text.size() <= 4 &&
+                      text.find_first_not_of("0123456789") == std::string_view::npos;
+  const auto mb = digits ? static_cast<std::size_t>(text::leadingNumber(text)) : 0;
+  return (mb > 0 && mb <= 4096 ? mb : kDefaultMaxMessageMB) << 20;
 }
 
 std::string defaultLanguage(const std::optional<std::string>& programFiles) {

@@ -1,5 +1,6 @@
 #pragma once
 // The in-memory settings and their defaults.
+#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -15,7 +16,13 @@ struct Settings {
   std::string Language;   // "1" Italian, "2" English
   std::string DNSServer;  // dotted IPv4 address, used as it stands
   std::string Detected;   // "0" accounts not redirected, "1" redirected
+  std::string MaxMessageMB;  // largest message held for analysis, in MB; empty: the default
 };
+
+inline constexpr std::size_t kDefaultMaxMessageMB = 256;
+
+// MaxMessageMB in bytes: a positive decimal number of MB (at most 4096), else the default.
+std::size_t maxMessageBytes(const Settings& settings);
 
 // Reads the three settings from VORNA.INI as they are, without defaults.
 Settings Carica_Impostazioni(profile::ProfileStore& store, const ProgramFolder& folder);

@@ -20,6 +20,9 @@ Engine::Engine(UiDispatcher& ui, Dialogs& engineDialogs, settings::ErrorReporter
   proxyEvents.error = [&errors](const settings::ErrorInfo& error, const std::string& routine) {
     errors.Scrivi_Log(error, routine);
   };
+  proxyEvents.logOnly = [&errors](const settings::ErrorInfo& error, const std::string& routine) {
+    errors.appendLog(error, routine);
+  };
   proxy_ = std::make_unique<net::Pop3Proxy>(io_, blocklists_, std::move(proxyEvents));
 }
 
@@ -30,6 +33,7 @@ std::optional<settings::ErrorInfo> Engine::start(const EngineSetup& setup) {
   std::optional<settings::ErrorInfo> failure;
   blocklists_.setServer(setup.dnsServer, setup.dnsPort);
   proxy_->setSafeAddresses(setup.safeAddresses);
+  proxy_->setSessionLimits(setup.sessionLimits);
   try {
     proxy_->Inizializzazione_Socket(setup.accounts, setup.portOffset,
                                     static_cast<std::uint16_t>(net::kControlPort + setup.portOffset));

@@ -34,6 +34,7 @@ struct EngineSetup {
   std::string dnsServer;
   std::uint16_t dnsPort = 53;
   int portOffset = 0;  // moves every local port (tests)
+  proxy::SessionLimits sessionLimits;
 };
 
 class Engine {

@@ -35,7 +35,11 @@ class ProxyFixture : public ::testing::Test {
     service.setServer("127.0.0.1", dnsServer.port());
     net::ProxyEvents events;
     events.controlCommand = [this] { controlCommands++; };
-    events.error = [this](const settings::ErrorInfo&, const std::string&) { errors++; };
+    events.error = [this](const settings::ErrorInfo&, const std::string& routine) {
+      lastRoutine = routine;
+      errors++;
+    };
+    events.verdict = [this](int, const analysis::Verdict&) { onVerdict(); };
     proxy = std::make_unique<net::Pop3Proxy>(io, service, events);
     proxy->Inizializzazione_Socket(accounts, offset, static_cast<std::uint16_t>(7000 + offset));
     engine = std::thread([this] { io.run(); });
@@ -58,6 +62,8 @@ class ProxyFixture : public ::testing::Test {
   int offset = 0;
   std::atomic<int> controlCommands{0};
   std::atomic<int> errors{0};
+  std::string lastRoutine;  // written on the engine thread before errors counts it
+  std::function<void()> onVerdict = [] {};
 };
 
 // Opens a session on the account's port and logs in.
@@ -190,18 +196,127 @@ TEST_F(ProxyFixture, SilentServerHoldsOnlyItsOwnSession) {
 
 TEST_F(ProxyFixture, ControlCommandOnlyWhenItsTextArrives) {
   start({}, 20500);
-  const std::string texts[] = {"hello", "xx###FBCGL####HMIVKU###DBWPZNKDP###yy"};
-  for (const auto& text : texts) {
+  struct Case {
+    std::vector<std::string> writes;
+    int commands;  // control commands seen after this connection
+  };
+  const Case cases[] = {
+      {{"hello"}, 0},
+      {{"##FBCGL####HMIVKU###DBWPZNKDP###"}, 0},  // one '#' short
+      {{"###FBCGL####HMIVKU###DBWPZNKDP##"}, 0},  // its last '#' missing
+      {{"###FBCGL####HMIVKU"}, 0},                // a prefix, then the sender stops
+      {{"xx###FBCGL####HMIVKU###DBWPZNKDP###yy"}, 1},
+      {{"###FBCGL####HMI", "VKU###DBWPZNKDP###"}, 2},  // split over two segments
+  };
+  for (const auto& c : cases) {
     asio::io_context local;
     asio::ip::tcp::socket socket(local);
     socket.connect({asio::ip::make_address_v4("127.0.0.1"), static_cast<std::uint16_t>(7000 + offset)});
-    asio::write(socket, asio::buffer(text));
+    for (const auto& text : c.writes) {
+      asio::write(socket, asio::buffer(text));
+      std::this_thread::sleep_for(20ms);
+    }
+    socket.shutdown(asio::ip::tcp::socket::shutdown_send);
     char byte;
     std::error_code closed;
-    socket.read_some(asio::buffer(&byte, 1), closed);  // the filter closes after one message
+    socket.read_some(asio::buffer(&byte, 1), closed);  // the filter closes the connection
+    EXPECT_EQ(closed, asio::error::eof) << c.writes.front();
+    EXPECT_EQ(controlCommands, c.commands) << c.writes.front();
   }
-  EXPECT_EQ(controlCommands, 1);
   EXPECT_EQ(errors, 0);
+}
+
+TEST_F(ProxyFixture, SilentControlConnectionIsClosedAfterTheTimeLimit) {
+  start({}, 20550);
+  asio::io_context local;
+  asio::ip::tcp::socket socket(local);
+  socket.connect({asio::ip::make_address_v4("127.0.0.1"), static_cast<std::uint16_t>(7000 + offset)});
+  char byte;
+  std::error_code closed;
+  socket.read_some(asio::buffer(&byte, 1), closed);  // blocks until the filter closes it
+  EXPECT_EQ(closed, asio::error::eof);
+  EXPECT_EQ(controlCommands, 0);
+}
+
+TEST_F(ProxyFixture, PipelinedRetrievesAreEachJudged) {
+  const std::string clean = mail("Hello", "fine"), spam = mail("Offer", "cheap viagra");
+  servers.push_back(std::make_unique<Pop3TestServer>(io, std::vector<std::string>{clean, spam}, 3));
+  start({servers[0]->port()}, 20900);
+  auto client = loggedIn(accountPort(1));
+  client->send("RETR 1\r\nretr 2\r\nQUIT\r\n");  // one write
+  EXPECT_EQ(client->readAll(),
+            Pop3TestServer::retrReply(clean) +
+                "+OK 55 octets\r\nFrom: <a@example.org>\r\nSubject: VORNA: Offer\r\n\r\ncheap viagra\r\n"
+                "Motivo Scarto: KeyWord   \r\n.\r\n+OK bye\r\n");
+}
+
+TEST_F(ProxyFixture, ExceptionInOneSessionEndsOnlyThatSession) {
+  servers.push_back(std::make_unique<Pop3TestServer>(io, std::vector<std::string>{mail("x", "y")}));
+  start({servers[0]->port()}, 21000);
+  std::atomic<bool> thrown{false};
+  onVerdict = [&] {
+    if (!thrown.exchange(true)) throw std::runtime_error("fault in one session");
+  };
+  auto first = loggedIn(accountPort(1));
+  first->send("RETR 1\r\n");
+  EXPECT_TRUE(first->closedByPeer());
+  EXPECT_EQ(errors, 1);
+  EXPECT_EQ(lastRoutine, "WSKP_Error 51 fault in one session WSKP_DataArrival = WSKO(Indice).SendData DatiRicevuti");
+  auto second = loggedIn(accountPort(1));
+  EXPECT_EQ(second->retrieve(1), Pop3TestServer::retrReply(mail("x", "y"))) << "the port and the engine serve on";
+  for (int i = 0; i < 100 && proxy->activeSessions() > 1; ++i) std::this_thread::sleep_for(10ms);
+  EXPECT_EQ(proxy->activeSessions(), 1u) << "the faulty session is gone";
+}
+
+// A client that does not read: the proxy stops reading the server instead of holding
+// the whole reply.
+TEST_F(ProxyFixture, SlowClientHoldsTheServerBack) {
+  constexpr std::size_t kReplySize = 96u << 20;
+  asio::ip::tcp::acceptor upstream(io, {asio::ip::make_address_v4("127.0.0.1"), 0});
+  std::atomic<std::size_t> written{0};
+  std::thread server([&] {
+    asio::io_context own;
+    asio::ip::tcp::socket socket(own);
+    upstream.accept(socket);
+    asio::write(socket, asio::buffer(std::string("+OK ready\r\n")));
+    asio::streambuf command;
+    asio::read_until(socket, command, "\r\n");
+    const std::string lines = [] {
+      std::string text;
+      while (text.size() < (64u << 10)) text += "1 1234\r\n";
+      return text;
+    }();
+    asio::write(socket, asio::buffer(std::string("+OK\r\n")));
+    for (written = 0; written < kReplySize; written += lines.size()) asio::write(socket, asio::buffer(lines));
+    asio::write(socket, asio::buffer(std::string(".\r\n")));
+  });
+  start({upstream.local_endpoint().port()}, 21100);
+  Pop3Client client(accountPort(1));
+  EXPECT_EQ(client.line(), "+OK ready\r\n");
+  client.send("LIST\r\n");
+  std::size_t seen = 0;
+  for (int i = 0; i < 50; ++i) {  // until the server stops getting rid of its data
+    std::this_thread::sleep_for(20ms);
+    if (written == seen && seen > 0) break;
+    seen = written;
+  }
+  EXPECT_LT(written, kReplySize / 3) << "the proxy kept reading while the client did not";
+  const auto reply = client.readUntilEndLine();
+  server.join();
+  EXPECT_EQ(reply.size(), 5 + written + 3);
+  EXPECT_TRUE(reply.ends_with("1 1234\r\n.\r\n"));
+}
+
+TEST_F(ProxyFixture, PortsListenOnLoopbackOnly) {
+  servers.push_back(std::make_unique<Pop3TestServer>(io, std::vector<std::string>{mail("x", "y")}));
+  start({servers[0]->port()}, 21200);
+  for (const auto port : {accountPort(1), static_cast<std::uint16_t>(7000 + offset)}) {
+    asio::io_context local;
+    asio::ip::tcp::socket socket(local);
+    std::error_code refused;
+    socket.connect({asio::ip::make_address_v4("127.0.0.2"), port}, refused);
+    EXPECT_EQ(refused, asio::error::connection_refused) << "port " << port;
+  }
 }
 
 TEST_F(ProxyFixture, BusyPortIsReportedAndTheOtherPortsStillOpen) {

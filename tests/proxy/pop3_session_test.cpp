@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "proxy/pop3_session.h"
-#include "proxy/spam_rewrite.h"
 
 namespace vorna::testing {
 namespace {
@@ -9,8 +8,9 @@ namespace {
 using analysis::Verdict;
 using proxy::Pop3Session;
 
-// Drives one session and keeps everything it sends each way.
+// Drives one session, past the server's greeting, and keeps everything sent each way.
 struct Dialogue {
+  Dialogue() { session.serverData("+OK ready\r\n"); }
   Pop3Session session;
   std::string toServer;
   std::string toClient;
@@ -42,7 +42,7 @@ const std::string kMessage =
 TEST(Pop3Session, WholeDialoguePassesUnchangedButTheRetrieveReply) {
   Dialogue d;
   const std::pair<std::string, std::string> exchange[] = {
-      {"", "+OK ready\r\n"},           {"USER me\r\n", "+OK\r\n"}, {"PASS pw\r\n", "+OK logged in\r\n"},
+      {"USER me\r\n", "+OK\r\n"}, {"PASS pw\r\n", "+OK logged in\r\n"},
       {"STAT\r\n", "+OK 1 120\r\n"},   {"LIST\r\n", "+OK\r\n1 120\r\n.\r\n"},
   };
   std::string expectedServer, expectedClient;
@@ -129,15 +129,6 @@ TEST(Pop3Session, SpamIsTaggedAndGivenItsReason) {
   }
 }
 
-TEST(Pop3Session, LowerCaseRetrIsRelayedWithoutCapture) {
-  Dialogue d;
-  d.client("retr 1\r\n");
-  d.serverInPieces(kMessage, 10);
-  EXPECT_TRUE(d.analysed.empty());
-  EXPECT_EQ(d.toClient, kMessage);
-  EXPECT_EQ(d.toServer, "retr 1\r\n");
-}
-
 TEST(Pop3Session, ErrorReplyToRetrIsPassedOnAtOnce) {
   Dialogue d;
   d.client("RETR 9\r\n");
@@ -161,9 +152,9 @@ TEST(Pop3Session, ServerDataDuringAnalysisWaitsInOrder) {
   EXPECT_FALSE(d.ended) << "the session never ends before the message is out";
   EXPECT_EQ(d.toClient, "");
   d.decide(Verdict{true, "CharSet   "});
-  auto tagged = kMessage;
-  proxy::rewriteSpam(tagged, "CharSet   ");
-  EXPECT_EQ(d.toClient, tagged + "+OK bye\r\n");
+  EXPECT_EQ(d.toClient,
+            "+OK 120 octets\r\nReceived: from relay [192.0.2.7]\r\nFrom: <a@example.org>\r\nSubject: VORNA: Cheap\r\n\r\n"
+            "Hello\r\n..dot-stuffed line\r\nMotivo Scarto: CharSet   \r\n.\r\n+OK bye\r\n");
   EXPECT_TRUE(d.ended);
 }
 

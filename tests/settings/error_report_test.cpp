@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <new>
+#include <stdexcept>
+#include <system_error>
 
 #include "settings/error_report.h"
 #include "support/fakes.h"
@@ -51,6 +54,25 @@ TEST_F(ErrorReport, UnwritableLogStillShowsTheBox) {
   std::filesystem::create_directory(folder.file("VORNA.LOG"));  // a folder where the file should be
   EXPECT_FALSE(reporter.Scrivi_Log({1, "x"}, "routine"));
   EXPECT_EQ(dialogs.shown.size(), 1u);
+}
+
+TEST_F(ErrorReport, AppendLogWritesTheLineWithoutABox) {
+  EXPECT_TRUE(reporter.appendLog({0, "Message passed on without analysis"}, "WSKP_DataArrival"));
+  EXPECT_EQ(folder.read("VORNA.LOG"), "2026/03/07-09:05:02 - 0 - Message passed on without analysis - WSKP_DataArrival\r\n");
+  EXPECT_TRUE(dialogs.shown.empty());
+}
+
+TEST(ErrorInfoOf, ExceptionsBecomeNumberAndDescription) {
+  const auto of = [](auto exception) { return errorInfoOf(std::make_exception_ptr(exception)); };
+  const auto outOfMemory = of(std::bad_alloc());
+  EXPECT_EQ(outOfMemory.number, 7);
+  EXPECT_EQ(outOfMemory.description, "Out of memory");
+  const auto logic = of(std::logic_error("held text out of step"));
+  EXPECT_EQ(logic.number, 51);
+  EXPECT_EQ(logic.description, "held text out of step");
+  EXPECT_EQ(of(std::system_error(std::make_error_code(std::errc::too_many_files_open))).number,
+            static_cast<int>(std::errc::too_many_files_open));
+  EXPECT_EQ(of(42).description, "Internal error");
 }
 
 }  // namespace

@@ -63,6 +63,18 @@ TEST_F(SettingsFile, StoredValuesWinOverDefaultsAndAreTakenAsTheyStand) {
   EXPECT_EQ(ini(), before);
 }
 
+TEST_F(SettingsFile, MaxMessageMBIsReadWithItsDefault) {
+  givenIni("[VORNA]\r\nMaxMessageMB=12\r\n");
+  EXPECT_EQ(maxMessageBytes(loadWithDefaults(std::nullopt)), std::size_t{12} << 20);
+  const std::pair<std::string, std::size_t> cases[] = {
+      {"", 256}, {"1", 1}, {" 64 ", 64}, {"4096", 4096}, {"0", 256}, {"4097", 256}, {"-5", 256}, {"12MB", 256}, {"99999", 256}};
+  for (const auto& [text, mb] : cases) {
+    Settings settings;
+    settings.MaxMessageMB = text;
+    EXPECT_EQ(maxMessageBytes(settings), mb << 20) << "MaxMessageMB=" << text;
+  }
+}
+
 TEST_F(SettingsFile, MissingDnsServerIsNeverWritten) {
   const auto loaded = loadWithDefaults(std::nullopt);
   EXPECT_EQ(loaded.DNSServer, "");

@@ -31,6 +31,18 @@ class Pop3Client {
 
   void send(const std::string& bytes) { asio::write(socket_, asio::buffer(bytes)); }
 
+  // Everything until the other side closes the connection.
+  std::string readAll() {
+    std::error_code end;
+    asio::read(socket_, buffer_, end);
+    std::string text(asio::buffers_begin(buffer_.data()), asio::buffers_end(buffer_.data()));
+    buffer_.consume(text.size());
+    return text;
+  }
+
+  // A multi-line reply through its end line.
+  std::string readUntilEndLine() { return readUntil("\r\n.\r\n"); }
+
   // True when the other side has closed the connection (after what was read).
   bool closedByPeer() {
     std::error_code error;

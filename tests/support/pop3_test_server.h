@@ -51,7 +51,8 @@ class Pop3TestServer {
       });
     }
     void answer(const std::string& line) {
-      const auto verb = line.substr(0, 4);
+      auto verb = line.substr(0, 4);  // keywords in any letter case (RFC 1939 3)
+      for (auto& c : verb) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
       if (verb == "QUIT") {
         closing = true;
         return send({"+OK bye\r\n"});

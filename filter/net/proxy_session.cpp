@@ -1,0 +1,230 @@
+#include "net/proxy_session.h"
+
+#include <utility>
+
+#include "net/blocklist_service.h"
+#include "net/socket_state.h"
+
+namespace vorna::net {
+namespace {
+
+using asio::ip::tcp;
+
+constexpr const char* kClientTag = "WSKO_Error ";
+constexpr const char* kServerTag = "WSKP_Error ";
+constexpr const char* kClientRead = "WSKO_DataArrival = WSKO(Index).GetData SrvData";
+constexpr const char* kToServer = "WSKO_DataArrival = WSKP.SendData SrvData";
+constexpr const char* kServerRead = "WSKP_DataArrival = WSKP.GetData strData";
+constexpr const char* kToClient = "WSKP_DataArrival = WSKO(Indice).SendData strData";
+constexpr const char* kRelease = "WSKP_DataArrival = WSKO(Indice).SendData DatiRicevuti";
+
+bool isDisconnect(const std::error_code& error) {
+  return error == asio::error::eof || error == asio::error::connection_reset ||
+         error == asio::error::connection_aborted || error == asio::error::broken_pipe ||
+         error == asio::error::operation_aborted || error == asio::error::not_connected;
+}
+
+bool parsePort(const std::string& text, std::uint16_t& port) {
+  if (text.empty() || text.size() > 5) return false;
+  unsigned value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+    value = value * 10 + static_cast<unsigned>(c - '0');
+  }
+  if (value == 0 || value > 65535) return false;
+  port = static_cast<std::uint16_t>(value);
+  return true;
+}
+
+}  // namespace
+
+void Writer::send(std::string bytes, const Handler& handler) {
+  if (bytes.empty()) return;
+  unsent_ += bytes.size();
+  queue_.push_back(std::move(bytes));
+  if (queue_.size() == 1) next(handler);
+}
+
+void Writer::next(Handler handler) {
+  asio::async_write(socket_, asio::buffer(queue_.front()), [this, handler](std::error_code error, std::size_t) {
+    if (!error) {
+      unsent_ -= queue_.front().size();
+      queue_.pop_front();
+      if (!queue_.empty()) next(handler);
+    }
+    handler(error);
+  });
+}
+
+ProxySession::ProxySession(std::shared_ptr<Pop3Proxy::State> proxy, tcp::socket client, int accountNumber)
+    : proxy_(std::move(proxy)),
+      client_(std::move(client)),
+      server_(proxy_->io),
+      resolver_(proxy_->io),
+      connectTimer_(proxy_->io),
+      accountNumber_(accountNumber),
+      account_(proxy_->accounts[static_cast<std::size_t>(accountNumber - 1)]),
+      session_(proxy_->limits),
+      toClient_(client_),
+      toServer_(server_) {}
+
+int ProxySession::upstreamState() const {
+  if (closed_) return kClosed;
+  return upstreamConnected_ ? kConnected : kConnecting;
+}
+
+void ProxySession::start() {
+  ++proxy_->sessions;
+  proxy_->resetTimer.cancel();
+  if (account_.Server.empty()) return close();
+  std::uint16_t port = 0;
+  if (!parsePort(account_.PortNr, port)) {
+    proxy_->events.error({13, "Type mismatch"}, "POP_Connect (WSKP) 13 Type mismatch POP_Connect (WSKP) = "
+                                                "WSKP.Protocol = sckTCPProtocol");
+    return close();
+  }
+  connectTimer_.expires_after(kConnectTimeLimit);
+  connectTimer_.async_wait([self = shared_from_this()](std::error_code error) {
+    if (!error) self->close();
+  });
+  resolver_.async_resolve(account_.Server, std::to_string(port),
+                          [self = shared_from_this()](std::error_code error, tcp::resolver::results_type results) {
+                            if (error) return self->close();
+                            asio::async_connect(self->server_, results,
+                                                [self](std::error_code failed, const tcp::endpoint&) {
+                                                  self->connectTimer_.cancel();
+                                                  if (failed) return self->close();
+                                                  self->connected();
+                                                });
+                          });
+}
+
+void ProxySession::connected() {
+  upstreamConnected_ = true;
+  readClient();
+  readServer();
+}
+
+// Each side is read only while what it sent has mostly reached the other side: a fast
+// sender never makes the filter hold more than kUnsentBound for a slow receiver.
+void ProxySession::readClient() {
+  if (closed_ || readingClient_ || toServer_.unsent() >= kUnsentBound) return;
+  readingClient_ = true;
+  client_.async_read_some(asio::buffer(clientBuffer_), [self = shared_from_this()](std::error_code error, std::size_t n) {
+    self->readingClient_ = false;
+    if (error) return self->failed(error, kClientTag, kClientRead);
+    self->guarded(kClientTag, kToServer, [&] {
+      self->proxy_->events.lamp(Lamp::Client, LampImage::Activity);
+      self->apply(self->session_.clientData(std::string_view(self->clientBuffer_.data(), n)));
+      self->readClient();
+    });
+  });
+}
+
+void ProxySession::readServer() {
+  if (closed_ || serverGone_ || readingServer_ || toClient_.unsent() >= kUnsentBound ||
+      session_.waitingBytes() >= kUnsentBound) {
+    return;
+  }
+  readingServer_ = true;
+  server_.async_read_some(asio::buffer(serverBuffer_), [self = shared_from_this()](std::error_code error, std::size_t n) {
+    self->readingServer_ = false;
+    if (error) return self->failed(error, kServerTag, kServerRead);
+    self->guarded(kServerTag, kToClient, [&] {
+      self->proxy_->events.lamp(Lamp::Server, LampImage::Activity);
+      self->apply(self->session_.serverData(std::string_view(self->serverBuffer_.data(), n)));
+      self->readServer();
+    });
+  });
+}
+
+void ProxySession::resumeReads() {
+  readClient();
+  readServer();
+}
+
+void ProxySession::apply(proxy::SessionOutput out) {
+  auto self = shared_from_this();
+  toServer_.send(std::move(out.toServer), [self](std::error_code e) { self->wrote(e, kToServer); });
+  toClient_.send(std::move(out.toClient), [self](std::error_code e) { self->wrote(e, kRelease); });
+  if (out.passedUnjudged) {
+    proxy_->events.logOnly({0, "Message larger than " + std::to_string(proxy_->limits.maxHeldBytes >> 20) +
+                                   " MB passed on without analysis"},
+                           "WSKP_DataArrival account " + std::to_string(accountNumber_));
+  }
+  if (out.serverBroken) {
+    proxy_->events.lamp(Lamp::Server, LampImage::Error);
+    proxy_->events.error({0, "The server sent a line of more than 64 KB"}, std::string(kServerTag) + kServerRead);
+  }
+  if (out.analyse) analyse();
+  if (out.endSession) endWhenWritten();
+}
+
+void ProxySession::analyse() {
+  proxy_->analysis.Analisi_Header(
+      session_.heldMessage(), proxy_->safeAddresses,
+      [self = shared_from_this()](const analysis::Verdict& verdict) {
+        self->guarded(kServerTag, kRelease, [&] { self->released(verdict); });
+      },
+      session_.contentMatches());
+}
+
+void ProxySession::released(const analysis::Verdict& verdict) {
+  if (closed_) return;
+  proxy_->events.verdict(accountNumber_, verdict);
+  apply(session_.verdict(verdict));
+  if (serverGone_ && !session_.analysing()) endWhenWritten();
+  resumeReads();
+}
+
+void ProxySession::wrote(const std::error_code& error, const char* step) {
+  if (error) return failed(error, kClientTag, step);
+  if (ending_ && toClient_.idle()) return close();
+  guarded(kClientTag, step, [&] { resumeReads(); });
+}
+
+// Both sides close once everything queued for the client has been written.
+void ProxySession::endWhenWritten() {
+  ending_ = true;
+  if (toClient_.idle()) close();
+}
+
+void ProxySession::failed(const std::error_code& error, const char* tag, const char* step) {
+  if (closed_) return;
+  const bool serverSide = std::string_view(tag) == kServerTag;
+  if (!isDisconnect(error)) {
+    proxy_->events.lamp(serverSide ? Lamp::Server : Lamp::Client, LampImage::Error);
+    auto routine = std::string(tag) + std::to_string(error.value()) + " " + error.message() + " " + step;
+    if (serverSide) routine += " " + std::string(socketStateName(upstreamState()));
+    proxy_->events.error({error.value(), error.message()}, routine);
+  }
+  if (!serverSide) return close();
+  // The server has gone: what it sent still reaches the client, and a message under
+  // analysis is released first.
+  serverGone_ = true;
+  if (!session_.analysing()) endWhenWritten();
+}
+
+void ProxySession::fault(const char* tag, const char* step, std::exception_ptr exception) {
+  if (closed_) return;
+  const auto error = settings::errorInfoOf(exception);
+  proxy_->events.lamp(Lamp::Server, LampImage::Error);
+  proxy_->events.error(error, tag + std::to_string(error.number) + " " + error.description + " " + step);
+  close();
+}
+
+void ProxySession::close() {
+  if (closed_) return;
+  upstreamConnected_ = false;
+  closed_ = true;
+  std::error_code ignored;
+  connectTimer_.cancel();
+  resolver_.cancel();
+  server_.close(ignored);
+  client_.close(ignored);
+  proxy_->events.lamp(Lamp::Client, LampImage::Idle);
+  proxy_->events.lamp(Lamp::Server, LampImage::Idle);
+  proxy_->sessionEnded();
+}
+
+}  // namespace vorna::net

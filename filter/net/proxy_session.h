@@ -1,0 +1,92 @@
+#pragma once
+// One mail-client connection and its upstream connection: sockets only. What to send
+// where is the pure Pop3Session's; this class moves the bytes, keeps each direction
+// within a bound of unsent data, and confines a fault to its own session.
+#include <asio.hpp>
+#include <array>
+#include <deque>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "net/proxy_state.h"
+
+namespace vorna::net {
+
+// Reading from one side stops while this much waits to be sent to the other.
+inline constexpr std::size_t kUnsentBound = std::size_t{4} << 20;
+
+// A stream's queued writes, sent one after another.
+class Writer {
+ public:
+  using Handler = std::function<void(std::error_code)>;  // after each write
+  explicit Writer(asio::ip::tcp::socket& socket) : socket_(socket) {}
+  void send(std::string bytes, const Handler& handler);
+  std::size_t unsent() const { return unsent_; }
+  bool idle() const { return queue_.empty(); }
+
+ private:
+  void next(Handler handler);
+  asio::ip::tcp::socket& socket_;
+  std::deque<std::string> queue_;
+  std::size_t unsent_ = 0;
+};
+
+class ProxySession : public std::enable_shared_from_this<ProxySession> {
+ public:
+  ProxySession(std::shared_ptr<Pop3Proxy::State> proxy, asio::ip::tcp::socket client, int accountNumber);
+
+  int accountNumber() const { return accountNumber_; }
+  void stop() { close(); }
+  bool clientConnected() const { return !closed_; }
+  int upstreamState() const;
+
+  // POP_Connect: the account's real server, within the time limit.
+  void start();
+
+ private:
+  void connected();
+  void readClient();
+  void readServer();
+  void resumeReads();
+  void apply(proxy::SessionOutput out);
+  void analyse();
+  void released(const analysis::Verdict& verdict);
+  void wrote(const std::error_code& error, const char* step);
+  void endWhenWritten();
+  void failed(const std::error_code& error, const char* tag, const char* step);
+  void fault(const char* tag, const char* step, std::exception_ptr exception);
+  void close();
+  // Runs a handler's work; an exception ends this session only, with a log line.
+  template <typename Work>
+  void guarded(const char* tag, const char* step, Work&& work) {
+    try {
+      work();
+    } catch (...) {
+      fault(tag, step, std::current_exception());
+    }
+  }
+
+  std::shared_ptr<Pop3Proxy::State> proxy_;
+  asio::ip::tcp::socket client_;
+  asio::ip::tcp::socket server_;
+  asio::ip::tcp::resolver resolver_;
+  asio::steady_timer connectTimer_;
+  int accountNumber_;
+  settings::Account account_;
+  proxy::Pop3Session session_;
+  Writer toClient_;
+  Writer toServer_;
+  std::array<char, 16 * 1024> clientBuffer_{};
+  std::vector<char> serverBuffer_ = std::vector<char>(256 * 1024);
+  bool closed_ = false;
+  bool serverGone_ = false;
+  bool ending_ = false;
+  bool upstreamConnected_ = false;
+  bool readingClient_ = false;
+  bool readingServer_ = false;
+};
+
+}  // namespace vorna::net

@@ -1,0 +1,39 @@
+#pragma once
+// What the proxy's listeners and sessions share, on the engine thread. Internal to the
+// proxy: pop3_proxy.cpp and proxy_session.cpp.
+#include <asio.hpp>
+#include <atomic>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "net/pop3_proxy.h"
+#include "proxy/pop3_session.h"
+
+namespace vorna::net {
+
+class ProxySession;
+
+struct Pop3Proxy::State : std::enable_shared_from_this<Pop3Proxy::State> {
+  asio::io_context& io;
+  BlocklistService& analysis;
+  ProxyEvents events;
+  proxy::SessionLimits limits;
+  std::vector<std::unique_ptr<asio::ip::tcp::acceptor>> listeners;
+  std::unique_ptr<asio::ip::tcp::acceptor> control;
+  std::vector<settings::Account> accounts;
+  std::vector<std::string> safeAddresses;
+  asio::steady_timer resetTimer;
+  std::atomic<std::size_t> sessions{0};  // read by other threads (tests, the UI)
+  std::vector<std::weak_ptr<ProxySession>> live;  // for Reset_Socket and the states
+  std::weak_ptr<ProxySession> latest;
+
+  State(asio::io_context& context, BlocklistService& service, ProxyEvents handlers)
+      : io(context), analysis(service), events(std::move(handlers)), resetTimer(context) {}
+
+  void acceptClient(std::size_t index);
+  void acceptControl();
+  void sessionEnded();
+};
+
+}  // namespace vorna::net

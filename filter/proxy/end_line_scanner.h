@@ -1,0 +1,25 @@
+#pragma once
+// Finds the end of a multi-line POP3 reply (RFC 1939 3: a line holding only "." and
+// CR LF) in data that arrives in pieces. Each byte is looked at once, most of them
+// through memchr for the next line feed, so a large reply costs one pass.
+#include <cstddef>
+#include <string_view>
+
+namespace vorna::proxy {
+
+class EndLineScanner {
+ public:
+  static constexpr std::size_t npos = std::string_view::npos;
+
+  // The scan starts at the beginning of a line (just after the status line).
+  void reset() { state_ = State::LineStart; }
+
+  // The offset in `data` just past the end line, or npos when the reply goes on.
+  std::size_t find(std::string_view data);
+
+ private:
+  enum class State { InLine, LineStart, Dot, DotCr };
+  State state_ = State::LineStart;
+};
+
+}  // namespace vorna::proxy

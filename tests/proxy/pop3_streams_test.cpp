@@ -1,0 +1,250 @@
+// Whole client and server streams through one session, each cut at every boundary: the
+// bytes each side receives, the messages analysed and the end of the session must not
+// depend on how TCP delivered them.
+#include <gtest/gtest.h>
+
+#include "proxy/pop3_session.h"
+
+namespace vorna::testing {
+namespace {
+
+using analysis::Verdict;
+using proxy::Pop3Session;
+
+// A message is spam here when it offers something "Cheap".
+Verdict judge(const std::string& message) {
+  return message.find("Cheap") != std::string::npos ? Verdict{true, "KeyWord   "} : Verdict{};
+}
+
+struct Outcome {
+  std::string toServer;
+  std::string toClient;
+  std::vector<std::string> analysed;
+  bool ended = false;
+  bool passedUnjudged = false;
+  bool operator==(const Outcome&) const = default;
+};
+
+void PrintTo(const Outcome& o, std::ostream* os) {
+  *os << "toServer=" << ::testing::PrintToString(o.toServer) << " toClient=" << ::testing::PrintToString(o.toClient)
+      << " analysed=" << o.analysed.size() << " ended=" << o.ended << " unjudged=" << o.passedUnjudged;
+}
+
+// Feeds the pieces in order ('c' client, 's' server). Verdicts come at once, or only
+// after everything was fed (the server's later data then waits for them).
+class Driver {
+ public:
+  Driver(proxy::SessionLimits limits, bool lateVerdicts) : session_(limits), late_(lateVerdicts) {}
+
+  void feed(char side, std::string_view bytes) {
+    take(side == 'c' ? session_.clientData(bytes) : session_.serverData(bytes));
+  }
+  Outcome finish() {
+    while (pendingVerdict_) {
+      pendingVerdict_ = false;
+      take(session_.verdict(judge(*session_.heldMessage())));
+    }
+    return outcome_;
+  }
+
+ private:
+  void take(const proxy::SessionOutput& out) {
+    outcome_.toServer += out.toServer;
+    outcome_.toClient += out.toClient;
+    outcome_.ended = outcome_.ended || out.endSession;
+    outcome_.passedUnjudged = outcome_.passedUnjudged || out.passedUnjudged;
+    if (!out.analyse) return;
+    outcome_.analysed.push_back(*session_.heldMessage());
+    if (late_) {
+      pendingVerdict_ = true;
+    } else {
+      take(session_.verdict(judge(*session_.heldMessage())));
+    }
+  }
+  Pop3Session session_;
+  bool late_;
+  bool pendingVerdict_ = false;
+  Outcome outcome_;
+};
+
+const std::string kGreeting = "+OK ready\r\n";
+const std::string kClean = "+OK 60 octets\r\nFrom: <a@example.org>\r\nSubject: Hello\r\n\r\nHi\r\n..dot\r\n.\r\n";
+const std::string kSpam = "+OK\r\nSubject: Cheap pills\r\n\r\nbody\r\n.\r\n";
+const std::string kSpamTagged = "+OK\r\nSubject: VORNA: Cheap pills\r\n\r\nbody\r\nMotivo Scarto: KeyWord   \r\n.\r\n";
+
+struct StreamCase {
+  const char* name;
+  std::string client;  // everything the mail client writes, pipelined
+  std::string server;  // everything the server answers
+  Outcome expected;
+  std::size_t maxHeld = proxy::kDefaultMaxHeldBytes;
+};
+
+const std::string kList = "+OK 2 messages\r\n1 60\r\n2 40\r\n.\r\n";
+
+const StreamCase kCases[] = {
+    {"pipelined retrieves are each judged",
+     "RETR 1\r\nRETR 2\r\nQUIT\r\n",
+     kGreeting + kClean + kSpam + "+OK bye\r\n",
+     {"RETR 1\r\nRETR 2\r\nQUIT\r\n", kGreeting + kClean + kSpamTagged + "+OK bye\r\n", {kClean, kSpam}, true}},
+    {"LIST and RETR in one write: only the message is held",
+     "LIST\r\nRETR 2\r\n",
+     kGreeting + kList + kSpam,
+     {"LIST\r\nRETR 2\r\n", kGreeting + kList + kSpamTagged, {kSpam}, false}},
+    {"a reply to LIST with Cheap in it is not a message",
+     "LIST\r\nUIDL\r\nUIDL 1\r\nTOP 1 0\r\nSTAT\r\n",
+     kGreeting + "+OK\r\n1 Cheap\r\n.\r\n" + "+OK\r\n1 abc\r\n.\r\n" + "+OK 1 abc\r\n" +
+         "+OK\r\nSubject: Cheap\r\n\r\n.\r\n" + "+OK 1 60\r\n",
+     {"LIST\r\nUIDL\r\nUIDL 1\r\nTOP 1 0\r\nSTAT\r\n",
+      kGreeting + "+OK\r\n1 Cheap\r\n.\r\n" + "+OK\r\n1 abc\r\n.\r\n" + "+OK 1 abc\r\n" +
+          "+OK\r\nSubject: Cheap\r\n\r\n.\r\n" + "+OK 1 60\r\n",
+      {},
+      false}},
+    {"command words inside arguments mean nothing",
+     "USER QUIT\r\nPASS xRETRQUITx\r\nSTAT\r\n",
+     kGreeting + "+OK\r\n+OK logged in\r\n+OK 1 60\r\n",
+     {"USER QUIT\r\nPASS xRETRQUITx\r\nSTAT\r\n", kGreeting + "+OK\r\n+OK logged in\r\n+OK 1 60\r\n", {}, false}},
+    {"keywords in any letter case",
+     "retr 1\r\nReTr 2\r\nquit\r\n",
+     kGreeting + kClean + kSpam + "+OK bye\r\n",
+     {"retr 1\r\nReTr 2\r\nquit\r\n", kGreeting + kClean + kSpamTagged + "+OK bye\r\n", {kClean, kSpam}, true}},
+    {"-ERR to RETR is one line and the next reply is matched to the next command",
+     "RETR 9\r\nRETR 1\r\n",
+     kGreeting + "-ERR no such message\r\n" + kClean,
+     {"RETR 9\r\nRETR 1\r\n", kGreeting + "-ERR no such message\r\n" + kClean, {kClean}, false}},
+    {"a -ERR to QUIT still ends the session",
+     "QUIT\r\n",
+     kGreeting + "-ERR some deleted messages not removed\r\n",
+     {"QUIT\r\n", kGreeting + "-ERR some deleted messages not removed\r\n", {}, true}},
+    {"STLS is answered locally, in its turn, and left out of CAPA",
+     "CAPA\r\nSTLS\r\nSTAT\r\nstls\r\n",
+     kGreeting + "+OK\r\nTOP\r\nSTLS\r\nstls\r\nPIPELINING\r\nUIDL\r\n.\r\n" + "+OK 1 60\r\n",
+     {"CAPA\r\nSTAT\r\n",
+      kGreeting + "+OK\r\nTOP\r\nPIPELINING\r\nUIDL\r\n.\r\n" +
+          "-ERR STLS is not available on the local connection\r\n+OK 1 60\r\n" +
+          "-ERR STLS is not available on the local connection\r\n",
+      {},
+      false}},
+    {"SASL responses are not commands; challenges pass",
+     "AUTH PLAIN\r\nQUIT\r\n",
+     kGreeting + "+ \r\n+OK logged in\r\n",
+     {"AUTH PLAIN\r\nQUIT\r\n", kGreeting + "+ \r\n+OK logged in\r\n", {}, false}},
+    {"AUTH alone lists mechanisms in a multi-line reply",
+     "AUTH\r\nRETR 1\r\n",
+     kGreeting + "+OK\r\nPLAIN\r\n.\r\n" + kClean,
+     {"AUTH\r\nRETR 1\r\n", kGreeting + "+OK\r\nPLAIN\r\n.\r\n" + kClean, {kClean}, false}},
+    {"a message larger than the limit passes unjudged, byte for byte",
+     "RETR 1\r\nRETR 2\r\n",
+     kGreeting + kSpam + "+OK\r\nSubject: x\r\n\r\nshort\r\n.\r\n",
+     {"RETR 1\r\nRETR 2\r\n", kGreeting + kSpam + "+OK\r\nSubject: x\r\n\r\nshort\r\n.\r\n",
+      {"+OK\r\nSubject: x\r\n\r\nshort\r\n.\r\n"}, false, true},
+     32},
+    {"a line of only a dot ends the message, a dot-stuffed one does not",
+     "RETR 1\r\n",
+     kGreeting + "+OK\r\nSubject: a\r\n\r\n..\r\n.x\r\n.\r\n",
+     {"RETR 1\r\n", kGreeting + "+OK\r\nSubject: a\r\n\r\n..\r\n.x\r\n.\r\n",
+      {"+OK\r\nSubject: a\r\n\r\n..\r\n.x\r\n.\r\n"}, false}},
+};
+
+Outcome run(const StreamCase& c, const std::vector<std::pair<char, std::string_view>>& pieces, bool late) {
+  Driver d({c.maxHeld}, late);
+  for (const auto& [side, bytes] : pieces) d.feed(side, bytes);
+  return d.finish();
+}
+
+TEST(Pop3Streams, EveryCaseCutAtEveryBoundary) {
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const std::string_view client = c.client, server = c.server;
+    for (bool late : {false, true}) {
+      ASSERT_EQ(run(c, {{'c', client}, {'s', server}}, late), c.expected) << "whole, late verdicts " << late;
+      for (std::size_t i = 1; i < client.size(); ++i) {
+        ASSERT_EQ(run(c, {{'c', client.substr(0, i)}, {'c', client.substr(i)}, {'s', server}}, late), c.expected)
+            << "client cut at " << i;
+      }
+      for (std::size_t i = 1; i < server.size(); ++i) {
+        ASSERT_EQ(run(c, {{'c', client}, {'s', server.substr(0, i)}, {'s', server.substr(i)}}, late), c.expected)
+            << "server cut at " << i;
+      }
+      std::vector<std::pair<char, std::string_view>> bytes;
+      for (std::size_t i = 0; i < client.size(); ++i) bytes.emplace_back('c', client.substr(i, 1));
+      for (std::size_t i = 0; i < server.size(); ++i) bytes.emplace_back('s', server.substr(i, 1));
+      ASSERT_EQ(run(c, bytes, late), c.expected) << "byte by byte";
+    }
+  }
+}
+
+// The client writes its next command while the reply to the previous one is arriving.
+TEST(Pop3Streams, CommandWrittenDuringAReplyDoesNotRestartIt) {
+  const std::string firstReply = kGreeting + kClean;
+  for (std::size_t cut = 1; cut < firstReply.size(); ++cut) {
+    Driver d({}, false);
+    d.feed('c', "RETR 1\r\n");
+    d.feed('s', std::string_view(firstReply).substr(0, cut));
+    d.feed('c', "RETR 2\r\n");
+    d.feed('s', std::string_view(firstReply).substr(cut));
+    d.feed('s', kSpam);
+    const auto outcome = d.finish();
+    ASSERT_EQ(outcome.toClient, firstReply + kSpamTagged) << "cut at " << cut;
+    ASSERT_EQ(outcome.analysed, (std::vector<std::string>{kClean, kSpam}));
+  }
+}
+
+TEST(Pop3Streams, CommandsAfterAnAuthExchangeAreCommandsAgain) {
+  Driver d({}, false);
+  d.feed('c', "AUTH PLAIN\r\n");
+  d.feed('s', kGreeting + "+ \r\n");
+  d.feed('c', "AHVzZXIAcmV0cg==\r\n");
+  d.feed('s', "+OK logged in\r\n");
+  d.feed('c', "RETR 1\r\n");
+  d.feed('s', kSpam);
+  const auto outcome = d.finish();
+  EXPECT_EQ(outcome.toClient, kGreeting + "+ \r\n+OK logged in\r\n" + kSpamTagged);
+  EXPECT_EQ(outcome.toServer, "AUTH PLAIN\r\nAHVzZXIAcmV0cg==\r\nRETR 1\r\n");
+}
+
+TEST(Pop3Streams, ClientLineEndsAtLineFeedEvenWithoutCarriageReturn) {
+  Driver d({}, false);
+  d.feed('c', "RETR 1\n");
+  d.feed('s', kGreeting + kSpam);
+  EXPECT_EQ(d.finish().toClient, kGreeting + kSpamTagged);
+}
+
+TEST(Pop3Streams, OverlongLinesAreRelayedAndStillRouted) {
+  Driver d({}, false);
+  const std::string longPass = "PASS " + std::string(100 * 1024, 'x') + "\r\n";
+  d.feed('c', std::string_view(longPass).substr(0, 70 * 1024));
+  d.feed('c', std::string_view(longPass).substr(70 * 1024));
+  d.feed('c', "RETR 1\r\n");
+  d.feed('s', kGreeting + "-ERR too long\r\n" + kSpam);
+  const auto outcome = d.finish();
+  EXPECT_EQ(outcome.toServer, longPass + "RETR 1\r\n");
+  EXPECT_EQ(outcome.toClient, kGreeting + "-ERR too long\r\n" + kSpamTagged);
+}
+
+TEST(Pop3Streams, ServerWithoutLineEndsIsCutOff) {
+  Pop3Session session;
+  const auto out = session.serverData(std::string(65 * 1024, 'x'));
+  EXPECT_TRUE(out.serverBroken);
+  EXPECT_TRUE(out.endSession);
+  EXPECT_EQ(out.toClient, "");
+}
+
+TEST(Pop3Streams, AnnouncedSizeGuidesRoomButNeverReservesAheadOfTheData) {
+  Pop3Session liar;
+  liar.clientData("RETR 1\r\n");
+  liar.serverData(kGreeting + "+OK 2147483648 octets\r\nSubject: x\r\n");
+  EXPECT_LE(liar.heldMessage()->capacity(), 256u * 1024) << "a claimed size reserves at most the first room";
+  liar.serverData(std::string(1 << 20, 'a'));
+  EXPECT_LE(liar.heldMessage()->capacity(), 2u * liar.heldMessage()->size() + 64 * 1024);
+
+  Pop3Session honest;
+  const std::size_t size = 3 << 20;
+  honest.clientData("RETR 1\r\n");
+  honest.serverData(kGreeting + "+OK " + std::to_string(size) + " octets\r\n");
+  for (std::size_t sent = 0; sent < size; sent += 64 * 1024) honest.serverData(std::string(64 * 1024, 'b') + "\r\n");
+  EXPECT_LE(honest.heldMessage()->capacity(), size + size / 8 + 64 * 1024) << "an honest size is not doubled past";
+}
+
+}  // namespace
+}  // namespace vorna::testing
