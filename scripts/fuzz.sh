@@ -1,18 +1,23 @@
 #!/usr/bin/env bash
-# Runs the DNS reply fuzz target with libFuzzer under ASan and UBSan for the given
-# number of seconds (default 60). New inputs go to build/fuzz/corpus; findings to
-# build/fuzz/artifacts.   Usage: scripts/fuzz.sh [seconds]
+# Runs a fuzz target with libFuzzer under ASan and UBSan for the given number of seconds
+# (default 60). New inputs go to build/fuzz/<target>/corpus; findings to
+# build/fuzz/<target>/artifacts. Targets: dns_reply, pop3_session.
+#   Usage: scripts/fuzz.sh [target] [seconds]
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-seconds="${1:-60}"
-out="$root/build/fuzz"
+target="${1:-dns_reply}"
+seconds="${2:-60}"
+case "$target" in
+  dns_reply) sources=("$root"/filter/dns/*.cpp); max_len=1500 ;;
+  pop3_session) sources=("$root"/filter/proxy/{pop3_session,pop3_command,end_line_scanner,capability_reply,spam_rewrite}.cpp
+                         "$root/filter/analysis/content_rules.cpp" "$root/common/text/ascii.cpp"); max_len=4096 ;;
+  *) echo "unknown target: $target" >&2; exit 2 ;;
+esac
+out="$root/build/fuzz/$target"
 mkdir -p "$out/corpus" "$out/artifacts"
 command -v clang++ >/dev/null || { apt-get update && apt-get install -y --no-install-recommends clang libclang-rt-dev; }
 clang++ -std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
-  -I"$root/common" -I"$root/filter" \
-  "$root/tests/fuzz/dns_reply_fuzz.cpp" \
-  "$root"/filter/dns/*.cpp \
-  -o "$out/dns_reply_fuzz"
-cp -n "$root"/tests/fuzz/corpus/dns_reply/* "$out/corpus/" 2>/dev/null || true
-"$out/dns_reply_fuzz" -max_total_time="$seconds" -max_len=1500 -artifact_prefix="$out/artifacts/" \
+  -I"$root/common" -I"$root/filter" "$root/tests/fuzz/${target}_fuzz.cpp" "${sources[@]}" -o "$out/fuzz"
+cp -n "$root/tests/fuzz/corpus/$target"/* "$out/corpus/" 2>/dev/null || true
+"$out/fuzz" -max_total_time="$seconds" -max_len="$max_len" -artifact_prefix="$out/artifacts/" \
   -print_final_stats=1 "$out/corpus"
