@@ -41,6 +41,7 @@ class ProxyFixture : public ::testing::Test {
     };
     events.verdict = [this](int, const analysis::Verdict&) { onVerdict(); };
     proxy = std::make_unique<net::Pop3Proxy>(io, service, events);
+    proxy->setSafeAddresses(proxyAddresses);
     proxy->Inizializzazione_Socket(accounts, offset, static_cast<std::uint16_t>(7000 + offset));
     engine = std::thread([this] { io.run(); });
   }
@@ -55,7 +56,11 @@ class ProxyFixture : public ::testing::Test {
   RecordingDialogs dialogs;
   net::DnsClient dns{io, dialogs};
   net::BlocklistService service{io, dns, [](const analysis::BlocklistRow&) {}};
-  UdpResponder dnsServer{io, blocklistScript([](const std::string&) { return BlocklistAnswer{}; })};
+  // Lists 192.0.2.66 on every list, nothing else.
+  UdpResponder dnsServer{io, blocklistScript([](const std::string& name) {
+                           if (name.starts_with("66.2.0.192.")) return BlocklistAnswer{BlocklistAnswer::Kind::Address};
+                           return BlocklistAnswer{};
+                         })};
   std::vector<std::unique_ptr<Pop3TestServer>> servers;
   std::unique_ptr<net::Pop3Proxy> proxy;
   std::thread engine;
@@ -64,6 +69,7 @@ class ProxyFixture : public ::testing::Test {
   std::atomic<int> errors{0};
   std::string lastRoutine;  // written on the engine thread before errors counts it
   std::function<void()> onVerdict = [] {};
+  std::vector<std::string> proxyAddresses;
 };
 
 // Opens a session on the account's port and logs in.
@@ -317,6 +323,44 @@ TEST_F(ProxyFixture, PortsListenOnLoopbackOnly) {
     socket.connect({asio::ip::make_address_v4("127.0.0.2"), port}, refused);
     EXPECT_EQ(refused, asio::error::connection_refused) << "port " << port;
   }
+}
+
+TEST_F(ProxyFixture, SafeSenderWithAListedRelayArrivesByteForByte) {
+  const std::string relayed = "Received: from spammy [192.0.2.66]\r\nFrom: Friend <friend@example.org>\r\n"
+                              "Subject: Hi\r\n\r\nsee you\r\n";
+  const std::string stranger = "Received: from spammy [192.0.2.66]\r\nFrom: <other@example.org>\r\n"
+                               "Subject: Hi\r\n\r\nsee you\r\n";
+  servers.push_back(std::make_unique<Pop3TestServer>(io, std::vector<std::string>{relayed, stranger}));
+  proxyAddresses = {"friend@example.org"};
+  start({servers[0]->port()}, 21300);
+  auto client = loggedIn(accountPort(1));
+  EXPECT_EQ(client->retrieve(1), Pop3TestServer::retrReply(relayed));
+  EXPECT_EQ(client->retrieve(2),
+            "+OK 87 octets\r\nReceived: from spammy [192.0.2.66]\r\nFrom: <other@example.org>\r\n"
+            "Subject: VORNA: Hi\r\n\r\nsee you\r\nMotivo Scarto: SpamList 192.0.2.66\r\n.\r\n")
+      << "the same relay without the safe sender is tagged";
+}
+
+// The server closes right after the end line while the message is being analysed.
+TEST_F(ProxyFixture, MessageUnderAnalysisIsReleasedWhenTheServerCloses) {
+  asio::ip::tcp::acceptor upstream(io, {asio::ip::make_address_v4("127.0.0.1"), 0});
+  const std::string reply = "+OK\r\nSubject: late\r\n\r\nbody\r\n.\r\n";
+  std::thread server([&] {
+    asio::io_context own;
+    asio::ip::tcp::socket socket(own);
+    upstream.accept(socket);
+    asio::write(socket, asio::buffer("+OK ready\r\n" + std::string()));
+    asio::streambuf command;
+    asio::read_until(socket, command, "\r\n");
+    asio::write(socket, asio::buffer(reply));
+    socket.close();
+  });
+  start({upstream.local_endpoint().port()}, 21400);
+  Pop3Client client(accountPort(1));
+  EXPECT_EQ(client.line(), "+OK ready\r\n");
+  client.send("RETR 1\r\n");
+  EXPECT_EQ(client.readAll(), reply);
+  server.join();
 }
 
 TEST_F(ProxyFixture, BusyPortIsReportedAndTheOtherPortsStillOpen) {
