@@ -71,7 +71,8 @@ TEST_F(MailAccountsTest, PopAccountsAreReadSkippingOthersAndTheirSlots) {
   // Values of unexpected form: a port stored as text, a server without its NUL, an empty value.
   account("00000004", {{"POP3 Server", kRegString, "pop.odd.example"}, sz("POP3 Port", "1100"),
                        sz("SMTP Email Address", "odd@example.org"), {"POP3 Timeout", kRegDword, ""}});
-  account("0" + std::string(299, 'x'), {sz("POP3 Server", "pop.long.example"), sz("SMTP Email Address", "l@example.org")});
+  account("00000005", {sz(std::string(300, 'n'), "x"), sz("POP3 Server", std::string(300, 's')),
+                       sz("SMTP Email Address", "l@example.org")});
 
   ASSERT_TRUE(mail.Rileva_Account(table));
   EXPECT_EQ(mail.ChiaveAccount(), kOe);
@@ -80,7 +81,7 @@ TEST_F(MailAccountsTest, PopAccountsAreReadSkippingOthersAndTheirSlots) {
       {"00000001", "me@work.example", "pop.work.example", "995"},
       {"00000003", "home@example.org", "pop.home.example", "110"},
       {"00000004", "odd@example.org", "pop.odd.example", "1100"},
-      {"0" + std::string(299, 'x'), "l@example.org", "pop.long.example", "110"},
+      {"00000005", "l@example.org", std::string(300, 's'), "110"},
   }};
   for (int n = 1; n <= 4; ++n) {
     const auto& e = table[n];

@@ -1,0 +1,95 @@
+#include "win32/registry.h"
+
+#include <windows.h>
+
+namespace vorna::win32 {
+namespace {
+
+HKEY rootKey(RegistryRoot root) { return root == RegistryRoot::ClassesRoot ? HKEY_CLASSES_ROOT : HKEY_CURRENT_USER; }
+
+// An open key, closed when it goes.
+class OpenKey {
+ public:
+  OpenKey(RegistryRoot root, const std::string& path, REGSAM access) {
+    if (RegOpenKeyExA(rootKey(root), path.c_str(), 0, access, &key_) != ERROR_SUCCESS) key_ = nullptr;
+  }
+  ~OpenKey() {
+    if (key_ != nullptr) RegCloseKey(key_);
+  }
+  OpenKey(const OpenKey&) = delete;
+  OpenKey& operator=(const OpenKey&) = delete;
+  explicit operator bool() const { return key_ != nullptr; }
+  HKEY get() const { return key_; }
+
+ private:
+  HKEY key_ = nullptr;
+};
+
+// The longest subkey name, value name and value data of a key, so every enumeration
+// buffer is large enough whatever a program stored there.
+struct KeySizes {
+  DWORD subkeyName = 0;
+  DWORD valueName = 0;
+  DWORD valueData = 0;
+};
+
+KeySizes sizesOf(HKEY key) {
+  KeySizes sizes;
+  RegQueryInfoKeyA(key, nullptr, nullptr, nullptr, nullptr, &sizes.subkeyName, nullptr, nullptr, &sizes.valueName,
+                   &sizes.valueData, nullptr, nullptr);
+  return sizes;
+}
+
+bool setValue(RegistryRoot root, const std::string& path, const std::string& name, DWORD type, const void* data,
+              DWORD size) {
+  OpenKey key(root, path, KEY_SET_VALUE);  // only an existing key: accounts entered by hand have none
+  return key && RegSetValueExA(key.get(), name.c_str(), 0, type, static_cast<const BYTE*>(data), size) == ERROR_SUCCESS;
+}
+
+}  // namespace
+
+std::optional<std::vector<std::string>> Win32Registry::subkeys(RegistryRoot root, const std::string& path) {
+  OpenKey key(root, path, KEY_READ);
+  if (!key) return std::nullopt;
+  std::vector<std::string> names;
+  std::string name(sizesOf(key.get()).subkeyName + 1, '\0');
+  for (DWORD index = 0;; ++index) {
+    DWORD length = static_cast<DWORD>(name.size());
+    const auto result = RegEnumKeyExA(key.get(), index, name.data(), &length, nullptr, nullptr, nullptr, nullptr);
+    if (result != ERROR_SUCCESS) break;  // ERROR_NO_MORE_ITEMS, or the key changed meanwhile
+    names.emplace_back(name.data(), length);
+  }
+  return names;
+}
+
+std::optional<std::vector<RegistryValue>> Win32Registry::values(RegistryRoot root, const std::string& path) {
+  OpenKey key(root, path, KEY_READ);
+  if (!key) return std::nullopt;
+  const auto sizes = sizesOf(key.get());
+  std::vector<RegistryValue> values;
+  std::string name(sizes.valueName + 1, '\0');
+  std::string data(sizes.valueData + 1, '\0');
+  for (DWORD index = 0;; ++index) {
+    DWORD nameLength = static_cast<DWORD>(name.size());
+    DWORD dataLength = static_cast<DWORD>(data.size());
+    DWORD type = 0;
+    const auto result = RegEnumValueA(key.get(), index, name.data(), &nameLength, nullptr, &type,
+                                      reinterpret_cast<BYTE*>(data.data()), &dataLength);
+    if (result != ERROR_SUCCESS) break;
+    values.push_back({std::string(name.data(), nameLength), type, std::string(data.data(), dataLength)});
+  }
+  return values;
+}
+
+bool Win32Registry::setString(RegistryRoot root, const std::string& path, const std::string& name,
+                              const std::string& text) {
+  return setValue(root, path, name, REG_SZ, text.c_str(), static_cast<DWORD>(text.size() + 1));
+}
+
+bool Win32Registry::setDword(RegistryRoot root, const std::string& path, const std::string& name,
+                             std::uint32_t number) {
+  const DWORD value = number;
+  return setValue(root, path, name, REG_DWORD, &value, sizeof value);
+}
+
+}  // namespace vorna::win32
