@@ -81,9 +81,15 @@ class ControlConnection : public std::enable_shared_from_this<ControlConnection>
 }  // namespace
 
 void Pop3Proxy::State::acceptClient(std::size_t index) {
-  if (!listeners[index]->is_open()) return;
-  listeners[index]->async_accept([self = shared_from_this(), index](std::error_code error, tcp::socket client) {
-    if (error == asio::error::operation_aborted) return;
+  if (index >= listeners.size()) return;
+  auto* listener = listeners[index].get();
+  if (!listener->is_open()) return;
+  listener->async_accept([self = shared_from_this(), index, listener](std::error_code error, tcp::socket client) {
+    // A listener closed or replaced since (the account table changed) accepts no more.
+    if (error == asio::error::operation_aborted || index >= self->listeners.size() ||
+        self->listeners[index].get() != listener) {
+      return;
+    }
     if (error) return afterBackoff(self->io, [self, index] { self->acceptClient(index); });
     try {
       auto session = std::make_shared<ProxySession>(self, std::move(client), static_cast<int>(index) + 1);
@@ -143,35 +149,54 @@ ListenError::ListenError(std::uint16_t port, std::error_code error)
     : std::runtime_error("Local port " + std::to_string(port) + " cannot be opened: " + reasonOf(error)),
       code_(error) {}
 
+std::unique_ptr<tcp::acceptor> Pop3Proxy::State::openListener(std::uint16_t port, std::optional<ListenError>& failure) {
+  auto acceptor = std::make_unique<tcp::acceptor>(io);
+  const tcp::endpoint endpoint(asio::ip::make_address_v4("127.0.0.1"), port);
+  std::error_code error;
+  acceptor->open(endpoint.protocol(), error);
+#ifndef _WIN32
+  if (!error) acceptor->set_option(tcp::acceptor::reuse_address(true), error);
+#endif
+  if (!error) acceptor->bind(endpoint, error);
+  if (!error) acceptor->listen(asio::socket_base::max_listen_connections, error);
+  if (error) {
+    if (!failure) failure.emplace(port, error);
+    acceptor->close(error);
+  }
+  return acceptor;
+}
+
+// Listeners for accounts 1 to n follow the table: new accounts get a port, removed ones
+// lose theirs. Sessions keep the account they started with, so none is cut.
+void Pop3Proxy::State::followAccounts(const settings::AccountTable& table, std::optional<ListenError>& failure) {
+  const auto count = static_cast<std::size_t>(table.NumAccount);
+  std::error_code ignored;
+  for (std::size_t i = count; i < listeners.size(); ++i) listeners[i]->close(ignored);
+  listeners.resize(std::min(listeners.size(), count));
+  accounts.clear();
+  for (std::size_t i = 0; i < count; ++i) accounts.push_back(table[static_cast<int>(i) + 1]);
+  while (listeners.size() < count) {
+    const auto n = static_cast<int>(listeners.size()) + 1;
+    listeners.push_back(openListener(static_cast<std::uint16_t>(settings::localPortOf(n) + portOffset), failure));
+    acceptClient(listeners.size() - 1);
+  }
+}
+
 void Pop3Proxy::Inizializzazione_Socket(const settings::AccountTable& accounts, int portOffset,
                                        std::uint16_t controlPort) {
   // A port that cannot be opened does not keep the others closed: every listener that
   // can be opened is, and the first failure is reported afterwards.
-  const auto loopback = asio::ip::make_address_v4("127.0.0.1");
   std::optional<ListenError> failure;
-  auto open = [&](std::uint16_t port) {
-    auto acceptor = std::make_unique<tcp::acceptor>(state_->io);
-    tcp::endpoint endpoint(loopback, port);
-    std::error_code error;
-    acceptor->open(endpoint.protocol(), error);
-#ifndef _WIN32
-    if (!error) acceptor->set_option(tcp::acceptor::reuse_address(true), error);
-#endif
-    if (!error) acceptor->bind(endpoint, error);
-    if (!error) acceptor->listen(asio::socket_base::max_listen_connections, error);
-    if (error) {
-      if (!failure) failure.emplace(port, error);
-      acceptor->close(error);
-    }
-    return acceptor;
-  };
-  for (int n = 1; n <= accounts.NumAccount; ++n) {
-    state_->accounts.push_back(accounts[n]);
-    state_->listeners.push_back(open(static_cast<std::uint16_t>(settings::localPortOf(n) + portOffset)));
-    if (state_->listeners.back()->is_open()) state_->acceptClient(state_->listeners.size() - 1);
-  }
-  state_->control = open(controlPort);
-  if (state_->control->is_open()) state_->acceptControl();
+  state_->portOffset = portOffset;
+  state_->followAccounts(accounts, failure);
+  state_->control = state_->openListener(controlPort, failure);
+  state_->acceptControl();
+  if (failure) throw *failure;
+}
+
+void Pop3Proxy::updateAccounts(const settings::AccountTable& accounts) {
+  std::optional<ListenError> failure;
+  state_->followAccounts(accounts, failure);
   if (failure) throw *failure;
 }
 
@@ -189,7 +214,8 @@ Pop3Proxy::SocketStates Pop3Proxy::socketStates() const {
   for (const auto& listener : state_->listeners) states.accounts.push_back(listener->is_open() ? kListening : kClosed);
   for (const auto& weak : state_->live) {
     const auto session = weak.lock();
-    if (session && session->clientConnected()) {
+    if (session && session->clientConnected() &&
+        static_cast<std::size_t>(session->accountNumber()) <= states.accounts.size()) {
       states.accounts[static_cast<std::size_t>(session->accountNumber() - 1)] = kConnected;
     }
   }

@@ -65,6 +65,11 @@ class Pop3Proxy {
   void Inizializzazione_Socket(const settings::AccountTable& accounts, int portOffset = 0,
                                std::uint16_t controlPort = kControlPort);
 
+  // The listeners follow a changed account table at once: new accounts are served, removed
+  // ones are not; sessions in progress go on with the account they started with. Every
+  // port that can be opened is; then the first that could not is thrown as a ListenError.
+  void updateAccounts(const settings::AccountTable& accounts);
+
   // Bounds of every later session (MaxMessageMB).
   void setSessionLimits(proxy::SessionLimits limits);
 

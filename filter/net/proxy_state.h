@@ -4,6 +4,7 @@
 #include <asio.hpp>
 #include <atomic>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,10 @@ struct Pop3Proxy::State : std::enable_shared_from_this<Pop3Proxy::State> {
   State(asio::io_context& context, BlocklistService& service, ProxyEvents handlers)
       : io(context), analysis(service), events(std::move(handlers)), resetTimer(context) {}
 
+  int portOffset = 0;
+
+  std::unique_ptr<asio::ip::tcp::acceptor> openListener(std::uint16_t port, std::optional<ListenError>& failure);
+  void followAccounts(const settings::AccountTable& table, std::optional<ListenError>& failure);
   void acceptClient(std::size_t index);
   void acceptControl();
   void sessionEnded();

@@ -363,6 +363,38 @@ TEST_F(ProxyFixture, MessageUnderAnalysisIsReleasedWhenTheServerCloses) {
   server.join();
 }
 
+TEST_F(ProxyFixture, ListenersFollowAChangedAccountTable) {
+  servers.push_back(std::make_unique<Pop3TestServer>(io, std::vector<std::string>{mail("one", "1")}));
+  servers.push_back(std::make_unique<Pop3TestServer>(io, std::vector<std::string>{mail("two", "2"), mail("two", "2")}));
+  start({servers[0]->port()}, 21500);
+  auto onEngine = [this](auto task) {
+    std::promise<void> done;
+    asio::post(io, [&] {
+      task();
+      done.set_value();
+    });
+    done.get_future().get();
+  };
+  auto table = [](std::vector<std::uint16_t> ports) {
+    settings::AccountTable accounts;
+    for (auto port : ports) accounts[++accounts.NumAccount] = {"00000000", "me@example.org", "127.0.0.1", std::to_string(port), ""};
+    return accounts;
+  };
+  auto during = loggedIn(accountPort(1));
+  onEngine([&] { proxy->updateAccounts(table({servers[0]->port(), servers[1]->port()})); });
+  EXPECT_EQ(during->command("STAT"), "+OK 1 0\r\n") << "a session on an unchanged account goes on";
+  EXPECT_EQ(loggedIn(accountPort(2))->command("STAT"), "+OK 2 0\r\n") << "the new account is served at once";
+
+  onEngine([&] { proxy->updateAccounts(table({servers[1]->port()})); });
+  EXPECT_EQ(during->command("STAT"), "+OK 1 0\r\n") << "its server changed, the session keeps the one it has";
+  EXPECT_EQ(loggedIn(accountPort(1))->command("STAT"), "+OK 2 0\r\n") << "a new session goes to the new server";
+  asio::io_context local;
+  asio::ip::tcp::socket removed(local);
+  std::error_code refused;
+  removed.connect({asio::ip::make_address_v4("127.0.0.1"), accountPort(2)}, refused);
+  EXPECT_EQ(refused, asio::error::connection_refused) << "a removed account's port no longer listens";
+}
+
 TEST_F(ProxyFixture, BusyPortIsReportedAndTheOtherPortsStillOpen) {
   asio::ip::tcp::acceptor busy(io, {asio::ip::make_address_v4("127.0.0.1"), 7501 + 20800});
   try {
