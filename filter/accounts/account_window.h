@@ -1,0 +1,96 @@
+#pragma once
+// What the account window shows and does, without a window: the grid's rows, which
+// controls are enabled, the selected hand-entered row, the checks of an entry and the
+// messages they show, and what is saved. The Win32 window forwards its events here and
+// draws the view; on Linux the same rules answer `vorna accounts ...`.
+#include <array>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "accounts/mail_accounts.h"
+#include "ports/dialogs.h"
+#include "profile/profile_store.h"
+#include "settings/account_table.h"
+#include "settings/settings.h"
+
+namespace vorna::accounts {
+
+// Interface texts of the window and its messages, by name.
+namespace text {
+inline constexpr int kWindowTitle = 19;
+inline constexpr int kAutoConfig = 20;
+inline constexpr int kRestore = 21;
+inline constexpr int kExit = 22;
+inline constexpr int kColumns = 23;  // "Email|Server POP3|..." split at '|'
+inline constexpr int kRestored = 24;
+inline constexpr int kRestartMailClient = 25;
+inline constexpr int kFilterInactive = 26;
+inline constexpr int kAllFieldsRequired = 32;
+inline constexpr int kAlreadyInserted = 33;
+inline constexpr int kOnlyLastDeleted = 35;
+inline constexpr int kAdd = 40;
+inline constexpr int kModify = 41;
+inline constexpr int kDelete = 42;
+}  // namespace text
+
+// The refusal of a 51st account; the text table has no entry for it.
+std::string tableFullText(const std::string& Language);
+
+struct AccountRow {
+  std::string email, server, port, localPort, regKey;
+};
+
+struct AccountWindowView {
+  std::vector<AccountRow> rows;       // one per account, grid rows 1..n
+  std::array<std::string, 3> boxes;   // e-mail, POP3 server, POP3 port
+  bool autoConfigEnabled = true;
+  bool restoreEnabled = true;
+  bool handEntryEnabled = false;      // the three boxes and add, modify, delete
+  int selectedRow = 0;                // the hand-entered row last clicked, 0 when none
+};
+
+// What the window works on: the program's settings and account table, the settings
+// file, the user's boxes, and the mail client (none where there is no registry).
+struct AccountWindowContext {
+  settings::Settings& settings;
+  settings::AccountTable& table;
+  profile::ProfileStore& store;
+  settings::ProgramFolder folder;
+  Dialogs& dialogs;
+  std::function<std::string(int)> text;  // interface text by entry, current language
+  MailAccounts* mail = nullptr;
+  std::function<void()> tableChanged = [] {};  // after every change the table was reloaded
+};
+
+enum class Outcome { Done, Refused };
+
+class AccountWindowPresenter {
+ public:
+  // Loading the window: enabled states from Detected and the grid.
+  explicit AccountWindowPresenter(AccountWindowContext context);
+
+  const AccountWindowView& view() const { return view_; }
+  // The column titles of the grid (the fifth, RegKey, is hidden).
+  std::vector<std::string> columnTitles() const;
+
+  void setBox(int index, std::string text) { view_.boxes.at(static_cast<std::size_t>(index)) = std::move(text); }
+  void Carica_Griglia();
+  void MFGA_Click(int row);
+  Outcome InserisciAccountManuale();
+  Outcome ModificaAccountManuale();
+  Outcome EliminaAccountManuale();
+  void cmd_auto_config_Click();
+  void cmd_ripristina_Click();
+
+ private:
+  bool entryAccepted();
+  void saveAndReload();
+  void show(int entry, BoxIcon icon);
+
+  AccountWindowContext c_;
+  AccountWindowView view_;
+  int detectedAccounts_ = 0;
+};
+
+}  // namespace vorna::accounts
