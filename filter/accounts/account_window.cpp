@@ -21,7 +21,7 @@ AccountWindowPresenter::AccountWindowPresenter(AccountWindowContext context) : c
 
 std::vector<std::string> AccountWindowPresenter::columnTitles() const {
   std::vector<std::string> titles;
-  std::string layout = c_.text(text::kColumns);
+  std::string layout = c_.text(entries::kColumns);
   for (auto bar = layout.find('|'); bar != std::string::npos; bar = layout.find('|')) {
     titles.push_back(layout.substr(0, bar));
     layout.erase(0, bar + 1);
@@ -55,11 +55,11 @@ void AccountWindowPresenter::show(int entry, BoxIcon icon) {
 
 bool AccountWindowPresenter::entryAccepted() {
   for (const auto& box : view_.boxes) {
-    if (box.empty()) return show(text::kAllFieldsRequired, BoxIcon::Exclamation), false;
+    if (box.empty()) return show(entries::kAllFieldsRequired, BoxIcon::Exclamation), false;
   }
   for (const auto& row : view_.rows) {
     if (row.email == view_.boxes[0] && row.server == view_.boxes[1] && row.port == view_.boxes[2]) {
-      return show(text::kAlreadyInserted, BoxIcon::Exclamation), false;
+      return show(entries::kAlreadyInserted, BoxIcon::Exclamation), false;
     }
   }
   return true;
@@ -95,7 +95,7 @@ Outcome AccountWindowPresenter::ModificaAccountManuale() {
 // Only the last row can go, so the others keep their numbers and local ports.
 Outcome AccountWindowPresenter::EliminaAccountManuale() {
   if (view_.selectedRow == 0 || view_.selectedRow != static_cast<int>(view_.rows.size())) {
-    show(text::kOnlyLastDeleted, BoxIcon::Information);
+    show(entries::kOnlyLastDeleted, BoxIcon::Information);
     return Outcome::Refused;
   }
   c_.table[view_.selectedRow] = {};  // saved empty, its RegKeyNN ends the list in the file
@@ -128,7 +128,7 @@ void AccountWindowPresenter::cmd_ripristina_Click() {
   view_.rows.clear();
   view_.autoConfigEnabled = true;
   view_.restoreEnabled = false;
-  for (int entry : {text::kRestored, text::kRestartMailClient, text::kFilterInactive}) show(entry, BoxIcon::Information);
+  for (int entry : {entries::kRestored, entries::kRestartMailClient, entries::kFilterInactive}) show(entry, BoxIcon::Information);
   c_.tableChanged();
 }
 

@@ -17,7 +17,7 @@
 namespace vorna::accounts {
 
 // Interface texts of the window and its messages, by name.
-namespace text {
+namespace entries {
 inline constexpr int kWindowTitle = 19;
 inline constexpr int kAutoConfig = 20;
 inline constexpr int kRestore = 21;
@@ -32,7 +32,7 @@ inline constexpr int kOnlyLastDeleted = 35;
 inline constexpr int kAdd = 40;
 inline constexpr int kModify = 41;
 inline constexpr int kDelete = 42;
-}  // namespace text
+}  // namespace entries
 
 // The refusal of a 51st account; the text table has no entry for it.
 std::string tableFullText(const std::string& Language);

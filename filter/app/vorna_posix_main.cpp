@@ -4,11 +4,14 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "accounts/accounts_command.h"
 #include "clock/clock.h"
 #include "env/environment.h"
 #include "net/blocklist_service.h"
 #include "net/pop3_proxy.h"
+#include "language/texts.h"
 #include "posix/console_dialogs.h"
+#include "posix/file_watch.h"
 #include "posix/host_info.h"
 #include "posix/single_instance.h"
 #include "startup/program_state.h"
@@ -30,9 +33,26 @@ void printListeners(const startup::ProgramState& state, int offset, const std::s
   std::cout << "  control port 127.0.0.1:" << net::kControlPort + offset << std::endl;
 }
 
+// `vorna accounts ...`: the account rules on the command line, on the program folder's
+// VORNA.INI; no filter is started.
+int accountsCommand(int argc, char** argv) {
+  fs::StdFileSystem files;
+  const auto store = profile::makePlatformProfileStore(files);
+  const auto folder = settings::runningProgramFolder();
+  auto settings = settings::Carica_Impostazioni(*store, folder);
+  settings::AccountTable table;
+  settings::Carica_Account_INI(table, *store, folder);
+  const auto texts = language::Carica_Testi();
+  posix::ConsoleDialogs messages(std::cin, std::cerr, false);
+  accounts::AccountWindowContext context{settings, table, *store, folder, messages,
+                                         [&](int entry) { return texts(entry, settings.Language); }};
+  return accounts::runAccountsCommand(std::vector<std::string>(argv + 2, argv + argc), context, std::cout, std::cerr);
+}
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  if (argc >= 2 && std::string(argv[1]) == "accounts") return accountsCommand(argc, argv);
   fs::StdFileSystem files;
   const auto store = profile::makePlatformProfileStore(files);
   const auto clock = clock::makeSystemClock();
@@ -79,6 +99,19 @@ int main() {
     errors.Scrivi_Log(info, startup::mainRoutineText(info));
   }
   printListeners(*state, offset, dnsServer);
+
+  // Account changes made while the filter runs take effect at once.
+  posix::FileWatch settingsWatch(io, folder.path(), std::string(settings::kSettingsFile), [&] {
+    settings::AccountTable accounts;
+    settings::Carica_Account_INI(accounts, *store, folder);
+    try {
+      proxy.updateAccounts(accounts);
+    } catch (const net::ListenError& error) {
+      const settings::ErrorInfo info{error.code().value(), error.what()};
+      errors.Scrivi_Log(info, "Account change " + std::to_string(info.number) + " " + info.description);
+    }
+    std::cout << "accounts changed: " << accounts.NumAccount << " served" << std::endl;
+  });
 
   asio::signal_set stop(io, SIGINT, SIGTERM);
   stop.async_wait([&io](std::error_code, int) { io.stop(); });

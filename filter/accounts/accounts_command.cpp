@@ -1,0 +1,64 @@
+#include "accounts/accounts_command.h"
+
+#include <ostream>
+
+#include "text/ascii.h"
+
+namespace vorna::accounts {
+namespace {
+
+constexpr const char* kUsage =
+    "usage: vorna accounts list\n"
+    "       vorna accounts add EMAIL SERVER PORT\n"
+    "       vorna accounts modify N EMAIL SERVER PORT\n"
+    "       vorna accounts delete N\n";
+
+void list(const AccountWindowView& view, std::ostream& out) {
+  int n = 0;
+  for (const auto& row : view.rows) {
+    out << ++n << '\t' << row.email << '\t' << row.server << '\t' << row.port << '\t' << row.localPort << '\n';
+  }
+}
+
+void typeEntry(AccountWindowPresenter& window, const std::vector<std::string>& words, std::size_t first) {
+  for (int box = 0; box < 3; ++box) window.setBox(box, words[first + static_cast<std::size_t>(box)]);
+}
+
+// The account number of a command, or 0 when the word is not one of the table's rows.
+int rowOf(const std::string& word, const AccountWindowView& view) {
+  if (word.empty() || word.size() > 2 || word.find_first_not_of("0123456789") != std::string::npos) return 0;
+  const auto n = static_cast<int>(text::leadingNumber(word));
+  return n >= 1 && n <= static_cast<int>(view.rows.size()) ? n : 0;
+}
+
+}  // namespace
+
+int runAccountsCommand(const std::vector<std::string>& words, AccountWindowContext context, std::ostream& out,
+                       std::ostream& errors) {
+  AccountWindowPresenter window(std::move(context));
+  const auto verb = words.empty() ? std::string() : words[0];
+  const auto outcome = [](Outcome o) { return o == Outcome::Done ? 0 : 1; };
+  if (verb == "list" && words.size() == 1) {
+    list(window.view(), out);
+    return 0;
+  }
+  if (verb == "add" && words.size() == 4) {
+    typeEntry(window, words, 1);
+    return outcome(window.InserisciAccountManuale());
+  }
+  if ((verb == "modify" && words.size() == 5) || (verb == "delete" && words.size() == 2)) {
+    const int row = rowOf(words[1], window.view());
+    window.MFGA_Click(row);
+    if (row == 0 || window.view().selectedRow != row) {
+      errors << "vorna accounts: " << words[1] << " is not the number of an account entered by hand\n";
+      return 1;
+    }
+    if (verb == "delete") return outcome(window.EliminaAccountManuale());
+    typeEntry(window, words, 2);
+    return outcome(window.ModificaAccountManuale());
+  }
+  errors << kUsage;
+  return 2;
+}
+
+}  // namespace vorna::accounts
