@@ -8,9 +8,11 @@
 #include "env/environment.h"
 #include "net/blocklist_service.h"
 #include "net/pop3_proxy.h"
+#include "net/run_loop.h"
 #include "posix/console_dialogs.h"
 #include "posix/host_info.h"
 #include "posix/single_instance.h"
+#include "startup/escaped_exception.h"
 #include "startup/program_state.h"
 #include "startup/program_version.h"
 #include "vorna_build_version.h"
@@ -30,15 +32,10 @@ void printListeners(const startup::ProgramState& state, int offset, const std::s
   std::cout << "  control port 127.0.0.1:" << net::kControlPort + offset << std::endl;
 }
 
-}  // namespace
-
-int main() {
-  fs::StdFileSystem files;
+// Start-up, then the engine until it is told to stop.
+int run(fs::StdFileSystem& files, const settings::ProgramFolder& folder, Dialogs& dialogs,
+        settings::ErrorReporter& errors) {
   const auto store = profile::makePlatformProfileStore(files);
-  const auto clock = clock::makeSystemClock();
-  const auto folder = settings::runningProgramFolder();
-  auto& dialogs = posix::processConsole();
-  settings::ErrorReporter errors(files, *clock, dialogs, folder);
   startup::StartupContext context{*store, files, errors, folder, env::environmentValue("ProgramFiles"),
                                   startup::formatVersion(startup::runningProgramVersion())};
   posix::PosixHostInfo host(files);
@@ -78,6 +75,24 @@ int main() {
 
   asio::signal_set stop(io, SIGINT, SIGTERM);
   stop.async_wait([&io](std::error_code, int) { io.stop(); });
-  io.run();
+  net::runReportingFailures(io, [&errors](std::exception_ptr escaped) {
+    startup::reportEscaped(errors, escaped, net::kEngineRoutine);
+  });
   return EXIT_SUCCESS;
+}
+
+}  // namespace
+
+int main() {
+  fs::StdFileSystem files;
+  const auto clock = clock::makeSystemClock();
+  const auto folder = settings::runningProgramFolder();
+  auto& dialogs = posix::processConsole();
+  settings::ErrorReporter errors(files, *clock, dialogs, folder);
+  try {
+    return run(files, folder, dialogs, errors);
+  } catch (...) {
+    startup::reportEscaped(errors, std::current_exception(), startup::kMainRoutine);
+    return EXIT_FAILURE;
+  }
 }

@@ -1,0 +1,19 @@
+#pragma once
+// An exception that nothing else handled (out of start-up, the message loop, or a
+// handler of the engine's event loop) is reported like any unexpected error: a number,
+// a description, and the routine it left.
+#include <exception>
+#include <string_view>
+
+#include "settings/error_report.h"
+
+namespace vorna::startup {
+
+// std::bad_alloc is 7 "Out of memory", the number the classic runtime gives it; any
+// other std::exception is 5 with its what(); anything else is 5 "Unknown exception".
+settings::ErrorInfo errorInfoOf(std::exception_ptr escaped);
+
+// Reports it through the error report as "Errore <number> <description> in <routine>".
+void reportEscaped(settings::ErrorReporter& errors, std::exception_ptr escaped, std::string_view routine);
+
+}  // namespace vorna::startup
