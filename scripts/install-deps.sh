@@ -14,7 +14,7 @@ if ((want_demo)); then
 fi
 if ((want_tests)); then
   # fonts-wine: Wine's own fonts, among them the glyphs of the caption buttons.
-  packages+=(wine wine64 fonts-wine xvfb xauth dnsmasq-base python3-dnspython clang libclang-rt-dev dovecot-pop3d fetchmail imagemagick)
+  packages+=(wine wine64 fonts-wine xvfb xauth dnsmasq-base python3-dnspython clang libclang-rt-dev dovecot-pop3d fetchmail imagemagick xdotool)
 fi
 
 missing=()

@@ -312,7 +312,12 @@ LRESULT MainWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_LBUTTONDOWN:
     case WM_MBUTTONDOWN:
     case WM_RBUTTONDOWN:
-      onMousePress(message == WM_RBUTTONDOWN, wParam);
+    // With CS_DBLCLKS the second of two quick presses comes as a double-click: it is a
+    // press all the same, or clicks at a person's speed would never make five.
+    case WM_LBUTTONDBLCLK:
+    case WM_MBUTTONDBLCLK:
+    case WM_RBUTTONDBLCLK:
+      onMousePress(message == WM_RBUTTONDOWN || message == WM_RBUTTONDBLCLK, wParam);
       return 0;
     case WM_SIZE:
       layoutStatusBar();
