@@ -13,7 +13,8 @@ if ((want_demo)); then
   packages+=(dnsmasq-base python3)
 fi
 if ((want_tests)); then
-  packages+=(wine wine64 xvfb xauth dnsmasq-base python3-dnspython clang libclang-rt-dev dovecot-pop3d fetchmail imagemagick)
+  # fonts-wine: Wine's own fonts, among them the glyphs of the caption buttons.
+  packages+=(wine wine64 fonts-wine xvfb xauth dnsmasq-base python3-dnspython clang libclang-rt-dev dovecot-pop3d fetchmail imagemagick xdotool)
 fi
 
 missing=()

@@ -18,7 +18,7 @@ cmake -S . -B build/windows -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_
 cmake --build build/windows --target vorna_exe
 
 export WINEPREFIX="${WINEPREFIX:-$root/build/wineprefix}" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-[[ -f "$WINEPREFIX/system.reg" ]] || { echo "Preparing the Wine prefix..."; wineboot -i >/dev/null 2>&1; wineserver -w; }
+bash scripts/wine-prefix.sh
 
 folder="$root/build/windows/program"
 pids=()

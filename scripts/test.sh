@@ -10,11 +10,7 @@ bash scripts/install-deps.sh --tests || exit 1
 bash scripts/build.sh || exit 1
 
 export WINEPREFIX="$root/build/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-if [[ ! -f "$WINEPREFIX/system.reg" ]]; then
-  echo "Preparing the Wine prefix (first run only)..."
-  xvfb-run -a wineboot -i >/dev/null 2>&1
-  wineserver -w
-fi
+bash scripts/wine-prefix.sh || exit 1
 
 jobs="$(nproc)"
 native_log="$(mktemp)"; windows_log="$(mktemp)"

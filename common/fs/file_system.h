@@ -1,6 +1,6 @@
 #pragma once
 // The file access the programs need, as a port: whole-file reads and writes of bytes.
-// Paths are the platform's own (ANSI on Windows).
+// Paths are UTF-8 on both platforms.
 #include <optional>
 #include <string>
 #include <string_view>

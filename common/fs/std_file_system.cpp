@@ -7,8 +7,13 @@
 namespace vorna::fs {
 namespace {
 
+// Paths are UTF-8; as a path of char8_t they reach Windows through its wide functions.
+std::filesystem::path pathOf(const std::string& utf8) {
+  return std::filesystem::path(std::u8string_view(reinterpret_cast<const char8_t*>(utf8.data()), utf8.size()));
+}
+
 bool writeWithMode(const std::string& path, std::string_view bytes, std::ios::openmode mode) {
-  std::ofstream out(path, std::ios::binary | mode);
+  std::ofstream out(pathOf(path), std::ios::binary | mode);
   if (!out) return false;
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   out.close();
@@ -19,11 +24,11 @@ bool writeWithMode(const std::string& path, std::string_view bytes, std::ios::op
 
 bool StdFileSystem::exists(const std::string& path) const {
   std::error_code ignored;
-  return std::filesystem::is_regular_file(path, ignored);
+  return std::filesystem::is_regular_file(pathOf(path), ignored);
 }
 
 std::optional<std::string> StdFileSystem::readAll(const std::string& path) const {
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(pathOf(path), std::ios::binary);
   if (!in) return std::nullopt;
   std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   if (in.bad()) return std::nullopt;

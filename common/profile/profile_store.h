@@ -40,7 +40,7 @@ class FileProfileStore final : public ProfileStore {
 };
 
 #ifdef _WIN32
-// The platform's own profile functions (GetPrivateProfileStringA and friends).
+// The platform's own profile functions (GetPrivateProfileStringW and friends).
 class Win32ProfileStore final : public ProfileStore {
  public:
   std::string read(const std::string& section, const std::string& key, const std::string& path,

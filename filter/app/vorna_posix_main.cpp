@@ -4,16 +4,18 @@
 #include <cstdlib>
 #include <iostream>
 
-#include "accounts/accounts_command.h"
 #include "clock/clock.h"
 #include "env/environment.h"
 #include "net/blocklist_service.h"
 #include "net/pop3_proxy.h"
+#include "net/run_loop.h"
+#include "accounts/accounts_command.h"
 #include "language/texts.h"
-#include "posix/console_dialogs.h"
 #include "posix/file_watch.h"
+#include "posix/console_dialogs.h"
 #include "posix/host_info.h"
 #include "posix/single_instance.h"
+#include "startup/escaped_exception.h"
 #include "startup/program_state.h"
 #include "startup/program_version.h"
 #include "vorna_build_version.h"
@@ -49,16 +51,10 @@ int accountsCommand(int argc, char** argv) {
   return accounts::runAccountsCommand(std::vector<std::string>(argv + 2, argv + argc), context, std::cout, std::cerr);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  if (argc >= 2 && std::string(argv[1]) == "accounts") return accountsCommand(argc, argv);
-  fs::StdFileSystem files;
+// Start-up, then the engine until it is told to stop.
+int run(fs::StdFileSystem& files, const settings::ProgramFolder& folder, Dialogs& dialogs,
+        settings::ErrorReporter& errors) {
   const auto store = profile::makePlatformProfileStore(files);
-  const auto clock = clock::makeSystemClock();
-  const auto folder = settings::runningProgramFolder();
-  auto& dialogs = posix::processConsole();
-  settings::ErrorReporter errors(files, *clock, dialogs, folder);
   startup::StartupContext context{*store, files, errors, folder, env::environmentValue("ProgramFiles"),
                                   startup::formatVersion(startup::runningProgramVersion())};
   posix::PosixHostInfo host(files);
@@ -115,6 +111,25 @@ int main(int argc, char** argv) {
 
   asio::signal_set stop(io, SIGINT, SIGTERM);
   stop.async_wait([&io](std::error_code, int) { io.stop(); });
-  io.run();
+  net::runReportingFailures(io, [&errors](std::exception_ptr escaped) {
+    startup::reportEscaped(errors, escaped, net::kEngineRoutine);
+  });
   return EXIT_SUCCESS;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc >= 2 && std::string(argv[1]) == "accounts") return accountsCommand(argc, argv);
+  fs::StdFileSystem files;
+  const auto clock = clock::makeSystemClock();
+  const auto folder = settings::runningProgramFolder();
+  auto& dialogs = posix::processConsole();
+  settings::ErrorReporter errors(files, *clock, dialogs, folder);
+  try {
+    return run(files, folder, dialogs, errors);
+  } catch (...) {
+    startup::reportEscaped(errors, std::current_exception(), startup::kMainRoutine);
+    return EXIT_FAILURE;
+  }
 }

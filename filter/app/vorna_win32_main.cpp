@@ -7,6 +7,7 @@
 
 #include "clock/clock.h"
 #include "env/environment.h"
+#include "startup/escaped_exception.h"
 #include "startup/program_state.h"
 #include "startup/program_version.h"
 #include "vorna_build_version.h"
@@ -31,19 +32,11 @@ int runMessageLoop(win32::MainWindow& window) {
   return static_cast<int>(message.wParam);
 }
 
-}  // namespace
-
-int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
-  INITCOMMONCONTROLSEX controls{sizeof controls, ICC_TAB_CLASSES | ICC_LISTVIEW_CLASSES};
-  InitCommonControlsEx(&controls);
+// Start-up, the windows and the engine, then the message loop until the program ends.
+int run(fs::StdFileSystem& files, const clock::Clock& clock, const settings::ProgramFolder& folder,
+        win32::MessageBoxDialogs& dialogs, settings::ErrorReporter& errors) {
   win32::UiDispatcher ui;
-
-  fs::StdFileSystem files;
   const auto store = profile::makePlatformProfileStore(files);
-  const auto clock = clock::makeSystemClock();
-  const auto folder = settings::runningProgramFolder();
-  win32::MessageBoxDialogs dialogs;
-  settings::ErrorReporter errors(files, *clock, dialogs, folder);
   startup::StartupContext context{*store, files, errors, folder, env::environmentValue("ProgramFiles"),
                                   startup::formatVersion(startup::runningProgramVersion())};
   win32::Win32HostInfo host;
@@ -58,7 +51,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
 
   // The engine reports errors from its own thread: the log line at once, the box posted.
   win32::PostedDialogs engineDialogs(ui, dialogs);
-  settings::ErrorReporter engineErrors(files, *clock, engineDialogs, folder);
+  settings::ErrorReporter engineErrors(files, clock, engineDialogs, folder);
   win32::Engine engine(ui, engineDialogs, engineErrors);
   // The account and safe-address windows are not there yet: their menu items stay grayed.
   win32::MainWindow window({.state = *state,
@@ -92,4 +85,22 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   if (failure) errors.Scrivi_Log(*failure, startup::mainRoutineText(*failure));
   // The version check with the vendor's server comes here, with the version check.
   return runMessageLoop(window);
+}
+
+}  // namespace
+
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+  INITCOMMONCONTROLSEX controls{sizeof controls, ICC_TAB_CLASSES | ICC_LISTVIEW_CLASSES};
+  InitCommonControlsEx(&controls);
+  fs::StdFileSystem files;
+  const auto clock = clock::makeSystemClock();
+  const auto folder = settings::runningProgramFolder();
+  win32::MessageBoxDialogs dialogs;
+  settings::ErrorReporter errors(files, *clock, dialogs, folder);
+  try {
+    return run(files, *clock, folder, dialogs, errors);
+  } catch (...) {
+    startup::reportEscaped(errors, std::current_exception(), startup::kMainRoutine);
+    return EXIT_FAILURE;
+  }
 }

@@ -6,6 +6,7 @@
 #include "dns/dns_query.h"
 #include "net/socket_state.h"
 #include "text/ascii.h"
+#include "text/system_error_text.h"
 
 namespace vorna::net {
 
@@ -82,7 +83,7 @@ class DnsClient::Lookup : public std::enable_shared_from_this<DnsClient::Lookup>
 
   void WSKL_DataArrival(std::error_code error, std::size_t size) {
     if (finished_) return;
-    if (error) return WSKL_Error(error.value(), error.message());
+    if (error) return WSKL_Error(error.value(), text::systemErrorText(error));
     const std::span<const std::uint8_t> datagram(buffer_.data(), size);
     if (sender_ == server_) {
       const auto message = dns::ParseMessage(datagram);

@@ -14,7 +14,7 @@ std::string PosixHostInfo::machineAndUser() {
 
 startup::HostAnswer PosixHostInfo::GetIPDNS(Dialogs&, const std::string& fallback) {
   if (const auto conf = files_.readAll("/etc/resolv.conf")) {
-    if (auto server = firstNameserver(*conf); !server.empty()) return server;
+    if (auto server = firstIpv4Nameserver(*conf); !server.empty()) return server;
   }
   return fallback;
 }

@@ -12,7 +12,7 @@ class PosixHostInfo final : public startup::HostInfo {
   std::string machineAndUser() override;
   std::string GetOSVersion() override { return {}; }
   startup::HostAnswer GetIPAddress(Dialogs&) override { return std::string(); }
-  // The first nameserver of /etc/resolv.conf, else the fallback.
+  // The first IPv4 nameserver of /etc/resolv.conf, else the fallback.
   startup::HostAnswer GetIPDNS(Dialogs& dialogs, const std::string& fallback) override;
 
  private:

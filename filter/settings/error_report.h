@@ -17,7 +17,8 @@ struct ErrorInfo {
 };
 
 // A C++ exception as an error number and description: out of memory is 7, as the
-// classic runtime numbered it; a system error keeps its code; anything else is 51.
+// classic runtime numbered it; a system error keeps its code; anything else is 51,
+// "Internal error", with the exception's own text where it has one.
 ErrorInfo errorInfoOf(std::exception_ptr exception);
 
 // "yyyy/mm/dd-hh:nn:ss - number - description - routine" and CR LF.

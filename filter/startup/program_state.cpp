@@ -60,9 +60,11 @@ BoxMessage textBox(const ProgramState& state, int entry, Buttons buttons, BoxIco
   return {state.text(entry), std::string(settings::kProductName), buttons, icon};
 }
 
-std::string mainRoutineText(const settings::ErrorInfo& error) {
-  return "Errore " + std::to_string(error.number) + " " + error.description + " in Main";
+std::string routineText(const settings::ErrorInfo& error, std::string_view routine) {
+  return "Errore " + std::to_string(error.number) + " " + error.description + " in " + std::string(routine);
 }
+
+std::string mainRoutineText(const settings::ErrorInfo& error) { return routineText(error, kMainRoutine); }
 
 std::optional<ProgramState> Main(StartupContext& context, StartupPorts& ports) {
   ProgramState state;

@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "fs/file_system.h"
 #include "language/texts.h"
@@ -57,6 +58,12 @@ struct StartupPorts {
 
 // A message box with an entry's text in the current language and the program's title.
 BoxMessage textBox(const ProgramState& state, int entry, Buttons buttons, BoxIcon icon);
+
+// The routine text of an error: "Errore <number> <description> in <routine>".
+std::string routineText(const settings::ErrorInfo& error, std::string_view routine);
+
+// The routine of start-up and of the program around it.
+inline constexpr std::string_view kMainRoutine = "Main";
 
 // The routine text of a start-up error: "Errore <number> <description> in Main".
 std::string mainRoutineText(const settings::ErrorInfo& error);

@@ -1,11 +1,14 @@
 #include "win32/engine.h"
 
+#include "net/run_loop.h"
 #include "net/socket_state.h"
+#include "startup/escaped_exception.h"
 
 namespace vorna::win32 {
 
 Engine::Engine(UiDispatcher& ui, Dialogs& engineDialogs, settings::ErrorReporter& errors)
     : ui_(ui),
+      errors_(errors),
       work_(asio::make_work_guard(io_)),
       dns_(io_, engineDialogs),
       blocklists_(io_, dns_, [this](const analysis::BlocklistRow& row) {
@@ -40,7 +43,11 @@ std::optional<settings::ErrorInfo> Engine::start(const EngineSetup& setup) {
   } catch (const net::ListenError& error) {
     failure = settings::ErrorInfo{error.code().value(), error.what()};
   }
-  thread_ = std::thread([this] { io_.run(); });
+  thread_ = std::thread([this] {
+    net::runReportingFailures(io_, [this](std::exception_ptr escaped) {
+      startup::reportEscaped(errors_, escaped, net::kEngineRoutine);
+    });
+  });
   return failure;
 }
 

@@ -60,6 +60,7 @@ class Engine {
 
  private:
   UiDispatcher& ui_;
+  settings::ErrorReporter& errors_;  // used on the engine thread
   EngineEvents events_;
   asio::io_context io_;
   asio::executor_work_guard<asio::io_context::executor_type> work_;

@@ -5,6 +5,7 @@
 #include "settings/ini_access.h"
 #include "win32/images.h"
 #include "win32/text_width.h"
+#include "win32/updater.h"
 #include "win32/wide_text.h"
 #include "win32/window_messages.h"
 
@@ -175,14 +176,9 @@ void MainWindow::mnu_web_Click(MenuItem item) {
       about_.show(window_, {mainwindow::withoutAccessKeys(state.text(14)), state.text(1), state.VersioneProgramma,
                             state.text(54)});
       break;
-    case MenuItem::OnlineUpdate: {
-      const auto updater = widen(services_.folder.file("Narvel.exe"));
-      if (GetFileAttributesW(updater.c_str()) == INVALID_FILE_ATTRIBUTES) break;
-      ShellExecuteW(nullptr, L"open", updater.c_str(), nullptr, widen(services_.folder.path()).c_str(),
-                    SW_SHOWNORMAL);
-      end();
+    case MenuItem::OnlineUpdate:
+      if (startUpdater(services_.folder)) end();
       break;
-    }
     case MenuItem::Support: openUrl(mainwindow::supportLink(services_.web.support)); break;
     case MenuItem::HomePage: openUrl(services_.web.homePage); break;
     case MenuItem::Guide: openUrl(mainwindow::guideAddress(services_.web.site, state.settings.Language)); break;
@@ -316,7 +312,12 @@ LRESULT MainWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_LBUTTONDOWN:
     case WM_MBUTTONDOWN:
     case WM_RBUTTONDOWN:
-      onMousePress(message == WM_RBUTTONDOWN, wParam);
+    // With CS_DBLCLKS the second of two quick presses comes as a double-click: it is a
+    // press all the same, or clicks at a person's speed would never make five.
+    case WM_LBUTTONDBLCLK:
+    case WM_MBUTTONDBLCLK:
+    case WM_RBUTTONDBLCLK:
+      onMousePress(message == WM_RBUTTONDOWN || message == WM_RBUTTONDBLCLK, wParam);
       return 0;
     case WM_SIZE:
       layoutStatusBar();

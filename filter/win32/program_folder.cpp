@@ -1,18 +1,15 @@
-#include <windows.h>
-
 #include <string>
 
 #include "settings/program_files.h"
+#include "win32/executable_path.h"
+#include "win32/wide_text.h"
 
 namespace vorna::settings {
 
 ProgramFolder runningProgramFolder() {
-  char path[MAX_PATH] = {};
-  const DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
-  std::string folder(path, length);
-  const auto slash = folder.find_last_of("\\/");
-  folder.resize(slash == std::string::npos ? 0 : slash);
-  return ProgramFolder(folder, '\\');
+  const auto path = win32::executablePath();
+  const auto slash = path.find_last_of(L"\\/");
+  return ProgramFolder(win32::narrow(path.substr(0, slash == std::wstring::npos ? 0 : slash)), '\\');
 }
 
 }  // namespace vorna::settings

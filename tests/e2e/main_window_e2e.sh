@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # VORNA.exe under Wine, driven as a person would drive it: in a Wine desktop with a
 # taskbar, a real double-click on the notification-area icon, menus through Alt and
-# their underlined letters, the hidden gesture, the close button and the task manager's
-# close request; mail fetched through the filter from a POP3 server of the test's own,
+# their underlined letters, the hidden gesture by mouse and keyboard through the X
+# server (xdotool), the close button and the task manager's close request; mail fetched through the filter from a POP3 server of the test's own,
 # with the blocklists served by the test's dnsmasq. Screenshots go to <shots>.
 # Usage: main_window_e2e.sh <VORNA.exe> <ui_driver.exe> <version> <dns port> <shots>
 #                           <fake_updater.exe> <wine>
@@ -29,6 +29,12 @@ shot() { import -window root "$shots/$1.png"; }
 listening() { (exec 3<>/dev/tcp/127.0.0.1/$1) 2>/dev/null; }
 closed() { ! listening "$1"; }
 main_shown() { [[ "$(drive visible main)" == 1* ]]; }
+panel_shown() { [[ "$(drive visible "Control Panel")" == 1* ]]; }
+# Real input through the X server, at a point of the Wine desktop (one X window).
+xclick() {  # xclick <x> <y> <xdotool commands...>
+  local x="$1" y="$2"; shift 2
+  xdotool mousemove --window "$(xdotool search --name "^$desktop - Wine desktop\$" | head -1)" "$x" "$y" "$@"
+}
 start_filter() { (cd "$folder" && exec "$wine" explorer /desktop="$desktop",800x560 VORNA.exe </dev/null >/dev/null 2>&1) & }
 wait_for() {  # wait_for <seconds> <command...>
   local until=$((SECONDS + $1)); shift
@@ -89,12 +95,22 @@ sleep 3
 [[ "$(drive visible "About VORNA")" == 1* ]] || fail "About closed too early"
 drive gone "About VORNA" 6 || fail "About did not close after 5 seconds"
 
-echo "--- hidden gesture: four and a plain click do nothing, five open the panel"
-drive gesture 4 plain; sleep 0.5
-[[ "$(drive visible "Control Panel")" == 0* ]] || fail "panel opened without five Shift+right-clicks"
-drive gesture 5
-drive wait "Control Panel" 10 && sleep 0.5
-[[ "$(drive visible "Control Panel")" == 1* ]] || fail "five Shift+right-clicks did not open the panel"
+echo "--- hidden gesture by mouse and keyboard: Shift held, right-clicks at a person's pace"
+read -r background_x background_y menu_x menu_y <<<"$(drive where)"
+shift_right_clicks() {  # 120 ms apart: pairs of them arrive as double-clicks
+  xclick "$background_x" "$background_y" keydown shift sleep 0.2 click --repeat "$1" --delay 120 3 sleep 0.2 keyup shift
+}
+plain_click() { xclick "$background_x" "$background_y" click 1; }
+shift_right_clicks 4; plain_click; shift_right_clicks 4; plain_click
+# Input is handled in order: once a click on the menu bar after them has opened its
+# menu, those clicks have been handled too.
+xclick "$menu_x" "$menu_y" click 1
+drive wait menu 10 || fail "the menu bar did not answer a click"
+panel_shown && fail "panel opened without five Shift+right-clicks in a row"
+drive keys main escape escape
+drive gone menu 10 || fail "the menu did not close"
+shift_right_clicks 5
+wait_for 10 panel_shown || fail "five Shift+right-clicks did not open the panel"
 # The panel was created by the first lookup row, while mail was fetched: its socket grid
 # is as it was then, until Refresh.
 sockets="$(drive grid "Control Panel" 122)"

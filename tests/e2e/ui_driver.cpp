@@ -5,15 +5,18 @@
 //   gone <window> <seconds>             wait until it no longer exists
 //   visible <window>                    print 1 or 0
 //   tray-dblclick                       double-click the icon in the notification area
-//   keys <window> <key>...              type keys into the window: a letter, "alt+<letter>"
+//   keys <window> <key>...              type keys into the window: a letter, "alt+<letter>",
+//                                       "tab", "enter", "escape"
 //   labels                              print the status-bar labels and their left edges
-//   gesture <count> [plain]             Shift+right-clicks on the window, then a plain click
+//   where                               print two points of the main window in desktop
+//                                       coordinates: its gray background and its first menu
 //   close                               the task manager's close request
 //   close-button                        the window's own close command
 //   end-session                         the end of the Windows session
 //   tab                                 Ctrl+Tab in the control panel
 //   grid <window> <control id>          print a list view's rows, cells separated by " | "
-// <window> is "main", or the title of a dialog ("Control Panel", "VORNA", ...).
+// <window> is "main", "menu" (an open popup menu), or the title of a dialog ("Control
+// Panel", "VORNA", ...).
 // With UI_DESKTOP set, the driver works in that desktop (Wine's "explorer /desktop=").
 #include <windows.h>
 #include <commctrl.h>
@@ -61,8 +64,21 @@ BOOL CALLBACK matchDialog(HWND window, LPARAM context) {
   return TRUE;
 }
 
+BOOL CALLBACK matchOpenMenu(HWND window, LPARAM context) {
+  wchar_t className[64] = {};
+  GetClassNameW(window, className, 64);
+  if (std::wstring(className) != L"#32768" || !IsWindowVisible(window)) return TRUE;
+  *reinterpret_cast<HWND*>(context) = window;
+  return FALSE;
+}
+
 HWND findWindow(const std::string& name) {
   if (name == "main") return FindWindowW(vorna::win32::kMainWindowClass, nullptr);
+  if (name == "menu") {
+    HWND menu = nullptr;
+    EnumWindows(matchOpenMenu, reinterpret_cast<LPARAM>(&menu));
+    return menu;
+  }
   Search search{widen(name)};
   EnumWindows(matchDialog, reinterpret_cast<LPARAM>(&search));
   return search.found;
@@ -149,7 +165,10 @@ int typeKeys(HWND window, int count, char** keys) {
     std::string name = keys[i];
     const bool alt = name.rfind("alt+", 0) == 0;
     if (alt) name = name.substr(4);
-    const WORD code = name == "tab" ? VK_TAB : name == "enter" ? VK_RETURN : static_cast<WORD>(std::toupper(name[0]));
+    const WORD code = name == "tab"      ? VK_TAB
+                      : name == "enter"  ? VK_RETURN
+                      : name == "escape" ? VK_ESCAPE
+                                         : static_cast<WORD>(std::toupper(name[0]));
     if (alt) key(VK_MENU, false);
     key(code, false);
     key(code, true);
@@ -179,9 +198,16 @@ int labels(HWND main) {
   return 0;
 }
 
-void postClick(HWND window, UINT down, UINT up, WPARAM keys) {
-  PostMessageW(window, down, keys, MAKELPARAM(40, 40));
-  PostMessageW(window, up, keys & ~(MK_LBUTTON | MK_RBUTTON), MAKELPARAM(40, 40));
+// Where a person would click: the gray background near the top left corner of the
+// client area, and the first item of the menu bar, just above the client area (a menu
+// belongs to its process: its item rectangles cannot be asked for from here).
+int where(HWND main) {
+  POINT background{40, 40};
+  POINT menu{12, -GetSystemMetrics(SM_CYMENU) / 2};
+  ClientToScreen(main, &background);
+  ClientToScreen(main, &menu);
+  std::printf("%ld %ld %ld %ld\n", background.x, background.y, menu.x, menu.y);
+  return 0;
 }
 
 // Reads list view cells through a buffer in the owning process.
@@ -244,12 +270,7 @@ int main(int argc, char** argv) {
   if (command == "tray-dblclick") return trayDoubleClick();
   if (command == "keys") return typeKeys(requireWindow(arg(2)), argc - 3, argv + 3);
   if (command == "labels") return labels(requireWindow("main"));
-  if (command == "gesture") {
-    const HWND main = requireWindow("main");
-    for (int i = 0; i < std::atoi(argv[2]); ++i) postClick(main, WM_RBUTTONDOWN, WM_RBUTTONUP, MK_RBUTTON | MK_SHIFT);
-    if (arg(3) == "plain") postClick(main, WM_LBUTTONDOWN, WM_LBUTTONUP, MK_LBUTTON);
-    return 0;
-  }
+  if (command == "where") return where(requireWindow("main"));
   if (command == "close") return PostMessageW(requireWindow("main"), WM_CLOSE, 0, 0) ? 0 : 1;
   if (command == "end-session") {
     const HWND main = requireWindow("main");

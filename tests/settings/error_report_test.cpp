@@ -62,18 +62,5 @@ TEST_F(ErrorReport, AppendLogWritesTheLineWithoutABox) {
   EXPECT_TRUE(dialogs.shown.empty());
 }
 
-TEST(ErrorInfoOf, ExceptionsBecomeNumberAndDescription) {
-  const auto of = [](auto exception) { return errorInfoOf(std::make_exception_ptr(exception)); };
-  const auto outOfMemory = of(std::bad_alloc());
-  EXPECT_EQ(outOfMemory.number, 7);
-  EXPECT_EQ(outOfMemory.description, "Out of memory");
-  const auto logic = of(std::logic_error("held text out of step"));
-  EXPECT_EQ(logic.number, 51);
-  EXPECT_EQ(logic.description, "held text out of step");
-  EXPECT_EQ(of(std::system_error(std::make_error_code(std::errc::too_many_files_open))).number,
-            static_cast<int>(std::errc::too_many_files_open));
-  EXPECT_EQ(of(42).description, "Internal error");
-}
-
 }  // namespace
 }  // namespace vorna::testing

@@ -1,0 +1,18 @@
+#include "win32/updater.h"
+
+#include <windows.h>
+#include <shellapi.h>
+
+#include "win32/wide_text.h"
+
+namespace vorna::win32 {
+
+bool startUpdater(const settings::ProgramFolder& folder) {
+  const auto updater = widen(folder.file("Narvel.exe"));
+  if (GetFileAttributesW(updater.c_str()) == INVALID_FILE_ATTRIBUTES) return false;
+  const auto result = ShellExecuteW(nullptr, L"open", updater.c_str(), nullptr, widen(folder.path()).c_str(),
+                                    SW_SHOWNORMAL);
+  return reinterpret_cast<INT_PTR>(result) > 32;  // above 32: started
+}
+
+}  // namespace vorna::win32
