@@ -14,6 +14,7 @@ endif()
 # Natively each GoogleTest case becomes a CTest test. Under Wine a process start costs
 # far more, so a Windows test executable is one CTest test that runs all its cases;
 # CMake runs it through CMAKE_CROSSCOMPILING_EMULATOR (the Wine wrapper).
+# A hang fails at the time limit: one case natively, a whole executable under Wine.
 function(vorna_add_test name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
@@ -23,6 +24,6 @@ function(vorna_add_test name)
     add_test(NAME win.${name} COMMAND ${name} --gtest_brief=1)
     set_tests_properties(win.${name} PROPERTIES TIMEOUT 300)
   else()
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 30)
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 30 PROPERTIES TIMEOUT 60)
   endif()
 endfunction()

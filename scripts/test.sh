@@ -17,11 +17,13 @@ if [[ ! -f "$WINEPREFIX/system.reg" ]]; then
 fi
 
 jobs="$(nproc)"
+# Tests without a time limit of their own get this one instead of CTest's 25 minutes.
+default_timeout=300
 native_log="$(mktemp)"; windows_log="$(mktemp)"
 trap 'rm -f "$native_log" "$windows_log"; wineserver -k 2>/dev/null || true' EXIT
 
 echo "=== Linux tests"
-(cd build/linux && ctest -j "$jobs" --output-on-failure) 2>&1 | tee "$native_log"
+(cd build/linux && ctest -j "$jobs" --timeout "$default_timeout" --output-on-failure) 2>&1 | tee "$native_log"
 native_rc=${PIPESTATUS[0]}
 
 echo "=== Windows tests under Wine"
@@ -29,7 +31,7 @@ echo "=== Windows tests under Wine"
 # The first Wine program starts Wine's own services, which keep the output of whoever
 # started them open; started here, they hold /dev/null instead of a test's pipe.
 xvfb-run -a -s '-screen 0 1024x768x24' bash -c 'wineserver -p >/dev/null 2>&1 && wine cmd /c exit >/dev/null 2>&1 </dev/null;
-                     cd build/windows && ctest -j 2 --output-on-failure' 2>&1 | tee "$windows_log"
+                     cd build/windows && ctest -j 2 --timeout "$1" --output-on-failure' _ "$default_timeout" 2>&1 | tee "$windows_log"
 windows_rc=${PIPESTATUS[0]}
 
 summary() {
