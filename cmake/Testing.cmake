@@ -14,6 +14,10 @@ endif()
 # Natively each GoogleTest case becomes a CTest test. Under Wine a process start costs
 # far more, so a Windows test executable is one CTest test that runs all its cases;
 # CMake runs it through CMAKE_CROSSCOMPILING_EMULATOR (the Wine wrapper).
+# Either way GoogleTest writes its results to gtest-results/<CTest test name>.xml in the
+# test's folder, from which scripts/test.sh counts test cases alike in both trees. The
+# path is relative: GoogleTest built for Windows takes only a drive-letter path as absolute.
+# A hang fails at the time limit: one case natively, a whole executable under Wine.
 function(vorna_add_test name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
@@ -21,8 +25,10 @@ function(vorna_add_test name)
   target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}/tests")
   if(CMAKE_CROSSCOMPILING)
     add_test(NAME win.${name} COMMAND ${name} --gtest_brief=1)
-    set_tests_properties(win.${name} PROPERTIES TIMEOUT 300)
+    set_tests_properties(win.${name} PROPERTIES TIMEOUT 300
+                         ENVIRONMENT "GTEST_OUTPUT=xml:gtest-results/win.${name}.xml")
   else()
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 30)
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 30 XML_OUTPUT_DIR "${CMAKE_CURRENT_BINARY_DIR}/gtest-results"
+                         PROPERTIES TIMEOUT 60)
   endif()
 endfunction()

@@ -6,7 +6,6 @@
 namespace vorna::net {
 namespace {
 
-using Clock = std::chrono::steady_clock;
 constexpr std::uint32_t kLongestKept = 86400;  // a day, whatever the record says
 constexpr std::size_t kCacheLimit = 20000;
 constexpr const char* kCachedMark = " (cached)";
@@ -19,7 +18,7 @@ bool isNegative(const std::string& answer) { return answer == "Name Error" || an
 struct BlocklistService::Guard {
   enum class State { Unknown, Checking, Known } state = State::Unknown;
   bool setAside = false;
-  Clock::time_point checkedAt;
+  clock::SteadyClock::time_point checkedAt;
   std::vector<std::function<void(bool)>> waiting;
 };
 
@@ -45,8 +44,8 @@ struct BlocklistService::Analysis {
   }
 };
 
-BlocklistService::BlocklistService(asio::io_context& io, DnsClient& dns, RowSink rows)
-    : io_(io), dns_(dns), rows_(std::move(rows)), alive_(std::make_shared<bool>(true)) {
+BlocklistService::BlocklistService(asio::io_context& io, DnsClient& dns, RowSink rows, const clock::SteadyClock& clock)
+    : io_(io), dns_(dns), clock_(clock), rows_(std::move(rows)), alive_(std::make_shared<bool>(true)) {
   for (std::size_t i = 0; i < analysis::kBlocklistCount; ++i) guards_.push_back(std::make_unique<Guard>());
 }
 
@@ -122,7 +121,7 @@ void BlocklistService::settle(Analysis& job, std::size_t lookup) {
 
 void BlocklistService::resolve(const std::string& queryName, AnswerHandler handler) {
   if (const auto hit = cache_.find(queryName); hit != cache_.end()) {
-    if (hit->second.expires > Clock::now()) {
+    if (hit->second.expires > clock_.now()) {
       asio::post(io_, [handler = std::move(handler), answer = hit->second.answer] { handler(answer, true); });
       return;
     }
@@ -166,12 +165,12 @@ void BlocklistService::remember(const std::string& queryName, const DnsResult& r
   }
   if (life.count() == 0) return;
   if (cache_.size() >= kCacheLimit) cache_.clear();
-  cache_[queryName] = {result.answer, Clock::now() + life};
+  cache_[queryName] = {result.answer, clock_.now() + life};
 }
 
 void BlocklistService::whenGuarded(std::size_t list, std::function<void(bool setAside)> handler) {
   auto& guard = *guards_[list];
-  const bool fresh = guard.state == Guard::State::Known && Clock::now() - guard.checkedAt < kGuardLife;
+  const bool fresh = guard.state == Guard::State::Known && clock_.now() - guard.checkedAt < kGuardLife;
   if (fresh) {
     asio::post(io_, [handler = std::move(handler), setAside = guard.setAside] { handler(setAside); });
     return;
@@ -185,7 +184,7 @@ void BlocklistService::whenGuarded(std::size_t list, std::function<void(bool set
     auto& checked = *guards_[list];
     checked.state = Guard::State::Known;
     checked.setAside = analysis::isListedAnswer(answer);
-    checked.checkedAt = Clock::now();
+    checked.checkedAt = clock_.now();
     auto waiting = std::move(checked.waiting);
     checked.waiting.clear();
     for (auto& wake : waiting) wake(checked.setAside);

@@ -25,6 +25,7 @@
 
 #include "analysis/blocklist_order.h"
 #include "analysis/verdict.h"
+#include "clock/steady_clock.h"
 #include "net/dns_client.h"
 
 namespace vorna::net {
@@ -39,7 +40,9 @@ class BlocklistService {
   using RowSink = std::function<void(const analysis::BlocklistRow& row)>;
   using VerdictHandler = std::function<void(const analysis::Verdict& verdict)>;
 
-  BlocklistService(asio::io_context& io, DnsClient& dns, RowSink rows);
+  // The clock times the cache and the guard; tests pass one they move by hand.
+  BlocklistService(asio::io_context& io, DnsClient& dns, RowSink rows,
+                   const clock::SteadyClock& clock = clock::realSteadyClock());
   ~BlocklistService();
 
   // The DNS server the lookups go to (DNSServer, port 53 outside tests).
@@ -64,7 +67,7 @@ class BlocklistService {
   struct Guard;
   struct CacheEntry {
     std::string answer;
-    std::chrono::steady_clock::time_point expires;
+    clock::SteadyClock::time_point expires;
   };
   using AnswerHandler = std::function<void(const std::string& answer, bool cached)>;
 
@@ -77,6 +80,7 @@ class BlocklistService {
 
   asio::io_context& io_;
   DnsClient& dns_;
+  const clock::SteadyClock& clock_;
   RowSink rows_;
   std::string server_;
   std::uint16_t port_ = 53;

@@ -8,6 +8,35 @@ namespace {
 using analysis::BlocklistOrder;
 using analysis::LookupOutcome;
 
+TEST(Blocklists, SixteenNamesAskedInThisOrder) {
+  const char* const names[] = {
+      "45.2.0.198.l1.spews.dnsbl.sorbs.net",
+      "45.2.0.198.l2.spews.dnsbl.sorbs.net",
+      "45.2.0.198.sbl.spamhaus.org",
+      "45.2.0.198.cbl.abuseat.org",
+      "45.2.0.198.unconfirmed.dsbl.org",
+      "45.2.0.198.list.dsbl.org",
+      "45.2.0.198.relays.ordb.org",
+      "45.2.0.198.blackholes.mail-abuse.org",
+      "45.2.0.198.dnsbl.njabl.org",
+      "45.2.0.198.dnsbl.sorbs.net",
+      "45.2.0.198.dynablock.easynet.nl",
+      "45.2.0.198.korea.services.net",
+      "45.2.0.198.bl.spamcop.net",
+      "45.2.0.198.combined-HIB.dnsiplists.completewhois.com",
+      "45.2.0.198.dnsbl.ahbl.org",
+      "45.2.0.198.blacklist.spambag.org",
+  };
+  static_assert(std::size(names) == analysis::kBlocklistCount);
+  BlocklistOrder order({"198.0.2.45"});
+  ASSERT_EQ(order.lookupCount(), std::size(names));
+  for (std::size_t list = 0; list < std::size(names); ++list) {
+    SCOPED_TRACE(list);
+    EXPECT_EQ(analysis::blocklistQueryName("198.0.2.45", list), names[list]);
+    EXPECT_EQ(order.queryNameOf(list), names[list]);
+  }
+}
+
 TEST(BlocklistOrder, AnswersInAnyOrderGiveTheRowsOfTheOneAfterAnotherOrder) {
   BlocklistOrder order({"192.0.2.1", "192.0.2.2"});
   ASSERT_EQ(order.lookupCount(), 32u);

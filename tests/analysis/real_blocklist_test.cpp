@@ -23,16 +23,22 @@ class RealBlocklists : public ::testing::Test {
     service.setTimeLimit(kLimit);
   }
 
-  std::pair<Verdict, std::chrono::steady_clock::duration> analyse(const std::string& relays) {
+  struct Analysed {
+    Verdict verdict;
+    std::size_t sentAtOnce;  // lookups sent before any answer could come back
+  };
+
+  Analysed analyse(const std::string& relays) {
     const std::string text = "+OK\r\nReceived: from relay " + relays + "\r\nFrom: <a@example.org>\r\nSubject: x\r\n\r\nhi\r\n.\r\n";
     std::optional<Verdict> verdict;
-    const auto started = std::chrono::steady_clock::now();
+    const auto before = service.lookupsSent();
     service.Analisi_Header(text, {}, [&](const Verdict& v) { verdict = v; });
+    const auto sentAtOnce = service.lookupsSent() - before;
     io.restart();
     while (!verdict && io.run_one_for(10s)) {
     }
-    EXPECT_TRUE(verdict);
-    return {verdict.value_or(Verdict{}), std::chrono::steady_clock::now() - started};
+    EXPECT_TRUE(verdict) << "no verdict";
+    return {verdict.value_or(Verdict{true, "(none)"}), sentAtOnce};
   }
 
   static constexpr auto kLimit = 1000ms;
@@ -44,27 +50,27 @@ class RealBlocklists : public ::testing::Test {
 };
 
 TEST_F(RealBlocklists, ListedNotListedSilentAndListingEverything) {
-  const auto [clean, cleanTime] = analyse("[198.51.100.7]");
-  EXPECT_EQ(clean, Verdict{});
+  const auto clean = analyse("[198.51.100.7]");
+  EXPECT_EQ(clean.verdict, Verdict{});
+  // Every time limit starts when its lookup is sent, so all of them end together.
+  EXPECT_EQ(clean.sentAtOnce, 16u + 16u) << "the lookups and the lists' guards go out together";
   ASSERT_EQ(rows.size(), 16u);
   EXPECT_EQ(rows[2], (analysis::BlocklistRow{"7.100.51.198.sbl.spamhaus.org", "Name Error"}));
   EXPECT_EQ(rows[11].QueryAnswer, "Address: 127.0.0.2 (list set aside: it lists 127.0.0.1)");
   EXPECT_EQ(rows[14], (analysis::BlocklistRow{"7.100.51.198.dnsbl.ahbl.org", ""})) << "silence";
-  EXPECT_LT(cleanTime, 2 * kLimit) << "one time limit for all lookups together";
-  std::printf("  clean message, one silent list: %.3f s\n", std::chrono::duration<double>(cleanTime).count());
 
   rows.clear();
-  const auto [listed, listedTime] = analyse("[192.0.2.66] and [198.51.100.7]");
-  EXPECT_EQ(listed, (Verdict{true, "SpamList 192.0.2.66"}));
-  ASSERT_EQ(rows.size(), 3u);
-  EXPECT_EQ(rows[2], (analysis::BlocklistRow{"66.2.0.192.sbl.spamhaus.org", "Address: 127.0.0.2"}));
-  EXPECT_LT(listedTime, kLimit) << "a listing ends the check without waiting for the silent list";
-  std::printf("  listed message: %.3f s\n", std::chrono::duration<double>(listedTime).count());
-
-  rows.clear();
-  EXPECT_EQ(analyse("[198.51.100.7]").first, Verdict{});
+  EXPECT_EQ(analyse("[198.51.100.7]").verdict, Verdict{});
   ASSERT_EQ(rows.size(), 16u);
   EXPECT_EQ(rows[0].QueryAnswer, "Name Error (cached)");
+
+  // With a time limit this test never reaches, the verdict can only come from the
+  // listing, while the silent list's lookups are still waiting.
+  service.setTimeLimit(120s);
+  rows.clear();
+  EXPECT_EQ(analyse("[192.0.2.66] and [198.51.100.7]").verdict, (Verdict{true, "SpamList 192.0.2.66"}));
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[2], (analysis::BlocklistRow{"66.2.0.192.sbl.spamhaus.org", "Address: 127.0.0.2"}));
 }
 
 }  // namespace

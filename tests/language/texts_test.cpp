@@ -1,7 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <set>
+#include <map>
 
+#include "language/expected_texts.h"
 #include "language/texts.h"
 
 namespace vorna::testing {
@@ -9,15 +10,16 @@ namespace {
 
 using language::Carica_Testi;
 
-TEST(Texts, EveryListedEntryExistsInBothLanguagesAndNoOther) {
-  const std::set<int> listed{1,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22,
-                             23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 35, 38, 39, 40, 41, 42, 43, 54, 56};
+TEST(Texts, EveryEntryHoldsExactlyItsTextInBothLanguages) {
+  std::map<int, const ExpectedText*> expected;
+  for (const auto& text : kExpectedTexts) expected[text.entry] = &text;
   const auto testi = Carica_Testi();
   for (int entry = 0; entry <= language::kLastEntry; ++entry) {
     SCOPED_TRACE(entry);
+    const auto found = expected.find(entry);
     EXPECT_EQ(testi.at(entry, 0), "");
-    EXPECT_EQ(testi.at(entry, 1).empty(), !listed.count(entry));
-    EXPECT_EQ(testi.at(entry, 2).empty(), !listed.count(entry));
+    EXPECT_EQ(testi.at(entry, language::kItalian), found != expected.end() ? found->second->italian : "");
+    EXPECT_EQ(testi.at(entry, language::kEnglish), found != expected.end() ? found->second->english : "");
   }
 }
 

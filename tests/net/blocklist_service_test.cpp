@@ -20,6 +20,23 @@ BlocklistAnswer testRule(const std::string& name) {
   return {BlocklistAnswer::Kind::NameError};
 }
 
+// Time that moves only when the test moves it.
+class ManualClock final : public clock::SteadyClock {
+ public:
+  time_point now() const override { return now_; }
+  void advance(std::chrono::seconds by) { now_ += by; }
+
+ private:
+  time_point now_ = time_point(std::chrono::hours(24 * 100));
+};
+
+// How many times the server was asked for a name.
+std::size_t asked(const UdpResponder& server, const std::string& name) {
+  std::size_t count = 0;
+  for (const auto& query : server.queries()) count += questionName(query) == name;
+  return count;
+}
+
 std::string message(const std::vector<std::string>& relays, const std::string& body = "hello") {
   std::string text = "+OK\r\n";
   for (const auto& relay : relays) text += "Received: from relay [" + relay + "]\r\n";
@@ -31,8 +48,11 @@ class BlocklistCheck : public ::testing::Test {
   void SetUp() override { service.setServer("127.0.0.1", server.port()); }
 
   Verdict analyse(const std::string& text, const std::vector<std::string>& safe = {}) {
+    return analyseWith(service, text, safe);
+  }
+  Verdict analyseWith(net::BlocklistService& analyser, const std::string& text, const std::vector<std::string>& safe = {}) {
     std::optional<Verdict> verdict;
-    service.Analisi_Header(text, safe, [&](const Verdict& v) { verdict = v; });
+    analyser.Analisi_Header(text, safe, [&](const Verdict& v) { verdict = v; });
     io.restart();
     while (!verdict && io.run_one_for(10s)) {
     }
@@ -44,7 +64,9 @@ class BlocklistCheck : public ::testing::Test {
   RecordingDialogs dialogs;
   net::DnsClient dns{io, dialogs};
   std::vector<analysis::BlocklistRow> rows;
-  net::BlocklistService service{io, dns, [this](const analysis::BlocklistRow& row) { rows.push_back(row); }};
+  net::BlocklistService::RowSink sink = [this](const analysis::BlocklistRow& row) { rows.push_back(row); };
+  ManualClock clock;
+  net::BlocklistService service{io, dns, sink, clock};
   UdpResponder server{io, blocklistScript(testRule)};
 };
 
@@ -102,6 +124,106 @@ TEST_F(BlocklistCheck, NoDnsServerStillGivesAVerdict) {
   EXPECT_EQ(rows[31].QueryAnswer, "ERROR: 0Invalid DNS server");
 }
 
+TEST_F(BlocklistCheck, AnswersAreKeptAsLongAsTheirKindAllows) {
+  const std::string watched = "1.100.51.198.l1.spews.dnsbl.sorbs.net";  // the first list of the relay
+  using Reply = std::function<Bytes(const Bytes& query)>;
+  const auto listing = [](std::uint32_t ttl) -> Reply {
+    return [ttl](const Bytes& q) { return replyTo(q, 0, 1, Packet().pointer(12).record(1, {127, 0, 0, 2}, ttl)); };
+  };
+  const auto code = [](std::uint8_t rcode) -> Reply { return [rcode](const Bytes& q) { return replyTo(q, rcode); }; };
+  struct Case {
+    const char* name;
+    Reply reply;
+    std::string answer;
+    std::chrono::seconds kept;  // zero: asked again at once
+  };
+  const Case cases[] = {
+      {"listing: its time to live", listing(600), "Address: 127.0.0.2", 600s},
+      {"listing: a day at most", listing(7 * 86400), "Address: 127.0.0.2", 86400s},
+      {"listing without a time to live", listing(0), "Address: 127.0.0.2", 0s},
+      {"no such name: five minutes", code(3), "Name Error", 300s},
+      {"no address record: five minutes", code(0), "Record Unavailable", 300s},
+      {"server failure: not kept", code(2), "Server Failure", 0s},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    UdpResponder caseServer{io, [&](const Bytes& q, const auto&) {
+                              return std::vector<Datagram>{{questionName(q) == watched ? c.reply(q) : replyTo(q, 3)}};
+                            }};
+    net::BlocklistService fresh{io, dns, sink, clock};
+    fresh.setServer("127.0.0.1", caseServer.port());
+    const auto firstRow = [&] {
+      rows.clear();
+      analyseWith(fresh, message({"198.51.100.1"}));
+      return rows.empty() ? std::string("(no row)") : rows[0].QueryAnswer;
+    };
+    EXPECT_EQ(firstRow(), c.answer);
+    if (c.kept.count() > 0) {
+      clock.advance(c.kept - 1s);
+      EXPECT_EQ(firstRow(), c.answer + " (cached)");
+      EXPECT_EQ(asked(caseServer, watched), 1u);
+      clock.advance(1s);
+    }
+    EXPECT_EQ(firstRow(), c.answer);
+    EXPECT_EQ(asked(caseServer, watched), 2u);
+  }
+}
+
+TEST_F(BlocklistCheck, EveryListIsCheckedBeforeItIsTrustedAndAgainEveryHour) {
+  const std::string koreaGuard = analysis::guardQueryName(11);
+  bool dead = false;
+  UdpResponder guarded{io, blocklistScript([&](const std::string& name) {
+                         const bool listed = name == "1.100.51.198.korea.services.net" || (dead && name == koreaGuard);
+                         return BlocklistAnswer{listed ? BlocklistAnswer::Kind::Address : BlocklistAnswer::Kind::NameError};
+                       })};
+  service.setServer("127.0.0.1", guarded.port());
+  // The unlisted relay comes first, so every list's answer is needed.
+  const auto relays = message({"198.51.100.2", "198.51.100.1"});
+  const Verdict spam{true, "SpamList 198.51.100.1"};
+  const auto everyGuardAsked = [&](std::size_t times) {
+    for (std::size_t list = 0; list < analysis::kBlocklistCount; ++list) {
+      EXPECT_EQ(asked(guarded, analysis::guardQueryName(list)), times) << "list " << list;
+    }
+  };
+
+  EXPECT_EQ(analyse(relays), spam);
+  everyGuardAsked(1);
+
+  dead = true;  // from now on the list lists every address
+  clock.advance(3599s);
+  EXPECT_EQ(analyse(relays), spam) << "trusted until its hour is over";
+  everyGuardAsked(1);
+
+  clock.advance(1s);
+  rows.clear();
+  EXPECT_EQ(analyse(relays), Verdict{});
+  everyGuardAsked(2);
+  ASSERT_EQ(rows.size(), 32u);
+  EXPECT_EQ(rows[16 + 11].QueryAnswer, "Address: 127.0.0.2 (cached) (list set aside: it lists 127.0.0.1)");
+
+  dead = false;
+  clock.advance(3600s);
+  EXPECT_EQ(analyse(relays), spam) << "trusted again after the next check";
+  everyGuardAsked(3);
+}
+
+TEST_F(BlocklistCheck, AtMostTheWindowOfLookupsIsInFlight) {
+  // A silent server: room in the window comes only from time limits, never from answers.
+  UdpResponder silent{io, blocklistScript([](const std::string&) { return BlocklistAnswer{BlocklistAnswer::Kind::Silence}; })};
+  service.setServer("127.0.0.1", silent.port());
+  service.setTimeLimit(200ms);
+  std::vector<std::string> relays;
+  for (int i = 1; i <= 20; ++i) relays.push_back("198.51.100." + std::to_string(i));
+  std::optional<Verdict> verdict;
+  service.Analisi_Header(message(relays), {}, [&](const Verdict& v) { verdict = v; });
+  EXPECT_EQ(service.lookupsSent(), net::kLookupWindow) << "the rest wait for room";
+  while (!verdict && io.run_one_for(10s)) {
+  }
+  EXPECT_EQ(verdict, Verdict{});
+  EXPECT_EQ(rows.size(), 20u * 16u);
+  EXPECT_EQ(service.lookupsSent(), 20u * 16u + 16u) << "each waiting lookup is sent once there is room";
+}
+
 TEST(BlocklistCheckSilence, SilentServerCostsOneTimeLimitNotOnePerLookup) {
   asio::io_context io;
   RecordingDialogs dialogs;
@@ -112,16 +234,16 @@ TEST(BlocklistCheckSilence, SilentServerCostsOneTimeLimitNotOnePerLookup) {
   service.setServer("127.0.0.1", silent.port());
   service.setTimeLimit(300ms);
   std::optional<Verdict> verdict;
-  const auto started = std::chrono::steady_clock::now();
   service.Analisi_Header(message({"198.51.100.1", "198.51.100.2", "198.51.100.3"}), {},
                          [&](const Verdict& v) { verdict = v; });
+  // Each lookup's time limit starts when it is sent: all sent at once, all end together.
+  EXPECT_EQ(service.lookupsSent(), 3u * 16u + 16u) << "every lookup and every guard sent before any answer";
   while (!verdict && io.run_one_for(10s)) {
   }
-  const auto took = std::chrono::steady_clock::now() - started;
   EXPECT_EQ(verdict, Verdict{});
-  EXPECT_EQ(rows.size(), 48u);
-  EXPECT_EQ(rows[0].QueryAnswer, "");
-  EXPECT_LT(took, 3 * 300ms) << "the lookups wait together";
+  ASSERT_EQ(rows.size(), 48u);
+  for (const auto& row : rows) EXPECT_EQ(row.QueryAnswer, "") << row.QueryName;
+  EXPECT_EQ(service.lookupsSent(), 3u * 16u + 16u) << "silence is not asked again";
 }
 
 }  // namespace

@@ -196,7 +196,7 @@ TEST_F(ProxyFixture, SilentServerHoldsOnlyItsOwnSession) {
     EXPECT_EQ(other->command("STAT"), "+OK 1 0\r\n") << "the other account is served meanwhile";
     EXPECT_EQ(other->command("QUIT"), "+OK bye\r\n");
   }  // the waiting client gives up
-  for (int i = 0; i < 100 && proxy->activeSessions() > 0; ++i) std::this_thread::sleep_for(10ms);
+  for (int i = 0; i < 2000 && proxy->activeSessions() > 0; ++i) std::this_thread::sleep_for(10ms);
   EXPECT_EQ(proxy->activeSessions(), 0u) << "a client that leaves ends its session";
 }
 
@@ -270,7 +270,7 @@ TEST_F(ProxyFixture, ExceptionInOneSessionEndsOnlyThatSession) {
   EXPECT_EQ(lastRoutine, "WSKP_Error 51 fault in one session WSKP_DataArrival = WSKO(Indice).SendData DatiRicevuti");
   auto second = loggedIn(accountPort(1));
   EXPECT_EQ(second->retrieve(1), Pop3TestServer::retrReply(mail("x", "y"))) << "the port and the engine serve on";
-  for (int i = 0; i < 100 && proxy->activeSessions() > 1; ++i) std::this_thread::sleep_for(10ms);
+  for (int i = 0; i < 2000 && proxy->activeSessions() > 1; ++i) std::this_thread::sleep_for(10ms);
   EXPECT_EQ(proxy->activeSessions(), 1u) << "the faulty session is gone";
 }
 

@@ -16,14 +16,24 @@ TEST(HostInfo, DescriptionAndAddressTexts) {
   EXPECT_EQ(startup::digitsAndDots(""), "");
 }
 
-TEST(HostInfo, ClientIdentifierIsTenDigitsAndStable) {
-  for (const char* seed : {"", "PC\\me", "PC\\you", "A-VERY-LONG-COMPUTER-NAME\\someone"}) {
-    const auto id = startup::clientIdentifier(seed);
-    EXPECT_EQ(id.size(), 10u) << seed;
-    EXPECT_EQ(id.find_first_not_of("0123456789"), std::string::npos) << id;
-    EXPECT_EQ(id, startup::clientIdentifier(seed));
+TEST(HostInfo, ClientIdentifierIsTheLastTenDigitsOfTheNamesHash) {
+  // 64-bit FNV-1a over the bytes, modulo 10^10, zero-padded; worked out apart from this
+  // code. The identifier must stay the same at every start, after an update too.
+  struct Case {
+    std::string seed;
+    const char* identifier;
+  };
+  const Case cases[] = {
+      {"", "9346656037"},  // the offset basis alone
+      {"PC\\me", "7162874478"},
+      {"PC\\you", "5665136035"},
+      {"A-VERY-LONG-COMPUTER-NAME\\someone", "5129566938"},
+      {"PC\\user0", "0857530017"},  // padded to ten digits
+      {"PC\\Jos\xe9", "4474764307"},  // a byte above 127 is taken unsigned
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(startup::clientIdentifier(c.seed), c.identifier) << c.seed;
   }
-  EXPECT_NE(startup::clientIdentifier("PC\\me"), startup::clientIdentifier("PC\\you"));
 }
 
 }  // namespace

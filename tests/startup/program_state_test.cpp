@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+
 #include "startup/program_state.h"
 #include "startup/program_version.h"
 #include "support/fakes.h"
@@ -86,7 +91,7 @@ TEST_F(Startup, RedirectedAccountsAndSafeAddressesLoadWithoutAsking) {
   EXPECT_EQ(state->accounts.NumAccount, 1);
   EXPECT_EQ(state->safeAddresses.EmailSicure, std::vector<std::string>{"friend@test"});
   EXPECT_EQ(state->IPAddress, "127.0.0.1");
-  EXPECT_EQ(state->clientIdentifier, startup::clientIdentifier("HOST\\me"));
+  EXPECT_EQ(state->clientIdentifier, "7086754603") << "the identifier of HOST\\me";
 }
 
 TEST_F(Startup, RefusalsEndStartUpWithTheirEntry) {
@@ -167,10 +172,31 @@ TEST_F(Startup, DataFileWithoutVersionLineIsAClearStartupError) {
   EXPECT_TRUE(log.ends_with(" in Main\r\n")) << log;
 }
 
+#ifndef _WIN32
+// The version as the top-level CMakeLists.txt sets it, read from the file itself rather
+// than through the headers the build generates from it.
+std::string versionWrittenInCMakeLists() {
+  const auto root = std::filesystem::path(__FILE__).parent_path().parent_path().parent_path();
+  std::ifstream file(root / "CMakeLists.txt");
+  EXPECT_TRUE(file) << root;
+  const std::regex setLine(R"(^set\(VORNA_VERSION_(MAJOR|MINOR|REVISION) (\d+)\))");
+  std::map<std::string, std::string> parts;
+  for (std::string line; std::getline(file, line);) {
+    std::smatch match;
+    if (std::regex_search(line, match, setLine)) parts[match[1]] = match[2];
+  }
+  return parts["MAJOR"] + "." + parts["MINOR"] + "." + parts["REVISION"];
+}
+#endif
+
 TEST(ProgramVersion, IsMajorMinorRevision) {
   EXPECT_EQ(startup::formatVersion({1, 1, 61}), "1.1.61");
-  // On Windows this is read back from the executable's version resource.
+#ifdef _WIN32
+  // Read back from the executable's version resource.
   EXPECT_EQ(startup::formatVersion(startup::runningProgramVersion()), TEST_VORNA_VERSION_TEXT);
+#else
+  EXPECT_EQ(startup::formatVersion(startup::runningProgramVersion()), versionWrittenInCMakeLists());
+#endif
 }
 
 }  // namespace

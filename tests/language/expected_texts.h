@@ -1,0 +1,109 @@
+#pragma once
+// Every interface text, written out once: any change to a text shows up as a difference
+// from this table.
+#include <string>
+
+namespace vorna::testing {
+
+struct ExpectedText {
+  int entry;
+  std::string italian;
+  std::string english;
+};
+
+inline const ExpectedText kExpectedTexts[] = {
+    {1, "Versione", "Version"},
+    {3, "Procedura già in esecuzione.", "Procedure already running."},
+    {4,
+     "Gli account di posta elettronica non sono configurati\r\n"
+     "per il corretto funzionamento di VORNA.\r\n"
+     "Procedere con la configurazione automatica degli account?",
+     "The email's accounts aren't configured\r\n"
+     "for VORNA's properly working.\r\n"
+     "Proceed with automatic accounts configuration?"},
+    {5, "&File", "&File"},
+    {6, "&Esci", "&Exit"},
+    {7, "&Opzioni", "&Options"},
+    {8, "&Configura account", "Account &configuration"},
+    {9,
+     "Questo programma funziona solo con sistemi NT/2K/XP",
+     "This program run only with systems NT/2K/XP"},
+    {10, "&Lingua", "&Language"},
+    {11, "&Italiano", "&Italian"},
+    {12, "I&nglese", "E&nglish"},
+    {13, "&Aiuto", "&Help"},
+    {14, "&Informazioni su VORNA", "&About VORNA"},
+    {15, "&Aggiornamento online", "&Online update"},
+    {16, "&Richiesta assistenza (E-mail)", "&Support request (E-mail)"},
+    {17, "&Home Page VORNA", "VORNA &Home Page"},
+    {18, "&Guida in linea", "Online &Guide"},
+    {19, "Configurazione account", "Account configuration"},
+    {20, "&Auto config", "&Auto config"},
+    {21, "&Ripristina", "&Restore"},
+    {22, "&Uscita", "&Exit"},
+    {23, "Email|Server POP3|Porta POP3|Porta VORNA|", "Email|POP3 Server|POP3 Port |VORNA Port |"},
+    {24,
+     "Account ripristinati con le impostazioni originali.",
+     "Account restored with the original definition."},
+    {25,
+     "Riavviare il client di posta elettronica per renderle effettive.",
+     "Restart the email client to give back it effective."},
+    {26,
+     "Attenzione!!! Da questo momento VORNA è inattivo.\r\n"
+     "Non sarà possibile ricevere posta elettronica.",
+     "Warning!!! From now VORNA is inactive.\r\n"
+     "Don't will be possible receive electronic mails."},
+    {27,
+     "ATTENZIONE!!! L'interruzione di VORNA renderà\r\n"
+     "impossibile la ricezione di posta elettronica.\r\n"
+     "Scegliere Si per interrompere l'esecuzione di VORNA.\r\n"
+     "Scegliere No per NON interrompere l'esecuzione di VORNA.",
+     "WARNING!!! The interruption of VORNA yield\r\n"
+     "impossible electronic mail receiving.\r\n"
+     "Choose Yes for stop VORNA running.\r\n"
+     "Choose No for NOT stop VORNA running."},
+    {28, "Errore durante l'apertura del registro.", "Error during registry opening."},
+    {29,
+     "Nuova versione di file di dati disponibile per l'aggiornamento.\r\n"
+     "Premere Si per eseguire l'aggiornamento ora.\r\n"
+     "Premere No per eseguire l'aggiornamento più tardi.",
+     "New data's version available for download.\r\n"
+     "Choose Yes to perform upgrade now.\r\n"
+     "Choose No to perform upgrade later."},
+    {30,
+     "Nuova versione di programma disponibile per l'aggiornamento.\r\n"
+     "Premere Si per eseguire l'aggiornamento ora.\r\n"
+     "Premere No per eseguire l'aggiornamento più tardi.",
+     "New program's version available for download.\r\n"
+     "Choose Yes to perform upgrade now.\r\n"
+     "Choose No to perform upgrade later."},
+    {31,
+     "Impossibile configurare automaticamente VORNA.\r\n"
+     "Eseguire configurazione manuale.",
+     "Unable to configure VORNA automatically.\r\n"
+     "Perform manual configuration."},
+    {32, "Tutti i campi debbono essere riempiti.", "All fields must be filled."},
+    {33, "Un account con questi dati è già inserito.", "One account with this data is already inserted."},
+    {35,
+     "Puoi eliminare solo l'ultimo elemento della lista.",
+     "You can delete only last item from the list."},
+    {38, "Indirizzi email sicuri", "Safe email addresses"},
+    {39, "Indirizzo email", "Email address"},
+    {40, "&Inserisci", "&Add"},
+    {41, "&Modifica", "&Modify"},
+    {42, "&Elimina", "&Delete"},
+    {43, "Im&porta", "Im&port"},
+    {54,
+     "Attenzione: questo programma è tutelato dalle leggi sul diritto d'autore e dai trattati "
+     "internazionali. La riproduzione o la distribuzione non autorizzata di questo programma, o di "
+     "parte di esso, sarà perseguita civilmente e penalmente nella misura massima consentita dalla legge.",
+     "Warning: this computer program is protected by copyright law and international treaties. "
+     "Unauthorized reproduction or distribution of this program, or any portion of it, may result in "
+     "severe civil and criminal penalties, and will be prosecuted to the maximum extent possible under "
+     "the law."},
+    {56,
+     "Impossibile verificare l'esistenza di nuove versioni.",
+     "Unable to verify the new version availability."},
+};
+
+}  // namespace vorna::testing
