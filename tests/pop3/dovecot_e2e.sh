@@ -54,6 +54,6 @@ poll 127.0.0.1 service $filter_port protocol pop3 auth password timeout 30
   mda "/bin/sh -c 'cat > $work/delivered/\$\$.eml'"
 RC
 chmod 600 "$work/fetchmailrc"
-fetchmail --nodetach --silent -f "$work/fetchmailrc" -i "$work/fetchids" || { echo "fetchmail failed: $?"; exit 1; }
+fetchmail --nodetach --silent -f "$work/fetchmailrc" -i "$work/fetchids" --pidfile "$work/fetchmail.pid" || { echo "fetchmail failed: $?"; exit 1; }
 /usr/bin/python3 "$here/delivered_check.py" "$work/mail" "$work/delivered"
 echo "dovecot + fetchmail through the filter: OK"
