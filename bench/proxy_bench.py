@@ -24,7 +24,9 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 TESTS = os.path.join(HERE, "..", "tests")
 VORNA = os.path.abspath(sys.argv[1])
-OFFSET = 44000
+# Every port below the usual range of ephemeral ports (32768 on), so that no outgoing
+# connection holds one: Dovecot 21110, DNS 21053 and 21153, the filter 28000 and 28501 on.
+OFFSET = 21000
 MB = 1000 * 1000
 
 
