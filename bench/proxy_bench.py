@@ -1,10 +1,17 @@
 #!/usr/bin/env python3
-"""Benchmarks of the proxy between Dovecot and a raw POP3 client, printing figures:
-  relay      a 50 MB clean message fetched directly and through the filter: time ratio
-             (target <= 1.25) and the filter's peak memory (target <= 2.5 x the message);
-  capture    10 MB and 100 MB messages through the filter: time ratio (target <= 11);
-  accounts   50 accounts fetched at once, 20 messages each: all byte for byte.
-Everything runs on 127.0.0.1. Usage: proxy_bench.py <vorna executable>"""
+"""Benchmarks of the proxy between Dovecot and raw POP3 clients, printing figures:
+  relay       a 50 MB clean message fetched directly and through the filter: time ratio
+              (target <= 1.25) and the filter's peak memory (target <= 2.5 x the message);
+  capture     10 MB and 100 MB messages through the filter: time ratio (target <= 11);
+  accounts    50 accounts fetched at once, 20 messages each: all byte for byte;
+  pipelining  1,000 clean messages of 5-20 KB fetched one RETR at a time, in writes of
+              100 RETR and with every RETR in one write, directly and through the filter:
+              times and messages per second;
+  memory      20 clients fetching a 50 MB message each at once, two rounds: the filter's
+              peak resident memory against the messages it held at that moment (target
+              <= 1.2 x), and its resident memory after each round (flat).
+Everything runs on 127.0.0.1; the filter asks the test DNS server (tests/dns).
+Usage: proxy_bench.py <vorna executable> [section ...]   (default: every section)"""
 import os
 import shutil
 import socket
@@ -17,50 +24,115 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 TESTS = os.path.join(HERE, "..", "tests")
 VORNA = os.path.abspath(sys.argv[1])
-OFFSET = 44000
+# Every port below the usual range of ephemeral ports (32768 on), so that no outgoing
+# connection holds one: Dovecot 21110, DNS 21053 and 21153, the filter 28000 and 28501 on.
+OFFSET = 21000
+MB = 1000 * 1000
 
 
-def message(size, n=0):
-    head = f"From: <bench@example.org>\r\nSubject: bench {n}\r\n\r\n".encode()
+def message(size, n=0, received=None):
+    head = b""
+    if received:  # a relay address: the blocklists are asked about it
+        head += f"Received: from relay.example.org ([{received}]) by mx.example.net\r\n".encode()
+    head += f"From: <bench@example.org>\r\nSubject: bench {n}\r\n\r\n".encode()
     line = b"x" * 76 + b"\r\n"
     return head + line * ((size - len(head)) // len(line))
 
 
+class Client:
+    """A raw POP3 client that splits replies itself, so it can pipeline."""
+
+    def __init__(self, port, timeout=120):
+        self.sock = socket.create_connection(("127.0.0.1", port), timeout=timeout)
+        self.buf = bytearray()
+        self.greeting = self.line()
+
+    def _more(self):
+        chunk = self.sock.recv(1 << 20)
+        if not chunk:
+            raise ConnectionError("closed by the peer")
+        self.buf += chunk
+
+    def _take(self, n):
+        out = bytes(self.buf[:n])
+        del self.buf[:n]
+        return out
+
+    def line(self):
+        at = 0
+        while (lf := self.buf.find(b"\r\n", at)) < 0:
+            at = max(0, len(self.buf) - 1)
+            self._more()
+        return self._take(lf + 2)
+
+    def reply(self):
+        """One reply to RETR: the status line, and the message up to its end line."""
+        at = 0
+        while (lf := self.buf.find(b"\r\n", at)) < 0:
+            at = max(0, len(self.buf) - 1)
+            self._more()
+        if not self.buf.startswith(b"+OK"):
+            return self._take(lf + 2)
+        at = lf
+        while (end := self.buf.find(b"\r\n.\r\n", at)) < 0:
+            at = max(lf, len(self.buf) - 4)
+            self._more()
+        return self._take(end + 5)
+
+    def command(self, text):
+        self.sock.sendall(text.encode() + b"\r\n")
+        return self.line()
+
+    def login(self):
+        for text in ("USER test", "PASS secret"):
+            answer = self.command(text)
+            if not answer.startswith(b"+OK"):
+                raise ConnectionError(f"{text.split()[0]}: {answer!r}")
+
+    def quit(self):
+        self.command("QUIT")
+        self.sock.close()
+
+
 def fetch(port, numbers):
-    s = socket.create_connection(("127.0.0.1", port), timeout=120)
-    buf = bytearray()
-
-    def read_until(marker):
-        nonlocal buf
-        while True:
-            at = buf.find(marker, max(0, len(buf) - 65536 - len(marker)))
-            if at >= 0:
-                out = bytes(buf[: at + len(marker)])
-                del buf[: at + len(marker)]
-                return out
-            chunk = s.recv(1 << 20)
-            if not chunk:
-                raise ConnectionError("closed")
-            buf += chunk
-
-    def cmd(text):
-        s.sendall(text.encode() + b"\r\n")
-        return read_until(b"\r\n")
-
-    read_until(b"\r\n")
-    cmd("USER test")
-    cmd("PASS secret")
+    """One RETR at a time: each is sent when the previous reply has come."""
+    c = Client(port)
+    c.login()
     out = []
     for n in numbers:
-        s.sendall(b"RETR %d\r\n" % n)
-        out.append(read_until(b"\r\n.\r\n"))
-    cmd("QUIT")
-    s.close()
+        c.sock.sendall(b"RETR %d\r\n" % n)
+        out.append(c.reply())
+    c.quit()
     return out
 
 
+def fetch_pipelined(port, numbers, batch=None):
+    """The RETR commands in writes of `batch` (all in one write by default), each write
+    sent once the replies to the previous one have come."""
+    c = Client(port)
+    c.login()
+    numbers = list(numbers)
+    batch = batch or len(numbers)
+    out = []
+    for start in range(0, len(numbers), batch):
+        part = numbers[start:start + batch]
+        c.sock.sendall(b"".join(b"RETR %d\r\n" % n for n in part))
+        out += [c.reply() for _ in part]
+    c.quit()
+    return out
+
+
+def proc_status(pid, field):
+    with open(f"/proc/{pid}/status") as f:
+        for line in f:
+            if line.startswith(field + ":"):
+                return int(line.split()[1]) * 1024
+    return 0
+
+
 class Setup:
-    """Dovecot with the given messages, and the filter with `accounts` accounts on it."""
+    """The test DNS server, Dovecot with the given messages, and the filter with
+    `accounts` accounts on it."""
 
     def __init__(self, messages, accounts=1):
         self.work = tempfile.mkdtemp()
@@ -68,9 +140,11 @@ class Setup:
         mail = os.path.join(self.work, "mail")
         os.mkdir(mail)
         for i, m in enumerate(messages, 1):
-            with open(os.path.join(mail, f"{i:03d}.eml"), "wb") as f:
+            with open(os.path.join(mail, f"{i:04d}.eml"), "wb") as f:
                 f.write(m)
         self.pop3 = OFFSET + 110
+        dns = OFFSET + 53
+        subprocess.run(["bash", f"{TESTS}/dns/dnsmasq_fixture.sh", "start", str(dns), f"{self.work}/dns"], check=True)
         subprocess.run(["bash", f"{TESTS}/pop3/dovecot_fixture.sh", "start", str(self.pop3),
                         f"{self.work}/dovecot", mail], check=True, stdout=subprocess.DEVNULL)
         folder = os.path.join(self.work, "filter")
@@ -81,7 +155,7 @@ class Setup:
             ini += f"RegKey{n:02d}=00000000\r\nServer{n:02d}=127.0.0.1\r\nPortNr{n:02d}={self.pop3}\r\nEmailA{n:02d}=b@x\r\n"
         with open(os.path.join(folder, "VORNA.INI"), "w", newline="") as f:
             f.write(ini)
-        env = dict(os.environ, XDG_RUNTIME_DIR=self.work, VORNA_PORT_OFFSET=str(OFFSET), VORNA_DNS_PORT="9")
+        env = dict(os.environ, XDG_RUNTIME_DIR=self.work, VORNA_PORT_OFFSET=str(OFFSET), VORNA_DNS_PORT=str(dns))
         self.filter = subprocess.Popen(["./vorna"], cwd=folder, env=env, stdin=subprocess.DEVNULL,
                                        stdout=subprocess.DEVNULL)
         for _ in range(100):
@@ -95,16 +169,13 @@ class Setup:
         return OFFSET + 7500 + n
 
     def peak_memory(self):
-        with open(f"/proc/{self.filter.pid}/status") as f:
-            for line in f:
-                if line.startswith("VmHWM:"):
-                    return int(line.split()[1]) * 1024
-        return 0
+        return proc_status(self.filter.pid, "VmHWM")
 
     def close(self):
         self.filter.terminate()
         self.filter.wait()
         subprocess.run(["bash", f"{TESTS}/pop3/dovecot_fixture.sh", "stop", f"{self.work}/dovecot"])
+        subprocess.run(["bash", f"{TESTS}/dns/dnsmasq_fixture.sh", "stop", f"{self.work}/dns"])
         shutil.rmtree(self.work, ignore_errors=True)
 
 
@@ -119,7 +190,7 @@ def best_of(runs, fn):
 
 
 def relay():
-    size = 50 * 1000 * 1000
+    size = 50 * MB
     setup = Setup([message(size)])
     try:
         direct = best_of(3, lambda: fetch(setup.pop3, [1]))
@@ -128,7 +199,7 @@ def relay():
         peak = setup.peak_memory()
         print(f"relay: 50 MB message, direct {direct:.3f} s, through the filter {through:.3f} s, "
               f"ratio {through / direct:.2f} (target <= 1.25), byte for byte: {same}")
-        print(f"relay: filter peak memory {peak / 1e6:.1f} MB = {peak / size:.2f} x the message (target <= 2.5)")
+        print(f"relay: filter peak memory {peak / MB:.1f} MB = {peak / size:.2f} x the message (target <= 2.5)")
     finally:
         setup.close()
 
@@ -136,7 +207,7 @@ def relay():
 def capture():
     times = {}
     for mb in (10, 100):
-        setup = Setup([message(mb * 1000 * 1000)])
+        setup = Setup([message(mb * MB)])
         try:
             times[mb] = best_of(3, lambda: fetch(setup.port(), [1]))
         finally:
@@ -151,9 +222,13 @@ def accounts():
     try:
         expected = fetch(setup.pop3, range(1, 21))
         right = []
+        errors = []
 
         def client(n):
-            right.append(fetch(setup.port(n), range(1, 21)) == expected)
+            try:
+                right.append(fetch(setup.port(n), range(1, 21)) == expected)
+            except OSError as e:
+                errors.append(f"account {n}: {e}")
 
         start = time.perf_counter()
         threads = [threading.Thread(target=client, args=(n,)) for n in range(1, 51)]
@@ -163,12 +238,180 @@ def accounts():
             t.join()
         took = time.perf_counter() - start
         print(f"accounts: 50 accounts at once, 20 messages each: {sum(right)} of 50 sessions byte for byte, "
-              f"{took:.2f} s")
+              f"{took:.2f} s" + "".join(f"\n  {e}" for e in errors[:5]))
     finally:
         setup.close()
 
 
+def pipelining():
+    count = 1000
+    messages = [message(5000 + (n * 7919) % 15001, n) for n in range(1, count + 1)]
+    setup = Setup(messages)
+    try:
+        numbers = range(1, count + 1)
+        expected = fetch(setup.pop3, numbers)  # and Dovecot has indexed the mailbox
+        total = sum(len(r) for r in expected)
+        same = True
+        runs = {}
+        ways = {"one RETR at a time": fetch,
+                "RETR in writes of 100": lambda port, numbers: fetch_pipelined(port, numbers, 100),
+                "every RETR in one write": fetch_pipelined}
+        for way, fn in ways.items():
+            for where, port in (("direct", setup.pop3), ("through the filter", setup.port())):
+                for _ in range(5):
+                    took, got = timed(lambda: fn(port, numbers))
+                    same = same and got == expected
+                    runs.setdefault((way, where), []).append(took)
+        print(f"pipelining: {count} messages of 5-20 KB ({total / MB:.1f} MB, no relay address to look up), "
+              f"5 runs each, all byte for byte: {same}")
+        for way in ways:
+            cells = []
+            for where in ("direct", "through the filter"):
+                times = sorted(runs[way, where])
+                cells.append(f"{where} best {times[0]:.3f} s ({count / times[0]:.0f} messages/s), "
+                             f"median {times[2]:.3f} s")
+            print(f"  {way:24}  " + "; ".join(cells))
+    finally:
+        setup.close()
+
+
+def tcp_sockets(ports):
+    """Established TCP sockets with one of `ports` at either end:
+    (local port, peer port, bytes read by the owner, bytes written by the owner)."""
+    expr = "( " + " or ".join(f"sport = :{p} or dport = :{p}" for p in ports) + " )"
+    out = subprocess.run(["ss", "-tinH", "state", "established", expr], capture_output=True, text=True).stdout
+    sockets = []
+    for line in out.splitlines():
+        if not line[:1].isspace():
+            recv_q, send_q, local, peer = line.split()[:4]
+            sockets.append([int(local.rsplit(":", 1)[1]), int(peer.rsplit(":", 1)[1]), int(recv_q), int(send_q), {}])
+        elif sockets:
+            sockets[-1][4] = dict(f.split(":", 1) for f in line.split() if f.startswith("bytes_"))
+    result = []
+    for local, peer, recv_q, send_q, info in sockets:
+        read = int(info.get("bytes_received", 0)) - recv_q
+        written = max(0, int(info.get("bytes_acked", 1)) - 1) + send_q  # the SYN counts as one
+        result.append((local, peer, read, written))
+    return result
+
+
+class HeldMeter:
+    """What the filter holds of the replies in flight, from its sockets: a reply is held
+    from its first byte read from the server until its last byte is written to the
+    client, when its memory is released. Exact until the first release; after it, the
+    sockets of finished sessions close at different moments and the figure is rough."""
+
+    def __init__(self, pop3_port, filter_port, before, reply):
+        self.pop3, self.filter, self.before, self.reply = pop3_port, filter_port, before, reply
+
+    def held(self):
+        """(bytes held, replies written out)"""
+        total, written_out = 0, 0
+        for local, peer, read, written in tcp_sockets([self.pop3, self.filter]):
+            if peer == self.pop3:  # the filter's upstream socket
+                total += min(self.reply, max(0, read - self.before))
+            elif local == self.filter and written >= self.before + self.reply:
+                written_out += 1
+        return max(0, total - written_out * self.reply), written_out
+
+
+def memory_round(setup, expected, clients, meter):
+    pid = setup.filter.pid
+    with open(f"/proc/{pid}/clear_refs", "w") as f:
+        f.write("5")  # VmHWM starts again from the present
+    ready = threading.Barrier(clients + 1, timeout=120)
+    results = [None] * clients
+    samples = []
+    done = threading.Event()
+
+    def client(i):
+        try:
+            c = Client(setup.port())
+            c.login()
+            ready.wait()
+            c.sock.sendall(b"RETR 1\r\n")
+            view = memoryview(expected)
+            chunk = bytearray(1 << 20)
+            got, same = 0, not c.buf
+            while got < len(expected):
+                n = c.sock.recv_into(chunk)
+                if n == 0:
+                    raise ConnectionError("closed by the filter")
+                same = same and chunk[:n] == view[got:got + n]
+                got += n
+            c.quit()
+            results[i] = same
+        except (OSError, threading.BrokenBarrierError) as e:
+            results[i] = e
+            ready.abort()
+
+    def sampler():
+        while True:
+            samples.append((proc_status(pid, "VmRSS"), *meter.held()))
+            if done.wait(0.005):
+                return
+
+    threads = [threading.Thread(target=client, args=(i,)) for i in range(clients)]
+    for t in threads:
+        t.start()
+    try:
+        ready.wait()
+    except threading.BrokenBarrierError:
+        pass  # a client failed before its RETR: it says why
+    watcher = threading.Thread(target=sampler)
+    watcher.start()
+    start = time.perf_counter()
+    for t in threads:
+        t.join()
+    took = time.perf_counter() - start
+    done.set()
+    watcher.join()
+    return results, samples, proc_status(pid, "VmHWM"), took
+
+
+def memory():
+    size, clients = 50 * MB, 20
+    # The relay address is looked up; one list of the test DNS server never answers, so
+    # each message waits out the blocklist time limit (3 s) before its release, and the
+    # 20 messages are all held together.
+    setup = Setup([message(size, received="198.51.100.77")])
+    try:
+        expected = fetch(setup.pop3, [1])[0]
+        c = Client(setup.pop3)
+        before = len(c.greeting) + len(c.command("USER test")) + len(c.command("PASS secret"))
+        c.quit()
+        meter = HeldMeter(setup.pop3, setup.port(), before, len(expected))
+        pid = setup.filter.pid
+        print(f"memory: {clients} clients fetch one {size / MB:.0f} MB message each at once through the filter; "
+              f"each waits 3 s for a blocklist that never answers; filter resident at start "
+              f"{proc_status(pid, 'VmRSS') / MB:.1f} MB")
+        total = clients * len(expected)
+        for round_ in (1, 2):
+            results, samples, hwm, took = memory_round(setup, expected, clients, meter)
+            rss, held, written_out = max(samples)
+            most_held = max(h for _, h, _ in samples)
+            time.sleep(1)
+            after = proc_status(pid, "VmRSS")
+            right = sum(r is True for r in results)
+            errors = [str(r) for r in results if r is not True and r is not False]
+            print(f"  round {round_}: {right} of {clients} byte for byte in {took:.1f} s; {len(samples)} samples; "
+                  f"held together at most {most_held / MB:.0f} MB of {total / MB:.0f} MB")
+            print(f"    peak resident (sampled) {rss / MB:.0f} MB while holding {held / MB:.0f} MB: "
+                  + (f"{rss / held:.2f} x (target <= 1.2)" if held else "nothing held")
+                  + (f" (after {written_out} releases: rough)" if written_out else "")
+                  + f"; kernel's peak (VmHWM) {hwm / MB:.0f} MB = {hwm / max(most_held, 1):.2f} x the most held")
+            filling = [(r / h, r, h) for r, h, w in samples if w == 0 and h >= total / 10]
+            if filling:
+                ratio, r, h = max(filling)
+                print(f"    largest ratio before the first release, holding a tenth or more: {r / MB:.0f} MB "
+                      f"resident holding {h / MB:.0f} MB = {ratio:.2f} x")
+            print(f"    resident after the round {after / MB:.1f} MB" + "".join(f"\n    {e}" for e in errors[:3]))
+    finally:
+        setup.close()
+
+
+SECTIONS = {"relay": relay, "capture": capture, "accounts": accounts, "pipelining": pipelining, "memory": memory}
+
 if __name__ == "__main__":
-    relay()
-    capture()
-    accounts()
+    for name in sys.argv[2:] or SECTIONS:
+        SECTIONS[name]()

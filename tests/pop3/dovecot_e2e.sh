@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
-# The filter between real peers: Dovecot serving a test mailbox, dnsmasq serving the test
-# blocklists, and two clients through the filter: fetchmail, and a raw client that
-# compares every byte with a direct fetch from Dovecot.
+# The filter between real peers: Dovecot (offering STLS and PIPELINING) serving the test
+# mailbox and two large messages made at start, dnsmasq serving the test blocklists, and
+# two clients through the filter: a raw client that pipelines its commands and compares
+# every reply byte for byte with a direct fetch (raw_compare.py), and fetchmail, whose
+# deliveries are checked message by message (delivered_check.py). What each message must
+# become is stated in expected_mail.py.
 # Usage: dovecot_e2e.sh <vorna executable>
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
@@ -19,7 +22,10 @@ cleanup() {
 }
 trap cleanup EXIT
 
-bash "$here/dovecot_fixture.sh" start "$pop3_port" "$work/dovecot" "$here/mailbox"
+mkdir "$work/mail"
+cp "$here/mailbox"/*.eml "$work/mail"
+/usr/bin/python3 "$here/expected_mail.py" generate "$work/mail"
+bash "$here/dovecot_fixture.sh" start "$pop3_port" "$work/dovecot" "$work/mail"
 bash "$here/../dns/dnsmasq_fixture.sh" start "$dns_port" "$work/dns"
 
 mkdir -p "$work/filter"
@@ -35,25 +41,19 @@ for _ in $(seq 100); do
 done
 
 echo "== raw client, direct and through the filter"
-/usr/bin/python3 "$here/raw_compare.py" "$pop3_port" "$filter_port"
+/usr/bin/python3 "$here/raw_compare.py" "$pop3_port" "$filter_port" "$work/mail" --server-offers-stls
 
 echo "== fetchmail through the filter"
 mkdir -p "$work/delivered"
 cat >"$work/fetchmailrc" <<RC
 set no syslog
+set invisible
 poll 127.0.0.1 service $filter_port protocol pop3 auth password timeout 30
   user "test" there password "secret" is "root" here
   keep fetchall no rewrite sslproto ''
   mda "/bin/sh -c 'cat > $work/delivered/\$\$.eml'"
 RC
 chmod 600 "$work/fetchmailrc"
-fetchmail --nodetach --silent -f "$work/fetchmailrc" -i "$work/fetchids" || { echo "fetchmail failed: $?"; exit 1; }
-delivered=$(ls "$work/delivered" | wc -l)
-tagged=$(grep -l '^Subject: VORNA:' "$work/delivered"/*.eml | wc -l)
-reasons=$(grep -h '^Motivo Scarto: ' "$work/delivered"/*.eml | sort | tr '\n' ';')
-echo "fetchmail delivered $delivered messages, $tagged tagged: $reasons"
-[[ "$delivered" == 6 ]] || { echo "FAIL: expected 6 messages"; exit 1; }
-[[ "$tagged" == 4 ]] || { echo "FAIL: expected 4 tagged messages"; exit 1; }
-[[ "$reasons" == "Motivo Scarto: CharSet   ;Motivo Scarto: KeyWord   ;Motivo Scarto: Only Head ;Motivo Scarto: SpamList 192.0.2.66;" ]] \
-  || { echo "FAIL: reasons"; exit 1; }
+fetchmail --nodetach --silent -f "$work/fetchmailrc" -i "$work/fetchids" --pidfile "$work/fetchmail.pid" || { echo "fetchmail failed: $?"; exit 1; }
+/usr/bin/python3 "$here/delivered_check.py" "$work/mail" "$work/delivered"
 echo "dovecot + fetchmail through the filter: OK"

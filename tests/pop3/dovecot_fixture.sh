@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Starts or stops a real POP3 server (Dovecot) on 127.0.0.1 with a config of its own in a
 # state folder: user "test", password "secret", a Maildir filled from the .eml files of a
-# folder (each file one message, written with CR LF line ends).
+# folder (each file one message, written with CR LF line ends). It offers STLS (with a
+# certificate made at start) as servers usually do, and takes up to 100 sessions of the
+# user at once.
 # Usage: dovecot_fixture.sh start <port> <state folder> <mail folder> | stop <state folder>
 set -euo pipefail
 case "$1" in
@@ -15,6 +17,8 @@ case "$1" in
     done
     # The mailbox belongs to the dovecot system user: Dovecot will not serve mail as root.
     uid=$(id -u dovecot); gid=$(id -g dovecot)
+    openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 2 -subj /CN=localhost \
+      -keyout "$state/key.pem" -out "$state/cert.pem" 2>/dev/null
     echo "test:{PLAIN}secret:$uid:$gid::$state::" >"$state/passwd"
     cat >"$state/dovecot.conf" <<CONF
 base_dir = $state/run
@@ -22,8 +26,11 @@ state_dir = $state/run
 log_path = $state/log
 protocols = pop3
 listen = 127.0.0.1
-ssl = no
+ssl = yes
+ssl_cert = <$state/cert.pem
+ssl_key = <$state/key.pem
 disable_plaintext_auth = no
+mail_max_userip_connections = 100
 auth_mechanisms = plain
 first_valid_uid = 1
 mail_location = maildir:$state/Maildir
@@ -41,6 +48,9 @@ service pop3-login {
   inet_listener pop3 {
     address = 127.0.0.1
     port = $port
+  }
+  inet_listener pop3s {
+    port = 0
   }
 }
 service anvil {
