@@ -1,6 +1,9 @@
 // The headless filter for Linux: the same start-up, proxy and analysis as VORNA.exe,
 // with messages on the terminal.
 #include <csignal>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <cstdlib>
 #include <iostream>
 
@@ -121,6 +124,12 @@ int run(fs::StdFileSystem& files, const settings::ProgramFolder& folder, Dialogs
 
 int main(int argc, char** argv) {
   if (argc >= 2 && std::string(argv[1]) == "accounts") return accountsCommand(argc, argv);
+#ifdef __GLIBC__
+  // Held messages are large and short-lived: with a fixed threshold every such buffer is
+  // mapped on its own and given back when freed, instead of glibc raising the threshold
+  // and keeping freed buffers of earlier messages in the heap.
+  mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
   fs::StdFileSystem files;
   const auto clock = clock::makeSystemClock();
   const auto folder = settings::runningProgramFolder();

@@ -101,6 +101,11 @@ void ProxySession::start() {
 
 void ProxySession::connected() {
   upstreamConnected_ = true;
+  // Replies and commands are written whole; Nagle's wait for an acknowledgement would
+  // only delay the last reply of a pipelined batch.
+  std::error_code ignored;
+  client_.set_option(tcp::no_delay(true), ignored);
+  server_.set_option(tcp::no_delay(true), ignored);
   readClient();
   readServer();
 }

@@ -109,18 +109,28 @@ void Pop3Session::answerLocalCommands(SessionOutput& out) {
 
 SessionOutput Pop3Session::serverData(std::string_view chunk) {
   SessionOutput out;
-  serverBytes(chunk, out);
+  keepWaiting(chunk.substr(analysing_ ? 0 : serverBytes(chunk, out)));
   return out;
 }
 
-void Pop3Session::serverBytes(std::string_view data, SessionOutput& out) {
-  while (!data.empty() && !ended_) {
-    if (analysing_) {
-      waiting_.append(data);
-      return;
-    }
+// Handles data until it ends or an analysis starts; returns how much was handled.
+std::size_t Pop3Session::serverBytes(std::string_view data, SessionOutput& out) {
+  const auto size = data.size();
+  while (!data.empty() && !ended_ && !analysing_) {
     data = phase_ == Phase::Status ? statusBytes(data, out) : bodyBytes(data, out);
   }
+  return ended_ ? size : size - data.size();
+}
+
+// What waits for an analysis is kept once: a verdict moves a read position through it
+// instead of copying the rest again, so many pipelined messages cost linear time.
+void Pop3Session::keepWaiting(std::string_view data) {
+  if (data.empty()) return;
+  if (waitingFrom_ > 0 && waitingFrom_ >= waiting_.size() / 2) {
+    waiting_.erase(0, waitingFrom_);
+    waitingFrom_ = 0;
+  }
+  waiting_.append(data);
 }
 
 std::string_view Pop3Session::statusBytes(std::string_view data, SessionOutput& out) {
@@ -257,8 +267,11 @@ SessionOutput Pop3Session::verdict(const analysis::Verdict& verdict) {
   out.toClient = std::move(*held_);
   held_ = std::make_shared<std::string>();
   answerLocalCommands(out);
-  const auto rest = std::exchange(waiting_, {});
-  serverBytes(rest, out);
+  waitingFrom_ += serverBytes(std::string_view(waiting_).substr(waitingFrom_), out);
+  if (waitingFrom_ == waiting_.size()) {
+    waiting_ = {};
+    waitingFrom_ = 0;
+  }
   return out;
 }
 

@@ -61,7 +61,7 @@ class Pop3Session {
   analysis::ContentMatches contentMatches() const { return content_; }
   bool analysing() const { return analysing_; }
   // Server bytes waiting for the end of an analysis (the engine stops reading past a bound).
-  std::size_t waitingBytes() const { return waiting_.size(); }
+  std::size_t waitingBytes() const { return waiting_.size() - waitingFrom_; }
 
   bool RaccoltaInCorso() const { return phase_ == Phase::Body && body_ == Body::HoldMessage; }
 
@@ -78,7 +78,8 @@ class Pop3Session {
   LineRoute routeOf(std::string_view lineStart) const;
   void endClientLine(const LineRoute& route, std::string_view bytes, SessionOutput& out);
   void clientPartial(std::string_view bytes, SessionOutput& out);
-  void serverBytes(std::string_view data, SessionOutput& out);
+  std::size_t serverBytes(std::string_view data, SessionOutput& out);
+  void keepWaiting(std::string_view data);
   std::string_view statusBytes(std::string_view data, SessionOutput& out);
   std::string_view bodyBytes(std::string_view data, SessionOutput& out);
   void statusLine(std::string_view line, SessionOutput& out);
@@ -106,7 +107,8 @@ class Pop3Session {
   std::shared_ptr<std::string> held_ = std::make_shared<std::string>();
   std::size_t announced_ = 0;    // room the held reply's status line asks for
   analysis::ContentMatches content_;
-  std::string waiting_;          // server data that arrived during the analysis
+  std::string waiting_;          // server data that arrived during the analysis ...
+  std::size_t waitingFrom_ = 0;  // ... from here on (the rest has been handled)
 };
 
 }  // namespace vorna::proxy
