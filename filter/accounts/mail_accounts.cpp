@@ -112,6 +112,13 @@ void MailAccounts::Scrivi_Account(const std::string& regKey, const std::string& 
   registry_.setDword(RegistryRoot::CurrentUser, path, "POP3 Timeout", timeout);
 }
 
+bool anyRedirected(const settings::AccountTable& table) {
+  for (int n = 1; n <= table.NumAccount; ++n) {
+    if (table[n].RegKey != settings::kHandEnteredRegKey) return true;
+  }
+  return false;
+}
+
 bool configureMailClient(MailAccounts& mail, settings::AccountTable& table, profile::ProfileStore& store,
                          const settings::ProgramFolder& folder) {
   const bool recognised = mail.Rileva_Account(table);

@@ -57,6 +57,10 @@ class MailAccounts {
   std::string ChiaveAccount_;
 };
 
+// Whether any account of the table came from the mail client (and so was pointed at the
+// filter): accounts entered by hand have nothing to restore.
+bool anyRedirected(const settings::AccountTable& table);
+
 // The automatic configuration's registry part, in its order: the accounts found, saved
 // to the settings file, redirected. The caller reloads the table and sets Detected.
 // An unsupported mail client is reported once, and nothing is redirected.

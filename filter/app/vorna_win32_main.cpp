@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 
+#include "accounts/mail_accounts.h"
 #include "clock/clock.h"
 #include "env/environment.h"
 #include "startup/escaped_exception.h"
@@ -16,6 +17,7 @@
 #include "win32/main_window.h"
 #include "win32/message_box_dialogs.h"
 #include "win32/posted_dialogs.h"
+#include "win32/registry.h"
 #include "win32/single_instance.h"
 
 using namespace vorna;
@@ -40,11 +42,15 @@ int run(fs::StdFileSystem& files, const clock::Clock& clock, const settings::Pro
   startup::StartupContext context{*store, files, errors, folder, env::environmentValue("ProgramFiles"),
                                   startup::formatVersion(startup::runningProgramVersion())};
   win32::Win32HostInfo host;
+  win32::Win32Registry registry;
+  auto mailClient = [&](const startup::ProgramState& state) {
+    return accounts::MailAccounts(registry, dialogs, [&state](int entry) { return state.text(entry); });
+  };
   startup::StartupPorts ports{host, dialogs, win32::claimSingleInstance,
-                              // The automatic configuration of the mail client's accounts
-                              // comes with the account detection; until then it reports
-                              // that it cannot configure them.
-                              [&dialogs](startup::ProgramState& state) { startup::reportNoMailClient(state, dialogs); },
+                              [&](startup::ProgramState& state) {
+                                auto mail = mailClient(state);
+                                accounts::configureMailClient(mail, state.accounts, *store, folder);
+                              },
                               VORNA_FALLBACK_DNS};
   auto state = startup::Main(context, ports);
   if (!state) return EXIT_FAILURE;
@@ -66,15 +72,22 @@ int run(fs::StdFileSystem& files, const clock::Clock& clock, const settings::Pro
                             .openSafeAddressWindow = nullptr,
                             .beforeEnd = [&engine] { engine.stop(); }});
   window.load();
-  // Restoring the mail client's accounts before the control command ends the filter
-  // belongs to the account rewrite.
   win32::EngineEvents events;
   events.lamp = [&window](net::Lamp lamp, net::LampImage image) { window.setLamp(lamp, image); };
   events.blocklistRow = [&window](const analysis::BlocklistRow& row) {
     window.controlPanel().appendBlocklistRow(window.window(), row);
   };
   events.resetTimerFired = [&window] { window.controlPanel().clearBlocklistRows(); };
-  events.controlCommand = [&window] { window.end(); };
+  // The control command gives the mail client's accounts back their real servers (the
+  // settings file stays as it is), then ends the filter.
+  events.controlCommand = [&] {
+    if (accounts::anyRedirected(state->accounts)) {
+      auto mail = mailClient(*state);
+      settings::AccountTable table;
+      mail.Ripristina_Account(table, *store, folder);
+    }
+    window.end();
+  };
   engine.setEvents(std::move(events));
 
   // Test and demo hooks: every local port moved by an offset, DNS queries to another port.
