@@ -6,6 +6,7 @@
 #include "net/proxy_session.h"
 #include "net/proxy_state.h"
 #include "net/socket_state.h"
+#include "text/system_error_text.h"
 
 namespace vorna::net {
 namespace {
@@ -140,7 +141,7 @@ namespace {
 // Wine has no text for the socket errors; the one a user meets gets its own.
 std::string reasonOf(const std::error_code& error) {
   if (error == asio::error::address_in_use) return "the port is already in use";
-  return error.message();
+  return text::systemErrorText(error);
 }
 
 }  // namespace

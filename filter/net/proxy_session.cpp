@@ -4,6 +4,7 @@
 
 #include "net/blocklist_service.h"
 #include "net/socket_state.h"
+#include "text/system_error_text.h"
 
 namespace vorna::net {
 namespace {
@@ -199,9 +200,10 @@ void ProxySession::failed(const std::error_code& error, const char* tag, const c
   const bool serverSide = std::string_view(tag) == kServerTag;
   if (!isDisconnect(error)) {
     proxy_->events.lamp(serverSide ? Lamp::Server : Lamp::Client, LampImage::Error);
-    auto routine = std::string(tag) + std::to_string(error.value()) + " " + error.message() + " " + step;
+    const auto description = text::systemErrorText(error);
+    auto routine = std::string(tag) + std::to_string(error.value()) + " " + description + " " + step;
     if (serverSide) routine += " " + std::string(socketStateName(upstreamState()));
-    proxy_->events.error({error.value(), error.message()}, routine);
+    proxy_->events.error({error.value(), description}, routine);
   }
   if (!serverSide) return close();
   // The server has gone: what it sent still reaches the client, and a message under
