@@ -211,12 +211,23 @@ void MainWindow::onMousePress(bool rightButton, WPARAM keys) {
   if (gesture_.press(rightButton, modifiers)) panel_.open(window_);
 }
 
-// A close that did not come from the window's own close command: the task manager's.
-void MainWindow::onTaskManagerClose() {
-  if (IsWindowVisible(window_)) ShowWindow(window_, SW_HIDE);
-  const auto answer =
-      services_.dialogs.show(startup::textBox(services_.state, 27, Buttons::YesNo, BoxIcon::Critical));
-  if (answer != Answer::No) end();
+// Every way of closing the window goes through the one rule of what a close does.
+void MainWindow::onCloseRequest(mainwindow::CloseReason reason) {
+  switch (mainwindow::closeAction(reason)) {
+    case mainwindow::CloseAction::HideAndCancel:
+      ShowWindow(window_, SW_HIDE);
+      return;
+    case mainwindow::CloseAction::AskToEnd: {
+      if (IsWindowVisible(window_)) ShowWindow(window_, SW_HIDE);
+      const auto answer =
+          services_.dialogs.show(startup::textBox(services_.state, 27, Buttons::YesNo, BoxIcon::Critical));
+      if (answer != Answer::No) end();
+      return;
+    }
+    case mainwindow::CloseAction::Proceed:
+      end();
+      return;
+  }
 }
 
 void MainWindow::toggleVisible() {
@@ -326,18 +337,18 @@ LRESULT MainWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
       if (wParam == kClockTimer) TimerSB_Timer();
       return 0;
     case WM_SYSCOMMAND:
-      if ((wParam & 0xFFF0) == SC_CLOSE) {  // the close button or the window menu: hide only
-        ShowWindow(window_, SW_HIDE);
+      if ((wParam & 0xFFF0) == SC_CLOSE) {  // the close button or the window menu
+        onCloseRequest(mainwindow::CloseReason::UserCommand);
         return 0;
       }
       break;
-    case WM_CLOSE:
-      onTaskManagerClose();
+    case WM_CLOSE:  // not from the window's own close command: the task manager's
+      onCloseRequest(mainwindow::CloseReason::TaskManager);
       return 0;
     case WM_QUERYENDSESSION:
       return TRUE;
     case WM_ENDSESSION:
-      if (wParam) end();  // the session ends: no question
+      if (wParam) onCloseRequest(mainwindow::CloseReason::SessionEnd);
       return 0;
     case WM_DESTROY:
       window_ = nullptr;

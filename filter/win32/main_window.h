@@ -71,7 +71,7 @@ class MainWindow {
   void mnu_web_Click(mainwindow::MenuItem item);
   void onCommand(int id);
   void onMousePress(bool rightButton, WPARAM keys);
-  void onTaskManagerClose();
+  void onCloseRequest(mainwindow::CloseReason reason);
   void toggleVisible();
   void Visualizza_Toolbar();
   void showVersion(int language);

@@ -29,6 +29,7 @@ shot() { import -window root "$shots/$1.png"; }
 listening() { (exec 3<>/dev/tcp/127.0.0.1/$1) 2>/dev/null; }
 closed() { ! listening "$1"; }
 main_shown() { [[ "$(drive visible main)" == 1* ]]; }
+main_hidden() { [[ "$(drive visible main)" == 0* ]]; }
 panel_shown() { [[ "$(drive visible "Control Panel")" == 1* ]]; }
 # Real input through the X server, at a point of the Wine desktop (one X window).
 xclick() {  # xclick <x> <y> <xdotool commands...>
@@ -122,23 +123,24 @@ grep -q '^me@example.net | 7501 | sckListening$' <<<"$sockets" || fail "socket g
 grep -q '^Server POP | 110 | sckClosed$' <<<"$sockets" || fail "socket grid: $sockets"
 grep -q '^Fine Programma | 7000 | sckListening$' <<<"$sockets" || fail "socket grid: $sockets"
 lookups="$(drive grid "Control Panel" 123)"
-grep -q '^66.2.0.192.sbl.spamhaus.org | ' <<<"$lookups" || fail "block-list grid: $lookups"
+grep -q '^66\.2\.0\.192\.sbl\.spamhaus\.org | Address: 127\.0\.0\.2' <<<"$lookups" || fail "block-list grid: $lookups"
 shot control-panel-sockets
 drive tab; sleep 0.5
 shot control-panel-blocklists
 
 echo "--- File, Exit and the close button only hide; the task manager's close asks entry 27"
-drive keys main alt+f e; sleep 0.5
-! main_shown || fail "Exit did not hide the window"
+drive keys main alt+f e
+wait_for 10 main_hidden || fail "Exit did not hide the window"
 listening $filter_port || fail "Exit ended the filter"
 drive tray-dblclick
 wait_for 10 main_shown || fail "double-click did not show the window again"
-drive close-button; sleep 0.5
-! main_shown || fail "the close button did not hide the window"
+drive close-button
+wait_for 10 main_hidden || fail "the close button did not hide the window"
 drive close &
 box="$(drive box VORNA no 30)" || fail "no question on the task manager's close"
 [[ "$box" == "WARNING!!! The interruption of VORNA yield"* ]] || fail "entry 27: $box"
-sleep 0.5
+# The window answering a later request shows that the close was handled and left it alive.
+drive labels >/dev/null || fail "No ended the filter"
 listening $filter_port || fail "No ended the filter"
 drive close &
 drive box VORNA yes 30 >/dev/null || fail "no question the second time"
