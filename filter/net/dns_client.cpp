@@ -20,7 +20,7 @@ struct DnsClient::Shared {
 class DnsClient::Lookup : public std::enable_shared_from_this<DnsClient::Lookup> {
  public:
   Lookup(asio::io_context& io, Dialogs& dialogs, std::weak_ptr<Shared> shared, std::uint64_t serial, Handler done)
-      : socket_(io), timer_(io), resolver_(io), dialogs_(dialogs), shared_(std::move(shared)), serial_(serial),
+      : socket_(io), timer_(io), resendTimer_(io), resolver_(io), dialogs_(dialogs), shared_(std::move(shared)), serial_(serial),
         done_(std::move(done)) {}
 
   void start(const std::string& server, std::uint16_t port, std::string QueryName, std::uint16_t type,
@@ -61,7 +61,9 @@ class DnsClient::Lookup : public std::enable_shared_from_this<DnsClient::Lookup>
     SendQuery();
   }
 
-  // Builds the message for QueryName and sends it as one datagram; nothing is retried.
+  // Builds the message for QueryName and sends it as one datagram. UDP may lose it (or
+  // its reply): the same datagram goes once more when the reply is late, so one loss
+  // costs about a second instead of the whole time limit.
   void SendQuery() {
     query_ = dns::buildQuery(QueryName_, identifier_, dialogs_, type_);
     std::size_t questionName = 12;
@@ -69,6 +71,12 @@ class DnsClient::Lookup : public std::enable_shared_from_this<DnsClient::Lookup>
     asio::error_code error;
     socket_.send_to(asio::buffer(query_), server_, 0, error);
     if (error) return WSKL_Error(0, dns::kInvalidDnsServer);
+    resendTimer_.expires_after(kResendAfter);
+    resendTimer_.async_wait([self = shared_from_this()](std::error_code cancelled) {
+      if (cancelled || self->finished_) return;
+      asio::error_code ignored;  // a failed second send leaves the first one's chance
+      self->socket_.send_to(asio::buffer(self->query_), self->server_, 0, ignored);
+    });
     receive();
   }
 
@@ -116,6 +124,7 @@ class DnsClient::Lookup : public std::enable_shared_from_this<DnsClient::Lookup>
     finished_ = true;
     asio::error_code ignored;
     timer_.cancel();
+    resendTimer_.cancel();
     resolver_.cancel();
     socket_.close(ignored);
     setState(state);
@@ -129,6 +138,7 @@ class DnsClient::Lookup : public std::enable_shared_from_this<DnsClient::Lookup>
 
   asio::ip::udp::socket socket_;
   asio::steady_timer timer_;
+  asio::steady_timer resendTimer_;
   asio::ip::udp::resolver resolver_;
   Dialogs& dialogs_;
   std::weak_ptr<Shared> shared_;

@@ -7,6 +7,8 @@
 //                  └─ unusable ───┴──> "ERROR: 0Invalid DNS server"
 //                                            └────> time limit ────> "" (silence)
 //
+// Without a reply after kResendAfter the same query (same identifier) goes once more.
+//
 // A datagram is the reply only when it comes from the server's address and port, is a
 // response, carries the query's identifier (random for each query) and the same
 // question; anything else, malformed datagrams included, is ignored and the lookup
@@ -22,6 +24,8 @@
 #include "ports/dialogs.h"
 
 namespace vorna::net {
+
+inline constexpr std::chrono::milliseconds kResendAfter{1000};
 
 // The outcome of one lookup: its answer text, and how long the answer may be reused
 // (the time to live of the record that gave it; 0 when none did).

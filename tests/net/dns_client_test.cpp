@@ -122,6 +122,21 @@ TEST_F(DnsTransport, SilenceEndsAtTheTimeLimitWithAnEmptyAnswer) {
   EXPECT_EQ(client.stateCode(), net::kClosed);
 }
 
+// The first datagram of the query is lost; the same query sent again is answered.
+TEST_F(DnsTransport, ALostQueryIsSentOnceMoreWithinTheLimit) {
+  UdpResponder server(io, [&](const Bytes& q, const auto&) {
+    if (server.queries().size() == 1) return std::vector<Datagram>{};
+    return std::vector<Datagram>{{replyTo(q, 0, 1, aRecord(127, 0, 0, 2))}};
+  });
+  EXPECT_EQ(lookup(server, "2.0.0.127.bl.test", 3s), "Address: 127.0.0.2");
+  ASSERT_EQ(server.queries().size(), 2u);
+  EXPECT_EQ(server.queries()[0], server.queries()[1]) << "the same datagram, identifier included";
+
+  UdpResponder silent(io, [](const Bytes&, const auto&) { return std::vector<Datagram>{}; });
+  EXPECT_EQ(lookup(silent, "3.0.0.127.bl.test", 3s), "");
+  EXPECT_EQ(silent.queries().size(), 2u) << "once more, not again and again";
+}
+
 TEST_F(DnsTransport, UnusableServerAnswersAtOnce) {
   EXPECT_EQ(lookupAt("", 53, "x.bl.test"), "ERROR: 0Invalid DNS server");
   EXPECT_EQ(lookupAt("127.0.0.1", 0, "x.bl.test"), "ERROR: 0Invalid DNS server");
