@@ -1,5 +1,6 @@
 #include "net/blocklist_service.h"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 
@@ -10,6 +11,7 @@ constexpr std::uint32_t kLongestKept = 86400;  // a day, whatever the record say
 constexpr std::size_t kCacheLimit = 20000;
 constexpr const char* kCachedMark = " (cached)";
 constexpr const char* kSetAsideMark = " (list set aside: it lists 127.0.0.1)";
+constexpr const char* kSilentMark = " (list set aside: it does not answer)";
 
 bool isNegative(const std::string& answer) { return answer == "Name Error" || answer == "Record Unavailable"; }
 
@@ -29,6 +31,7 @@ struct BlocklistService::Analysis {
   std::optional<std::size_t> blockedAddress;  // index of the first address in an IP block
   std::vector<std::optional<std::pair<std::string, bool>>> answers;  // answer text, cached
   std::array<std::optional<bool>, analysis::kBlocklistCount> setAside{};
+  std::array<bool, analysis::kBlocklistCount> silent{};  // not asked: it did not answer lately
   VerdictHandler done;
   std::optional<analysis::ContentMatches> content;
   bool finished = false;
@@ -85,6 +88,11 @@ void BlocklistService::Analisi_Header(std::shared_ptr<const std::string> message
     return;
   }
   for (std::size_t list = 0; list < analysis::kBlocklistCount; ++list) {
+    job->silent[list] = silenced(list);
+    if (job->silent[list]) {
+      job->setAside[list] = false;
+      continue;
+    }
     whenGuarded(list, [this, job, list](bool setAside) {
       job->setAside[list] = setAside;
       for (std::size_t lookup = list; lookup < job->order.lookupCount(); lookup += analysis::kBlocklistCount) {
@@ -92,11 +100,25 @@ void BlocklistService::Analisi_Header(std::shared_ptr<const std::string> message
       }
     });
   }
+  const std::weak_ptr<Analysis> weak = job;
   for (std::size_t lookup = 0; lookup < job->order.lookupCount(); ++lookup) {
-    resolve(job->order.queryNameOf(lookup), [this, job, lookup](const std::string& answer, bool cached) {
-      job->answers[lookup] = std::make_pair(answer, cached);
-      settle(*job, lookup);
-    });
+    if (job->silent[job->order.listOf(lookup)]) {
+      asio::post(io_, [this, job, lookup] {
+        job->answers[lookup] = std::make_pair(std::string(), false);
+        settle(*job, lookup);
+      });
+      continue;
+    }
+    resolve(
+        job->order.queryNameOf(lookup),
+        [this, job, lookup](const std::string& answer, bool cached) {
+          job->answers[lookup] = std::make_pair(answer, cached);
+          settle(*job, lookup);
+        },
+        [weak] {
+          const auto wanting = weak.lock();
+          return wanting && !wanting->finished;
+        });
   }
 }
 
@@ -109,7 +131,9 @@ void BlocklistService::settle(Analysis& job, std::size_t lookup) {
   const auto& [answer, cached] = *job.answers[lookup];
   const bool setAside = *job.setAside[list];
   analysis::LookupOutcome outcome;
-  outcome.shown = answer + (cached ? kCachedMark : "") + (setAside ? kSetAsideMark : "");
+  outcome.shown = answer + (cached ? kCachedMark : "") + (setAside ? kSetAsideMark : "") +
+                  (job.silent[list] ? kSilentMark : "");
+  if (outcome.shown.starts_with(' ')) outcome.shown.erase(0, 1);  // a list not asked has no answer
   outcome.listed = !setAside && analysis::isListedAnswer(answer);
   for (const auto& row : job.order.record(lookup, std::move(outcome))) rows_(row);
   if (!job.order.decided()) return;
@@ -119,7 +143,7 @@ void BlocklistService::settle(Analysis& job, std::size_t lookup) {
   job.done(job.contentVerdict());
 }
 
-void BlocklistService::resolve(const std::string& queryName, AnswerHandler handler) {
+void BlocklistService::resolve(const std::string& queryName, AnswerHandler handler, std::function<bool()> wanted) {
   if (const auto hit = cache_.find(queryName); hit != cache_.end()) {
     if (hit->second.expires > clock_.now()) {
       asio::post(io_, [handler = std::move(handler), answer = hit->second.answer] { handler(answer, true); });
@@ -128,17 +152,45 @@ void BlocklistService::resolve(const std::string& queryName, AnswerHandler handl
     cache_.erase(hit);
   }
   auto& waiting = inFlight_[queryName];
-  waiting.push_back(std::move(handler));
+  waiting.push_back({std::move(handler), std::move(wanted)});
   if (waiting.size() > 1) return;  // already asked
   queued_.push_back(queryName);
   pump();
 }
 
+// Starts queued lookups while the window has room. One whose every asker has its
+// verdict already (a listing decided first) is not sent at all.
 void BlocklistService::pump() {
   while (running_ < kLookupWindow && !queued_.empty()) {
     const auto queryName = std::move(queued_.front());
     queued_.pop_front();
+    auto& waiting = inFlight_[queryName];
+    if (std::none_of(waiting.begin(), waiting.end(), [](const Waiter& w) { return w.wanted(); })) {
+      inFlight_.erase(queryName);
+      continue;
+    }
     startLookup(queryName);
+  }
+}
+
+bool BlocklistService::silenced(std::size_t list) const { return clock_.now() < silence_[list].asideUntil; }
+
+// Counts unanswered lookups in a row per list: a list that keeps silent would cost the
+// whole time limit on every message, so it is not asked for a while.
+void BlocklistService::noteSilence(const std::string& queryName, const std::string& answer) {
+  // The longest zone the name ends with: ".dnsbl.sorbs.net" ends the SPEWS zones too.
+  std::optional<std::size_t> list;
+  for (std::size_t n = 0; n < analysis::kBlocklistCount; ++n) {
+    const auto zone = analysis::kBlocklistZones[n];
+    if (queryName.ends_with(zone) && (!list || zone.size() > analysis::kBlocklistZones[*list].size())) list = n;
+  }
+  if (!list) return;
+  auto& quiet = silence_[*list];
+  if (!answer.empty()) {
+    quiet.inARow = 0;
+  } else if (++quiet.inARow >= kSilentLookupsToSetAside) {
+    quiet.inARow = 0;
+    quiet.asideUntil = clock_.now() + kSilentListPause;
   }
 }
 
@@ -149,9 +201,10 @@ void BlocklistService::startLookup(const std::string& queryName) {
     if (!*alive) return;
     --running_;
     remember(queryName, result);
-    auto handlers = std::move(inFlight_[queryName]);
+    noteSilence(queryName, result.answer);
+    auto waiters = std::move(inFlight_[queryName]);
     inFlight_.erase(queryName);
-    for (auto& handler : handlers) handler(result.answer, false);
+    for (auto& waiter : waiters) waiter.handler(result.answer, false);
     pump();
   });
 }

@@ -34,6 +34,9 @@ inline constexpr std::chrono::milliseconds kBlocklistTimeLimit{3000};
 inline constexpr std::chrono::seconds kNegativeAnswerLife{300};
 inline constexpr std::chrono::seconds kGuardLife{3600};
 inline constexpr std::size_t kLookupWindow = 256;
+// A list that lets this many lookups in a row go unanswered is not asked for a while.
+inline constexpr int kSilentLookupsToSetAside = 3;
+inline constexpr std::chrono::minutes kSilentListPause{10};
 
 class BlocklistService {
  public:
@@ -70,9 +73,19 @@ class BlocklistService {
     clock::SteadyClock::time_point expires;
   };
   using AnswerHandler = std::function<void(const std::string& answer, bool cached)>;
+  struct Waiter {
+    AnswerHandler handler;
+    std::function<bool()> wanted;  // false once nobody needs the answer any more
+  };
+  struct Silence {
+    int inARow = 0;
+    clock::SteadyClock::time_point asideUntil{};
+  };
 
   void settle(Analysis& job, std::size_t lookup);
-  void resolve(const std::string& queryName, AnswerHandler handler);
+  void resolve(const std::string& queryName, AnswerHandler handler, std::function<bool()> wanted = [] { return true; });
+  bool silenced(std::size_t list) const;
+  void noteSilence(const std::string& queryName, const std::string& answer);
   void startLookup(const std::string& queryName);
   void pump();
   void remember(const std::string& queryName, const DnsResult& result);
@@ -86,7 +99,8 @@ class BlocklistService {
   std::uint16_t port_ = 53;
   std::chrono::milliseconds limit_ = kBlocklistTimeLimit;
   std::map<std::string, CacheEntry> cache_;
-  std::map<std::string, std::vector<AnswerHandler>> inFlight_;
+  std::map<std::string, std::vector<Waiter>> inFlight_;
+  std::array<Silence, analysis::kBlocklistCount> silence_{};
   std::deque<std::string> queued_;
   std::size_t running_ = 0;
   std::size_t lookupsSent_ = 0;
