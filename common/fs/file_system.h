@@ -13,7 +13,8 @@ class FileSystem {
   virtual bool exists(const std::string& path) const = 0;
   // The whole file, or nothing when it cannot be opened.
   virtual std::optional<std::string> readAll(const std::string& path) const = 0;
-  // Replaces the file's content (creating it). False when it cannot be written.
+  // Replaces the file's content (creating it), all or nothing. False when it cannot be
+  // written; the old content then stays.
   virtual bool writeAll(const std::string& path, std::string_view bytes) = 0;
   // Adds to the end of the file (creating it). False when it cannot be written.
   virtual bool append(const std::string& path, std::string_view bytes) = 0;

@@ -35,8 +35,19 @@ std::optional<std::string> StdFileSystem::readAll(const std::string& path) const
   return bytes;
 }
 
+// The new content goes to a file beside the old one, which it replaces only once it is
+// complete: a full disk or a crash never leaves a half-written or empty file behind.
 bool StdFileSystem::writeAll(const std::string& path, std::string_view bytes) {
-  return writeWithMode(path, bytes, std::ios::trunc);
+  const auto fresh = path + ".new";
+  std::error_code failed;
+  if (!writeWithMode(fresh, bytes, std::ios::trunc)) {
+    std::filesystem::remove(pathOf(fresh), failed);
+    return false;
+  }
+  std::filesystem::rename(pathOf(fresh), pathOf(path), failed);
+  if (!failed) return true;
+  std::filesystem::remove(pathOf(fresh), failed);
+  return false;
 }
 
 bool StdFileSystem::append(const std::string& path, std::string_view bytes) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "settings/comma_fields.h"
 #include "settings/safe_addresses.h"
 #include "support/temp_folder.h"
@@ -76,6 +78,13 @@ TEST_F(SafeAddressFile, RewriteReplacesTheWholeFile) {
   folder.write("VORNA.TXT", "one\r\ntwo\r\nthree\r\n");
   ASSERT_TRUE(Scrivi_Email_Sicure({"only@test"}, files, folder.programFolder()));
   EXPECT_EQ(folder.read("VORNA.TXT"), "only@test\r\n");
+}
+
+TEST_F(SafeAddressFile, AWriteThatCannotCompleteLeavesTheOldList) {
+  folder.write("VORNA.TXT", "kept@test\r\n");
+  std::filesystem::create_directory(folder.file("VORNA.TXT.new"));  // where the new list would go
+  EXPECT_FALSE(Scrivi_Email_Sicure({"new@test"}, files, folder.programFolder()));
+  EXPECT_EQ(folder.read("VORNA.TXT"), "kept@test\r\n");
 }
 
 }  // namespace
