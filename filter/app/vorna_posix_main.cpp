@@ -13,6 +13,7 @@
 #include "net/pop3_proxy.h"
 #include "net/run_loop.h"
 #include "accounts/accounts_command.h"
+#include "safelist/safe_command.h"
 #include "language/texts.h"
 #include "posix/file_watch.h"
 #include "posix/console_dialogs.h"
@@ -52,6 +53,22 @@ int accountsCommand(int argc, char** argv) {
   accounts::AccountWindowContext context{settings, table, *store, folder, messages,
                                          [&](int entry) { return texts(entry, settings.Language); }};
   return accounts::runAccountsCommand(std::vector<std::string>(argv + 2, argv + argc), context, std::cout, std::cerr);
+}
+
+// `vorna safe ...`: the safe-address rules on the command line, on the program folder's
+// VORNA.TXT; no filter is started.
+int safeCommand(int argc, char** argv) {
+  fs::StdFileSystem files;
+  const auto store = profile::makePlatformProfileStore(files);
+  const auto folder = settings::runningProgramFolder();
+  const auto settings = settings::Carica_Impostazioni(*store, folder);
+  settings::SafeAddressList list;
+  settings::Carica_Email_Sicure(list, files, folder);
+  const auto texts = language::Carica_Testi();
+  posix::ConsoleDialogs messages(std::cin, std::cerr, false);
+  safelist::SafeAddressContext context{list, files, folder, messages, settings.Language,
+                                       [&](int entry) { return texts(entry, settings.Language); }};
+  return safelist::runSafeCommand(std::vector<std::string>(argv + 2, argv + argc), context, std::cout, std::cerr);
 }
 
 // Start-up, then the engine until it is told to stop.
@@ -111,6 +128,13 @@ int run(fs::StdFileSystem& files, const settings::ProgramFolder& folder, Dialogs
     }
     std::cout << "accounts changed: " << accounts.NumAccount << " served" << std::endl;
   });
+  // The same for the safe addresses: the next message is judged with the new list.
+  posix::FileWatch safeListWatch(io, folder.path(), std::string(settings::kSafeAddressFile), [&] {
+    settings::SafeAddressList list;
+    settings::Carica_Email_Sicure(list, files, folder);
+    proxy.setSafeAddresses(list.EmailSicure);
+    std::cout << "safe addresses changed: " << list.NumEmailSicure() << std::endl;
+  });
 
   asio::signal_set stop(io, SIGINT, SIGTERM);
   stop.async_wait([&io](std::error_code, int) { io.stop(); });
@@ -124,6 +148,7 @@ int run(fs::StdFileSystem& files, const settings::ProgramFolder& folder, Dialogs
 
 int main(int argc, char** argv) {
   if (argc >= 2 && std::string(argv[1]) == "accounts") return accountsCommand(argc, argv);
+  if (argc >= 2 && std::string(argv[1]) == "safe") return safeCommand(argc, argv);
 #ifdef __GLIBC__
   // Held messages are large and short-lived: with a fixed threshold every such buffer is
   // mapped on its own and given back when freed, instead of glibc raising the threshold

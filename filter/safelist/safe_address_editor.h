@@ -1,0 +1,71 @@
+#pragma once
+// What the safe-address window shows and does, without a window: the sorted grid of
+// addresses, the text box, the exact-case duplicate check and its message, CSV import,
+// and the writing of VORNA.TXT on closing. The Win32 window forwards its events here;
+// on Linux the same rules answer `vorna safe ...`.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "fs/file_system.h"
+#include "ports/dialogs.h"
+#include "settings/safe_addresses.h"
+
+namespace vorna::safelist {
+
+namespace entries {
+inline constexpr int kExit = 22;
+inline constexpr int kAlreadyListed = 33;
+inline constexpr int kWindowTitle = 38;
+inline constexpr int kAddressHeader = 39;
+inline constexpr int kAdd = 40;
+inline constexpr int kModify = 41;
+inline constexpr int kDelete = 42;
+inline constexpr int kImport = 43;
+}  // namespace entries
+
+// Messages the text table has no entry for, in the language of the setting.
+std::string cannotOpenText(const std::string& Language, const std::string& path);
+std::string cannotWriteText(const std::string& Language);
+
+struct SafeAddressContext {
+  settings::SafeAddressList& list;  // the program's EmailSicure, reloaded on closing
+  fs::FileSystem& files;
+  settings::ProgramFolder folder;
+  Dialogs& dialogs;
+  std::string Language;
+  std::function<std::string(int)> text;        // interface text by entry, current language
+  std::function<void()> listChanged = [] {};  // after the list was written and reloaded
+};
+
+enum class Outcome { Done, Refused, Nothing };
+
+class SafeAddressEditor {
+ public:
+  explicit SafeAddressEditor(SafeAddressContext context);  // Form_Load
+
+  const std::vector<std::string>& rows() const { return rows_; }  // grid rows 1..n
+  const std::string& text() const { return text_; }
+  void setText(std::string text) { text_ = std::move(text); }
+
+  void MFGA_Click(int row);
+  Outcome InserisciEmail();
+  Outcome ModificaEmail();
+  Outcome EliminaEmail();
+  // Replaces the grid by the addresses of a CSV file (fields with "@" and ".").
+  Outcome Importa_Email_Sicure(const std::string& path);
+  // Writes VORNA.TXT (always, changed or not) and reloads the list; false, with a
+  // message, when the file cannot be written (the old list then stays).
+  bool Form_Unload();
+
+ private:
+  bool listed(const std::string& address) const;
+  void sortRows();
+
+  SafeAddressContext c_;
+  std::vector<std::string> rows_;
+  std::string text_;
+  int currentRow_ = 0;
+};
+
+}  // namespace vorna::safelist
