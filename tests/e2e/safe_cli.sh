@@ -27,10 +27,11 @@ server_pid=$!
 cp "$1" "$work/filter/vorna"
 printf '[VORNA]\r\nLanguage=2\r\nDNSServer=127.0.0.1\r\n[Accounts]\r\nDetected=1\r\nRegKey01=00000000\r\nServer01=127.0.0.1\r\nPortNr01=%s\r\nEmailA01=me@example.net\r\n' \
   "$pop_port" >"$work/filter/VORNA.INI"
-(cd "$work/filter" && XDG_RUNTIME_DIR="$work/filter" VORNA_PORT_OFFSET=$offset VORNA_DNS_PORT=$dns_port \
+(cd "$work/filter" && XDG_RUNTIME_DIR="$work" VORNA_PORT_OFFSET=$offset VORNA_DNS_PORT=$dns_port \
    exec ./vorna </dev/null >"$work/filter/out.txt" 2>&1) &
 pid=$!
 for _ in $(seq 100); do grep -q 'control port' "$work/filter/out.txt" 2>/dev/null && break; sleep 0.1; done
+grep -q 'control port' "$work/filter/out.txt" || fail "the filter did not start"
 safe() { (cd "$work/filter" && ./vorna safe "$@"); }
 
 retrieve() {  # the reply to RETR 1 through the filter
