@@ -1,6 +1,7 @@
 #include "safelist/safe_address_editor.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "language/texts.h"
 #include "settings/comma_fields.h"
@@ -56,25 +57,25 @@ void SafeAddressEditor::MFGA_Click(int row) {
   text_ = rows_[static_cast<std::size_t>(row - 1)];
 }
 
-Outcome SafeAddressEditor::InserisciEmail() {
+// The checks before adding or changing a row: nothing for an empty text, message 33
+// for an address already in the grid (compared exactly).
+std::optional<Outcome> SafeAddressEditor::refusal() {
   if (text_.empty()) return Outcome::Nothing;
-  if (listed(text_)) {
-    c_.dialogs.show({c_.text(entries::kAlreadyListed), std::string(settings::kProductName), Buttons::Ok,
-                     BoxIcon::Exclamation});
-    return Outcome::Refused;
-  }
+  if (!listed(text_)) return std::nullopt;
+  c_.dialogs.show({c_.text(entries::kAlreadyListed), std::string(settings::kProductName), Buttons::Ok,
+                   BoxIcon::Exclamation});
+  return Outcome::Refused;
+}
+
+Outcome SafeAddressEditor::InserisciEmail() {
+  if (const auto refused = refusal()) return *refused;
   rows_.push_back(text_);
   sortRows();
   return Outcome::Done;
 }
 
 Outcome SafeAddressEditor::ModificaEmail() {
-  if (text_.empty()) return Outcome::Nothing;
-  if (listed(text_)) {
-    c_.dialogs.show({c_.text(entries::kAlreadyListed), std::string(settings::kProductName), Buttons::Ok,
-                     BoxIcon::Exclamation});
-    return Outcome::Refused;
-  }
+  if (const auto refused = refusal()) return *refused;
   if (currentRow_ < 1 || currentRow_ > static_cast<int>(rows_.size())) return Outcome::Nothing;  // none clicked
   rows_[static_cast<std::size_t>(currentRow_ - 1)] = text_;
   sortRows();

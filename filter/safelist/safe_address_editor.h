@@ -4,6 +4,7 @@
 // and the writing of VORNA.TXT on closing. The Win32 window forwards its events here;
 // on Linux the same rules answer `vorna safe ...`.
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,7 @@ class SafeAddressEditor {
 
  private:
   bool listed(const std::string& address) const;
+  std::optional<Outcome> refusal();
   void sortRows();
 
   SafeAddressContext c_;
