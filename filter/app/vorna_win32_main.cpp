@@ -43,12 +43,13 @@ int run(fs::StdFileSystem& files, const clock::Clock& clock, const settings::Pro
                                   startup::formatVersion(startup::runningProgramVersion())};
   win32::Win32HostInfo host;
   win32::Win32Registry registry;
-  auto mailClient = [&](const startup::ProgramState& state) {
-    return accounts::MailAccounts(registry, dialogs, [&state](int entry) { return state.text(entry); });
+  NoDialogs nobody;
+  auto mailClient = [&](const startup::ProgramState& state, Dialogs& boxes) {
+    return accounts::MailAccounts(registry, boxes, [&state](int entry) { return state.text(entry); });
   };
   startup::StartupPorts ports{host, dialogs, win32::claimSingleInstance,
                               [&](startup::ProgramState& state) {
-                                auto mail = mailClient(state);
+                                auto mail = mailClient(state, dialogs);
                                 accounts::configureMailClient(mail, state.accounts, *store, folder);
                               },
                               VORNA_FALLBACK_DNS};
@@ -79,10 +80,11 @@ int run(fs::StdFileSystem& files, const clock::Clock& clock, const settings::Pro
   };
   events.resetTimerFired = [&window] { window.controlPanel().clearBlocklistRows(); };
   // The control command gives the mail client's accounts back their real servers (the
-  // settings file stays as it is), then ends the filter.
+  // settings file stays as it is), then ends the filter. It comes from an uninstaller
+  // that waits for the filter to end: no box may hold it up.
   events.controlCommand = [&] {
     if (accounts::anyRedirected(state->accounts)) {
-      auto mail = mailClient(*state);
+      auto mail = mailClient(*state, nobody);
       settings::AccountTable table;
       mail.Ripristina_Account(table, *store, folder);
     }

@@ -27,4 +27,12 @@ class Dialogs {
   virtual std::optional<std::string> ask(const std::string& prompt, const std::string& title) = 0;
 };
 
+// Dialogs nobody sees, for work that must not wait for a person (an uninstaller's
+// command): a message is dropped, a question takes its safe answer, No.
+class NoDialogs final : public Dialogs {
+ public:
+  Answer show(const BoxMessage& box) override { return box.buttons == Buttons::Ok ? Answer::Ok : Answer::No; }
+  std::optional<std::string> ask(const std::string&, const std::string&) override { return std::nullopt; }
+};
+
 }  // namespace vorna
