@@ -19,6 +19,12 @@ AccountWindowPresenter::AccountWindowPresenter(AccountWindowContext context) : c
   }
 }
 
+AccountWindowCaptions AccountWindowPresenter::captions() const {
+  using namespace entries;
+  return {c_.text(kWindowTitle), c_.text(kAutoConfig), c_.text(kRestore), c_.text(kExit),
+          c_.text(kAdd),         c_.text(kModify),     c_.text(kDelete)};
+}
+
 std::vector<std::string> AccountWindowPresenter::columnTitles() const {
   std::vector<std::string> titles;
   std::string layout = c_.text(entries::kColumns);

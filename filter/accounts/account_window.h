@@ -65,13 +65,20 @@ struct AccountWindowContext {
 
 enum class Outcome { Done, Refused };
 
+// The captions of the window and its buttons, in the current language.
+struct AccountWindowCaptions {
+  std::string title, autoConfig, restore, exit, add, modify, remove;
+};
+
 class AccountWindowPresenter {
  public:
   // Loading the window: enabled states from Detected and the grid.
   explicit AccountWindowPresenter(AccountWindowContext context);
 
   const AccountWindowView& view() const { return view_; }
-  // The column titles of the grid (the fifth, RegKey, is hidden).
+  AccountWindowCaptions captions() const;
+  // The column titles of the grid (the fifth, RegKey, is hidden); the first three are
+  // the labels of the boxes.
   std::vector<std::string> columnTitles() const;
 
   void setBox(int index, std::string text) { view_.boxes.at(static_cast<std::size_t>(index)) = std::move(text); }

@@ -124,7 +124,7 @@ int run(fs::StdFileSystem& files, const settings::ProgramFolder& folder, Dialogs
       proxy.updateAccounts(accounts);
     } catch (const net::ListenError& error) {
       const settings::ErrorInfo info{error.code().value(), error.what()};
-      errors.Scrivi_Log(info, "Account change " + std::to_string(info.number) + " " + info.description);
+      errors.Scrivi_Log(info, startup::routineText(info, net::Pop3Proxy::kAccountChangeRoutine));
     }
     std::cout << "accounts changed: " << accounts.NumAccount << " served" << std::endl;
   });

@@ -3,8 +3,12 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <initializer_list>
+#include <optional>
 
+#include "accounts/account_window.h"
 #include "accounts/mail_accounts.h"
 #include "clock/clock.h"
 #include "env/environment.h"
@@ -12,22 +16,26 @@
 #include "startup/program_state.h"
 #include "startup/program_version.h"
 #include "vorna_build_version.h"
+#include "safelist/safe_address_editor.h"
+#include "win32/account_window.h"
 #include "win32/engine.h"
 #include "win32/host_info.h"
 #include "win32/main_window.h"
 #include "win32/message_box_dialogs.h"
 #include "win32/posted_dialogs.h"
 #include "win32/registry.h"
+#include "win32/safe_address_window.h"
 #include "win32/single_instance.h"
 
 using namespace vorna;
 
 namespace {
 
-int runMessageLoop(win32::MainWindow& window) {
+int runMessageLoop(win32::MainWindow& window, std::initializer_list<win32::DialogWindow*> modeless) {
   MSG message;
   while (GetMessageW(&message, nullptr, 0, 0) > 0) {
     if (window.translate(message)) continue;
+    if (std::any_of(modeless.begin(), modeless.end(), [&](auto* dialog) { return dialog->translate(message); })) continue;
     TranslateMessage(&message);
     DispatchMessageW(&message);
   }
@@ -60,7 +68,25 @@ int run(fs::StdFileSystem& files, const clock::Clock& clock, const settings::Pro
   win32::PostedDialogs engineDialogs(ui, dialogs);
   settings::ErrorReporter engineErrors(files, clock, engineDialogs, folder);
   win32::Engine engine(ui, engineDialogs, engineErrors);
-  // The account and safe-address windows are not there yet: their menu items stay grayed.
+  const auto text = [&state = *state](int entry) { return state.text(entry); };
+
+  // The account window: what it changes in the table is served at once.
+  std::optional<accounts::MailAccounts> windowMail;
+  win32::AccountWindow accountWindow([&](Dialogs& boxes) {
+    windowMail.emplace(registry, boxes, text);
+    return std::make_unique<accounts::AccountWindowPresenter>(accounts::AccountWindowContext{
+        state->settings, state->accounts, *store, folder, boxes, text, &*windowMail,
+        [&] { engine.updateAccounts(state->accounts); }});
+  });
+  // The safe-address window: the list it writes judges the next message.
+  win32::SafeAddressWindow safeWindow(
+      [&](Dialogs& boxes) {
+        return std::make_unique<safelist::SafeAddressEditor>(safelist::SafeAddressContext{
+            state->safeAddresses, files, folder, boxes, state->settings.Language, text,
+            [&] { engine.setSafeAddresses(state->safeAddresses.EmailSicure); }});
+      },
+      folder.path());
+
   win32::MainWindow window({.state = *state,
                             .store = *store,
                             .folder = folder,
@@ -69,9 +95,16 @@ int run(fs::StdFileSystem& files, const clock::Clock& clock, const settings::Pro
                             .panel = {state->accounts,
                                       [&engine](auto done) { engine.requestSocketStates(std::move(done)); },
                                       [&engine] { engine.reset(); }},
-                            .openAccountWindow = nullptr,
-                            .openSafeAddressWindow = nullptr,
-                            .beforeEnd = [&engine] { engine.stop(); }});
+                            .openAccountWindow = [&] { accountWindow.open(window.window()); },
+                            .openSafeAddressWindow = [&] { safeWindow.open(window.window()); },
+                            // The open windows close as their close buttons would: the
+                            // safe addresses are written before the program ends.
+                            .beforeEnd =
+                                [&] {
+                                  safeWindow.close();
+                                  accountWindow.close();
+                                  engine.stop();
+                                }});
   window.load();
   win32::EngineEvents events;
   events.lamp = [&window](net::Lamp lamp, net::LampImage image) { window.setLamp(lamp, image); };
@@ -99,7 +132,7 @@ int run(fs::StdFileSystem& files, const clock::Clock& clock, const settings::Pro
                                      {settings::maxMessageBytes(state->settings)}});
   if (failure) errors.Scrivi_Log(*failure, startup::mainRoutineText(*failure));
   // The version check with the vendor's server comes here, with the version check.
-  return runMessageLoop(window);
+  return runMessageLoop(window, {&accountWindow, &safeWindow});
 }
 
 }  // namespace

@@ -69,6 +69,7 @@ class Pop3Proxy {
   // ones are not; sessions in progress go on with the account they started with. Every
   // port that can be opened is; then the first that could not is thrown as a ListenError.
   void updateAccounts(const settings::AccountTable& accounts);
+  static constexpr std::string_view kAccountChangeRoutine = "Account change";
 
   // Bounds of every later session (MaxMessageMB).
   void setSessionLimits(proxy::SessionLimits limits);

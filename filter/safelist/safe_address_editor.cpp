@@ -45,6 +45,12 @@ SafeAddressEditor::SafeAddressEditor(SafeAddressContext context) : c_(std::move(
   sortRows();
 }
 
+SafeAddressCaptions SafeAddressEditor::captions() const {
+  using namespace entries;
+  return {c_.text(kWindowTitle), c_.text(kAddressHeader), c_.text(kAddressHeader), c_.text(kAdd),
+          c_.text(kModify),      c_.text(kDelete),        c_.text(kImport),        c_.text(kExit)};
+}
+
 void SafeAddressEditor::sortRows() { std::stable_sort(rows_.begin(), rows_.end(), before); }
 
 bool SafeAddressEditor::listed(const std::string& address) const {

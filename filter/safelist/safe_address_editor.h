@@ -41,10 +41,17 @@ struct SafeAddressContext {
 
 enum class Outcome { Done, Refused, Nothing };
 
+// The captions of the window, its label, the grid's header and the buttons, in the
+// current language.
+struct SafeAddressCaptions {
+  std::string title, label, header, add, modify, remove, import, exit;
+};
+
 class SafeAddressEditor {
  public:
   explicit SafeAddressEditor(SafeAddressContext context);  // Form_Load
 
+  SafeAddressCaptions captions() const;
   const std::vector<std::string>& rows() const { return rows_; }  // grid rows 1..n
   const std::string& text() const { return text_; }
   void setText(std::string text) { text_ = std::move(text); }

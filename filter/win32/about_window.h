@@ -1,9 +1,9 @@
 #pragma once
 // frmSplash, the About window: topmost, modeless, and gone by itself five seconds after
 // it opens.
-#include <windows.h>
-
 #include <string>
+
+#include "win32/dialog_window.h"
 
 namespace vorna::win32 {
 
@@ -14,18 +14,20 @@ struct AboutTexts {
   std::string notice;          // entry 54
 };
 
-class AboutWindow {
+class AboutWindow final : public DialogWindow {
  public:
   explicit AboutWindow(HICON icon) : icon_(icon) {}
-  ~AboutWindow();
+  ~AboutWindow() override;
   // Opens the window (or brings the open one forward, its five seconds starting again).
   void show(HWND owner, const AboutTexts& texts);
-  HWND window() const { return window_; }
 
  private:
-  static INT_PTR CALLBACK procedure(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+  void onInit() override;
+  void onTimer(UINT_PTR timer) override;
+  void onDestroy() override;
+
   HICON icon_;
-  HWND window_ = nullptr;
+  HFONT titleFont_ = nullptr;
 };
 
 }  // namespace vorna::win32

@@ -2,18 +2,18 @@
 // frmControlPanel: the socket states of every connection (MFGS) and the record of the
 // blocklist lookups (MFGB), on two tabs. Created on first use, hidden or shown until
 // the user closes it, which discards it with its rows.
-#include <windows.h>
-
 #include <functional>
 #include <memory>
-#include <vector>
+#include <optional>
 
 #include "analysis/blocklist_order.h"
 #include "controlpanel/control_panel_model.h"
+#include "win32/dialog_window.h"
+#include "win32/list_grid.h"
 
 namespace vorna::win32 {
 
-class ControlPanel {
+class ControlPanel final : public DialogWindow {
  public:
   using StatesRequest = std::function<void(std::function<void(const controlpanel::SocketStates&)>)>;
   struct Hooks {
@@ -23,30 +23,27 @@ class ControlPanel {
   };
 
   explicit ControlPanel(Hooks hooks);
-  ~ControlPanel();
+  ~ControlPanel() override;
 
   void open(HWND owner);                                      // created if needed, shown
   void appendBlocklistRow(HWND owner, const analysis::BlocklistRow& row);  // created hidden if needed
   void clearBlocklistRows();                                  // TimerReset
-  // Keyboard handling of the panel inside the message loop (Ctrl+Tab, dialog keys).
-  bool translate(MSG& message);
-  HWND window() const { return window_; }
+  // Ctrl+Tab moves between the tabs; the other dialog keys as in every dialog.
+  bool translate(MSG& message) override;
 
  private:
-  static INT_PTR CALLBACK procedure(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
-  void create(HWND owner);
-  void onLoad();
+  void onInit() override;
+  void onCommand(int id, int code) override;
+  void onNotify(const NMHDR& header) override;
+  void onDestroy() override;
   void showTab(int tab);
   void Socket_Status();
   void fillSocketGrid(const controlpanel::SocketStates& states);
-  void addRow(HWND grid, const controlpanel::GridRow& row, std::vector<int>& widths);
-  int cellWidth(const std::string& text);
 
   Hooks hooks_;
-  HWND window_ = nullptr;
   HFONT gridFont_ = nullptr;
-  std::vector<int> socketWidths_;
-  std::vector<int> blocklistWidths_;
+  std::optional<ListGrid> sockets_;
+  std::optional<ListGrid> blocklists_;
   // Lets an answer of the engine that arrives after the panel closed find it gone.
   std::shared_ptr<int> generation_ = std::make_shared<int>(0);
 };

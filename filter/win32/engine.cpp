@@ -3,6 +3,7 @@
 #include "net/run_loop.h"
 #include "net/socket_state.h"
 #include "startup/escaped_exception.h"
+#include "startup/program_state.h"
 
 namespace vorna::win32 {
 
@@ -49,6 +50,21 @@ std::optional<settings::ErrorInfo> Engine::start(const EngineSetup& setup) {
     });
   });
   return failure;
+}
+
+void Engine::updateAccounts(const settings::AccountTable& accounts) {
+  asio::post(io_, [this, accounts] {
+    try {
+      proxy_->updateAccounts(accounts);
+    } catch (const net::ListenError& error) {
+      const settings::ErrorInfo info{error.code().value(), error.what()};
+      errors_.Scrivi_Log(info, startup::routineText(info, net::Pop3Proxy::kAccountChangeRoutine));
+    }
+  });
+}
+
+void Engine::setSafeAddresses(std::vector<std::string> addresses) {
+  asio::post(io_, [this, addresses = std::move(addresses)]() mutable { proxy_->setSafeAddresses(std::move(addresses)); });
 }
 
 void Engine::reset() {

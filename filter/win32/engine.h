@@ -52,6 +52,10 @@ class Engine {
   // comes back as the error; the engine runs all the same, with what could be opened.
   std::optional<settings::ErrorInfo> start(const EngineSetup& setup);
 
+  // The listeners follow the account table; a port that cannot be opened is reported.
+  void updateAccounts(const settings::AccountTable& accounts);
+  // Later messages are judged with these safe addresses.
+  void setSafeAddresses(std::vector<std::string> addresses);
   void reset();  // Reset_Socket
   // The sockets' state codes, handed to done on the UI thread.
   void requestSocketStates(std::function<void(const controlpanel::SocketStates&)> done);

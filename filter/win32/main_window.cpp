@@ -247,7 +247,7 @@ void MainWindow::setLamp(net::Lamp lamp, net::LampImage image) {
 
 bool MainWindow::translate(MSG& message) {
   if (panel_.translate(message)) return true;
-  return about_.window() != nullptr && IsDialogMessageW(about_.window(), &message);
+  return about_.translate(message);
 }
 
 // The status bar and its labels and lamps.

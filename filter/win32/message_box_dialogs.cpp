@@ -24,7 +24,7 @@ UINT styleOf(const BoxMessage& box) {
 }  // namespace
 
 Answer MessageBoxDialogs::show(const BoxMessage& box) {
-  const int chosen = MessageBoxW(nullptr, widen(box.text).c_str(), widen(box.title).c_str(), styleOf(box));
+  const int chosen = MessageBoxW(owner_, widen(box.text).c_str(), widen(box.title).c_str(), styleOf(box));
   if (chosen == IDYES) return Answer::Yes;
   if (chosen == IDNO) return Answer::No;
   return Answer::Ok;
@@ -66,7 +66,7 @@ INT_PTR CALLBACK inputBoxProcedure(HWND dialog, UINT message, WPARAM wParam, LPA
 
 std::optional<std::string> MessageBoxDialogs::ask(const std::string& prompt, const std::string& title) {
   InputBox box{widen(prompt), widen(title), std::nullopt};
-  DialogBoxParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_INPUT_BOX), nullptr, inputBoxProcedure,
+  DialogBoxParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_INPUT_BOX), owner_, inputBoxProcedure,
                   reinterpret_cast<LPARAM>(&box));
   if (!box.answer) return std::nullopt;
   return narrow(*box.answer);

@@ -58,6 +58,10 @@ TEST_F(AccountWindow, DetectedAccountsDisableHandEntry) {
   EXPECT_EQ(v.selectedRow, 0) << "a row found in the mail client cannot be chosen";
   EXPECT_EQ(v.boxes[0], "");
   EXPECT_EQ(w.columnTitles(), (std::vector<std::string>{"Email", "POP3 Server", "POP3 Port ", "VORNA Port ", ""}));
+  const auto captions = w.captions();
+  EXPECT_EQ((std::vector<std::string>{captions.title, captions.autoConfig, captions.restore, captions.exit, captions.add,
+                                      captions.modify, captions.remove}),
+            (std::vector<std::string>{"text 19", "text 20", "text 21", "text 22", "text 40", "text 41", "text 42"}));
 }
 
 TEST_F(AccountWindow, HandEntryAddModifyDelete) {

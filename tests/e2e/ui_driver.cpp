@@ -6,7 +6,7 @@
 //   visible <window>                    print 1 or 0
 //   tray-dblclick                       double-click the icon in the notification area
 //   keys <window> <key>...              type keys into the window: a letter, "alt+<letter>",
-//                                       "tab", "enter", "escape"
+//                                       "tab", "enter", "escape", "down"
 //   labels                              print the status-bar labels and their left edges
 //   where                               print two points of the main window in desktop
 //                                       coordinates: its gray background and its first menu
@@ -15,6 +15,12 @@
 //   end-session                         the end of the Windows session
 //   tab                                 Ctrl+Tab in the control panel
 //   grid <window> <control id>          print a list view's rows, cells separated by " | "
+//   columns <window> <control id>       print a list view's column titles and widths
+//   point <window> <control id>         print the middle of a control in desktop coordinates,
+//                                       for a click through the X server
+//   row-point <window> <control id> <row>  the middle of a list view's row (from 0), the same way
+//   text <window> <control id>          print a control's text
+//   enabled <window> <control id>       print 1 or 0
 // <window> is "main", "menu" (an open popup menu), or the title of a dialog ("Control
 // Panel", "VORNA", ...).
 // With UI_DESKTOP set, the driver works in that desktop (Wine's "explorer /desktop=").
@@ -168,6 +174,7 @@ int typeKeys(HWND window, int count, char** keys) {
     const WORD code = name == "tab"      ? VK_TAB
                       : name == "enter"  ? VK_RETURN
                       : name == "escape" ? VK_ESCAPE
+                      : name == "down"   ? VK_DOWN
                                          : static_cast<WORD>(std::toupper(name[0]));
     if (alt) key(VK_MENU, false);
     key(code, false);
@@ -243,6 +250,80 @@ int grid(HWND dialog, int controlId) {
   return 0;
 }
 
+// The column titles and widths of a list view, through a buffer in the owning process.
+int columns(HWND dialog, int controlId) {
+  const HWND view = GetDlgItem(dialog, controlId);
+  DWORD processId = 0;
+  GetWindowThreadProcessId(view, &processId);
+  const HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, processId);
+  if (process == nullptr) return 1;
+  constexpr int kText = 256;
+  auto* remote = static_cast<char*>(
+      VirtualAllocEx(process, nullptr, sizeof(LVCOLUMNW) + kText * sizeof(wchar_t), MEM_COMMIT, PAGE_READWRITE));
+  const HWND header = reinterpret_cast<HWND>(SendMessageW(view, LVM_GETHEADER, 0, 0));
+  const int count = static_cast<int>(SendMessageW(header, HDM_GETITEMCOUNT, 0, 0));
+  for (int c = 0; c < count; ++c) {
+    LVCOLUMNW column{};
+    column.mask = LVCF_TEXT | LVCF_WIDTH;
+    column.cchTextMax = kText;
+    column.pszText = reinterpret_cast<wchar_t*>(remote + sizeof(LVCOLUMNW));
+    WriteProcessMemory(process, remote, &column, sizeof column, nullptr);
+    SendMessageW(view, LVM_GETCOLUMNW, c, reinterpret_cast<LPARAM>(remote));
+    ReadProcessMemory(process, remote, &column, sizeof column, nullptr);
+    wchar_t text[kText] = {};
+    ReadProcessMemory(process, remote + sizeof(LVCOLUMNW), text, sizeof text - sizeof(wchar_t), nullptr);
+    print(std::wstring(text) + L" | " + std::to_wstring(column.cx));
+  }
+  VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+  CloseHandle(process);
+  return 0;
+}
+
+HWND requireControl(const std::string& window, int controlId) {
+  const HWND control = GetDlgItem(requireWindow(window), controlId);
+  if (control == nullptr) {
+    std::fprintf(stderr, "no control %d in %s\n", controlId, window.c_str());
+    std::exit(1);
+  }
+  return control;
+}
+
+int point(HWND control) {
+  RECT area{};
+  GetWindowRect(control, &area);
+  std::printf("%ld %ld\n", (area.left + area.right) / 2, (area.top + area.bottom) / 2);
+  return 0;
+}
+
+// The row's rectangle lives in the owning process: asked for through a buffer there.
+int rowPoint(HWND view, int row) {
+  DWORD processId = 0;
+  GetWindowThreadProcessId(view, &processId);
+  const HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, processId);
+  if (process == nullptr) return 1;
+  auto* remote = VirtualAllocEx(process, nullptr, sizeof(RECT), MEM_COMMIT, PAGE_READWRITE);
+  RECT area{LVIR_LABEL, 0, 0, 0};
+  WriteProcessMemory(process, remote, &area, sizeof area, nullptr);
+  const bool found = SendMessageW(view, LVM_GETITEMRECT, row, reinterpret_cast<LPARAM>(remote)) != 0;
+  ReadProcessMemory(process, remote, &area, sizeof area, nullptr);
+  VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+  CloseHandle(process);
+  if (!found) return 1;
+  POINT middle{(area.left + area.right) / 2, (area.top + area.bottom) / 2};
+  ClientToScreen(view, &middle);
+  std::printf("%ld %ld\n", middle.x, middle.y);
+  return 0;
+}
+
+// WM_GETTEXT travels to the owning process (GetWindowText of another process's control
+// does not).
+int controlText(HWND control) {
+  wchar_t text[4096] = {};
+  SendMessageW(control, WM_GETTEXT, std::size(text), reinterpret_cast<LPARAM>(text));
+  print(text);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -288,6 +369,14 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (command == "grid") return grid(requireWindow(arg(2)), std::atoi(argv[3]));
+  if (command == "columns") return columns(requireWindow(arg(2)), std::atoi(argv[3]));
+  if (command == "point") return point(requireControl(arg(2), std::atoi(argv[3])));
+  if (command == "row-point") return rowPoint(requireControl(arg(2), std::atoi(argv[3])), std::atoi(argv[4]));
+  if (command == "text") return controlText(requireControl(arg(2), std::atoi(argv[3])));
+  if (command == "enabled") {
+    std::printf("%d\n", IsWindowEnabled(requireControl(arg(2), std::atoi(argv[3]))) ? 1 : 0);
+    return 0;
+  }
   std::fprintf(stderr, "unknown command %s\n", command.c_str());
   return 2;
 }

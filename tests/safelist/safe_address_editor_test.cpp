@@ -36,6 +36,9 @@ class SafeAddressWindow : public ::testing::Test {
 TEST_F(SafeAddressWindow, AddAndModifyCompareExactlyAndKeepTheGridSorted) {
   auto w = open({"zeta@example.org", "", "Anna@example.org"});
   EXPECT_EQ(w.rows(), (Rows{"Anna@example.org", "zeta@example.org"})) << "empty entries are not shown";
+  const auto c = w.captions();
+  EXPECT_EQ((Rows{c.title, c.label, c.header, c.add, c.modify, c.remove, c.import, c.exit}),
+            (Rows{"text 38", "text 39", "text 39", "text 40", "text 41", "text 42", "text 43", "text 22"}));
   w.setText("");
   EXPECT_EQ(w.InserisciEmail(), Outcome::Nothing);
   EXPECT_TRUE(shown().empty()) << "an empty text shows nothing";

@@ -1,0 +1,104 @@
+#include "win32/account_window.h"
+
+#include "win32/resource_ids.h"
+#include "win32/wide_text.h"
+
+namespace vorna::win32 {
+namespace {
+
+constexpr int kBoxes[] = {IDC_ACC_EMAIL, IDC_ACC_SERVER, IDC_ACC_PORT};
+constexpr int kLabels[] = {IDC_ACC_LABEL0, IDC_ACC_LABEL1, IDC_ACC_LABEL2};
+constexpr int kHandEntry[] = {IDC_ACC_EMAIL, IDC_ACC_SERVER, IDC_ACC_PORT, IDC_ACC_ADD, IDC_ACC_MODIFY, IDC_ACC_DELETE};
+
+}  // namespace
+
+void AccountWindow::open(HWND owner) {
+  createFrom(IDD_ACCOUNTS, owner);
+  ShowWindow(window(), SW_SHOWNORMAL);
+  SetForegroundWindow(window());
+}
+
+// Form_Load: captions, the grid's layout (the fifth column hidden), the rows, and which
+// controls the accounts found so far allow.
+void AccountWindow::onInit() {
+  takeOwnerIcon();
+  boxes_ = std::make_unique<MessageBoxDialogs>(window());
+  presenter_ = makePresenter_(*boxes_);
+  setCaptions();
+  grid_.emplace(item(IDC_ACC_GRID), nullptr, CellText::Ansi);
+  grid_->setColumns(presenter_->columnTitles(), {150, 120, 60, 60, 0});
+  showView();
+}
+
+void AccountWindow::setCaptions() {
+  const auto captions = presenter_->captions();
+  SetWindowTextW(window(), widen(captions.title).c_str());
+  const std::pair<int, const std::string&> buttons[] = {
+      {IDC_ACC_AUTO_CONFIG, captions.autoConfig}, {IDC_ACC_RESTORE, captions.restore}, {IDC_ACC_EXIT, captions.exit},
+      {IDC_ACC_ADD, captions.add},                {IDC_ACC_MODIFY, captions.modify},   {IDC_ACC_DELETE, captions.remove}};
+  for (const auto& [id, caption] : buttons) setItemText(id, caption);
+  const auto titles = presenter_->columnTitles();
+  for (int i = 0; i < 3; ++i) setItemText(kLabels[i], titles[static_cast<std::size_t>(i)]);
+}
+
+void AccountWindow::takeBoxes() {
+  for (int i = 0; i < 3; ++i) presenter_->setBox(i, itemAnsiText(kBoxes[i]));
+}
+
+void AccountWindow::showView() {
+  const auto& view = presenter_->view();
+  std::vector<ListGrid::Row> rows;
+  for (const auto& row : view.rows) rows.push_back({row.email, row.server, row.port, row.localPort, row.regKey});
+  drawing_ = true;
+  grid_->setRows(rows);
+  if (view.selectedRow > 0) grid_->select(view.selectedRow - 1);
+  drawing_ = false;
+  for (int i = 0; i < 3; ++i) {
+    if (itemAnsiText(kBoxes[i]) != view.boxes[static_cast<std::size_t>(i)]) {
+      setItemAnsiText(kBoxes[i], view.boxes[static_cast<std::size_t>(i)]);
+    }
+  }
+  enableItem(IDC_ACC_AUTO_CONFIG, view.autoConfigEnabled);
+  enableItem(IDC_ACC_RESTORE, view.restoreEnabled);
+  for (int id : kHandEntry) enableItem(id, view.handEntryEnabled);
+  moveFocusOffDisabled();
+}
+
+void AccountWindow::onCommand(int id, int code) {
+  if (code != BN_CLICKED) return;
+  switch (id) {
+    case IDC_ACC_ADD:
+      takeBoxes();
+      presenter_->InserisciAccountManuale();
+      break;
+    case IDC_ACC_MODIFY:
+      takeBoxes();
+      presenter_->ModificaAccountManuale();
+      break;
+    case IDC_ACC_DELETE: presenter_->EliminaAccountManuale(); break;
+    case IDC_ACC_AUTO_CONFIG: presenter_->cmd_auto_config_Click(); break;
+    case IDC_ACC_RESTORE: presenter_->cmd_ripristina_Click(); break;
+    case IDC_ACC_EXIT: destroy(); return;
+    default: return;
+  }
+  showView();
+}
+
+// MFGA_Click: a row chosen by mouse or keyboard.
+void AccountWindow::onNotify(const NMHDR& header) {
+  if (header.idFrom != IDC_ACC_GRID || header.code != LVN_ITEMCHANGED || drawing_) return;
+  const auto& change = reinterpret_cast<const NMLISTVIEW&>(header);
+  if ((change.uNewState & LVIS_SELECTED) == 0 || (change.uOldState & LVIS_SELECTED) != 0) return;
+  presenter_->MFGA_Click(change.iItem + 1);
+  const auto& view = presenter_->view();
+  if (view.selectedRow != change.iItem + 1) return;  // a row found in the mail client
+  for (int i = 0; i < 3; ++i) setItemAnsiText(kBoxes[i], view.boxes[static_cast<std::size_t>(i)]);
+}
+
+void AccountWindow::onDestroy() {
+  grid_.reset();
+  presenter_.reset();
+  boxes_.reset();
+}
+
+}  // namespace vorna::win32

@@ -1,0 +1,66 @@
+#pragma once
+// The one window procedure of VORNA.exe's modeless dialogs. A window class derives from
+// DialogWindow, creates itself from its dialog resource and answers the events it
+// cares about; the procedure finds the object through the user-data pointer written
+// once, when the dialog is created.
+#include <windows.h>
+#include <commctrl.h>
+
+#include <string>
+
+namespace vorna::win32 {
+
+class DialogWindow {
+ public:
+  DialogWindow() = default;
+  virtual ~DialogWindow();
+  DialogWindow(const DialogWindow&) = delete;
+  DialogWindow& operator=(const DialogWindow&) = delete;
+
+  HWND window() const { return window_; }
+  bool isOpen() const { return window_ != nullptr; }
+  // Closes the window as its close button does.
+  void close() {
+    if (isOpen()) onClose();
+  }
+  // Closes the window at once; the object stays and can create it again.
+  void destroy();
+  // The dialog keys (Tab, the underlined letters, Return, Escape) of this window,
+  // inside the program's message loop.
+  virtual bool translate(MSG& message);
+
+ protected:
+  // Creates the dialog from the program's resources, hidden or shown as the resource
+  // says; onInit has run when this returns.
+  void createFrom(int resourceId, HWND owner);
+
+  virtual void onInit() {}
+  virtual void onCommand(int /*id*/, int /*code*/) {}
+  virtual void onNotify(const NMHDR& /*header*/) {}
+  virtual void onTimer(UINT_PTR /*timer*/) {}
+  // The close button, Escape and Alt+F4: the window goes.
+  virtual void onClose() { destroy(); }
+  // The window is going; the object is still whole.
+  virtual void onDestroy() {}
+
+  HWND item(int id) const { return GetDlgItem(window_, id); }
+  void setItemText(int id, const std::string& text) const;
+  std::string itemText(int id) const;
+  // The same for what the settings files hold, in the ANSI code page.
+  void setItemAnsiText(int id, const std::string& bytes) const;
+  std::string itemAnsiText(int id) const;
+  void enableItem(int id, bool enabled) const { EnableWindow(item(id), enabled ? TRUE : FALSE); }
+  // After controls were disabled: the focus leaves a disabled one for the next control,
+  // so the keyboard keeps working in the window.
+  void moveFocusOffDisabled() const;
+  // The program's small icon, from the owner's window class.
+  void takeOwnerIcon() const;
+
+ private:
+  static INT_PTR CALLBACK procedure(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+  INT_PTR handle(UINT message, WPARAM wParam, LPARAM lParam);
+
+  HWND window_ = nullptr;
+};
+
+}  // namespace vorna::win32

@@ -1,0 +1,104 @@
+#include "win32/safe_address_window.h"
+
+#include <commdlg.h>
+
+#include "win32/resource_ids.h"
+#include "win32/wide_text.h"
+
+namespace vorna::win32 {
+
+SafeAddressWindow::~SafeAddressWindow() { close(); }  // the list is written however the window goes
+
+void SafeAddressWindow::open(HWND owner) {
+  createFrom(IDD_SAFE_ADDRESSES, owner);
+  ShowWindow(window(), SW_SHOWNORMAL);
+  SetForegroundWindow(window());
+}
+
+// Form_Load: captions, the grid's header, the sorted rows.
+void SafeAddressWindow::onInit() {
+  takeOwnerIcon();
+  boxes_ = std::make_unique<MessageBoxDialogs>(window());
+  editor_ = makeEditor_(*boxes_);
+  setCaptions();
+  grid_.emplace(item(IDC_SAFE_GRID), nullptr, CellText::Ansi);
+  RECT area{};
+  GetClientRect(item(IDC_SAFE_GRID), &area);
+  grid_->setColumns({editor_->captions().header}, {area.right - area.left - GetSystemMetrics(SM_CXVSCROLL)});
+  showRows();
+}
+
+void SafeAddressWindow::setCaptions() {
+  const auto captions = editor_->captions();
+  SetWindowTextW(window(), widen(captions.title).c_str());
+  const std::pair<int, const std::string&> texts[] = {
+      {IDC_SAFE_LABEL, captions.label},   {IDC_SAFE_ADD, captions.add},       {IDC_SAFE_MODIFY, captions.modify},
+      {IDC_SAFE_DELETE, captions.remove}, {IDC_SAFE_IMPORT, captions.import}, {IDC_SAFE_EXIT, captions.exit}};
+  for (const auto& [id, caption] : texts) setItemText(id, caption);
+}
+
+void SafeAddressWindow::showRows() {
+  std::vector<ListGrid::Row> rows;
+  for (const auto& address : editor_->rows()) rows.push_back({address});
+  drawing_ = true;
+  grid_->setRows(rows);
+  drawing_ = false;
+}
+
+void SafeAddressWindow::onCommand(int id, int code) {
+  if (code != BN_CLICKED) return;
+  editor_->setText(itemAnsiText(IDC_SAFE_EMAIL));
+  switch (id) {
+    case IDC_SAFE_ADD: editor_->InserisciEmail(); break;
+    case IDC_SAFE_MODIFY: editor_->ModificaEmail(); break;
+    case IDC_SAFE_DELETE: editor_->EliminaEmail(); break;
+    case IDC_SAFE_IMPORT: cmd_importa_Click(); break;
+    case IDC_SAFE_EXIT: onClose(); return;
+    default: return;
+  }
+  showRows();
+}
+
+// MFGA_Click: a row chosen by mouse or keyboard.
+void SafeAddressWindow::onNotify(const NMHDR& header) {
+  if (header.idFrom != IDC_SAFE_GRID || header.code != LVN_ITEMCHANGED || drawing_) return;
+  const auto& change = reinterpret_cast<const NMLISTVIEW&>(header);
+  if ((change.uNewState & LVIS_SELECTED) == 0 || (change.uOldState & LVIS_SELECTED) != 0) return;
+  editor_->MFGA_Click(change.iItem + 1);
+  setItemAnsiText(IDC_SAFE_EMAIL, editor_->text());
+}
+
+void SafeAddressWindow::cmd_importa_Click() {
+  if (const auto path = askForCsvFile()) editor_->Importa_Email_Sicure(*path);
+}
+
+std::optional<std::string> SafeAddressWindow::askForCsvFile() {
+  wchar_t file[MAX_PATH * 4] = {};
+  const std::wstring start = widen(programFolder_);
+  OPENFILENAMEW dialog{};
+  dialog.lStructSize = sizeof dialog;
+  dialog.hwndOwner = window();
+  dialog.lpstrFilter = L"*.csv\0*.csv\0";
+  dialog.lpstrFile = file;
+  dialog.nMaxFile = static_cast<DWORD>(std::size(file));
+  dialog.lpstrInitialDir = start.c_str();
+  dialog.lpstrDefExt = L"csv";
+  dialog.Flags = OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR | OFN_EXPLORER;
+  if (!GetOpenFileNameW(&dialog) || file[0] == L'\0') return std::nullopt;
+  return narrow(file);
+}
+
+// Form_Unload: the list is written and reloaded (a failure is shown by the editor and
+// the old list stays), then the window goes.
+void SafeAddressWindow::onClose() {
+  editor_->Form_Unload();
+  destroy();
+}
+
+void SafeAddressWindow::onDestroy() {
+  grid_.reset();
+  editor_.reset();
+  boxes_.reset();
+}
+
+}  // namespace vorna::win32

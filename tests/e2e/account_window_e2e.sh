@@ -1,0 +1,144 @@
+#!/usr/bin/env bash
+# The account window of VORNA.exe under Wine, driven as a person would: opened from the
+# Options menu, two accounts typed in by hand (served at once on 7501 and 7502), the
+# duplicate and delete messages, automatic configuration against Wine's registry, then
+# restore, in English and in Italian. Screenshots go to <shots>.
+# Usage: account_window_e2e.sh <VORNA.exe> <ui_driver.exe> <shots> <wine>
+set -euo pipefail
+program="$1"; driver="$2"; shots="$3"; wine="$4"
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+folder="$(mktemp -d)"
+offset=$((40000 + RANDOM % 16000))
+pop_port=$((offset + 110)); control_port=$((offset + 7000))
+port1=$((offset + 7501)); port2=$((offset + 7502))
+desktop="vorna-accounts-$offset"
+export UI_DESKTOP="$desktop" VORNA_PORT_OFFSET="$offset" VORNA_DNS_PORT=$((offset + 53))
+source "$root/tests/e2e/desktop_session.sh"
+mkdir -p "$shots"
+cp "$program" "$folder/"
+title="Account configuration"
+# Control identifiers of the window (its dialog resource).
+GRID=131 EMAIL=135 SERVER=136 PORT=137 ADD=138 DELETE=140 AUTO=141 RESTORE=142
+
+accounts='HKCU\Software\Microsoft\Internet Account Manager\Accounts'
+mailto='HKCR\mailto\shell\open\command'
+reg() { "$wine" reg "$@" >/dev/null 2>&1; }
+value() {  # the data of a registry value as reg query prints it
+  "$wine" reg query "$1" /v "$2" 2>/dev/null | tr -d '\r' | awk -v n="$2" '$0 ~ n { print $NF }'
+}
+saved_mailto="$("$wine" reg query "$mailto" /ve 2>/dev/null | tr -d '\r' | sed -n 's/.*REG_SZ *//p' || true)"
+server_pid=""
+cleanup() {
+  stop_filter
+  [[ -n "$server_pid" ]] && kill "$server_pid" 2>/dev/null
+  reg delete 'HKCU\Software\Microsoft\Internet Account Manager' /f || true
+  if [[ -n "$saved_mailto" ]]; then reg add "$mailto" /ve /d "$saved_mailto" /f || true; else reg delete "$mailto" /ve /f || true; fi
+  rm -rf "$folder"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*"; shot "account-window-failure" || true; [[ -f "$folder/VORNA.LOG" ]] && cat "$folder/VORNA.LOG"; exit 1; }
+box_says() {  # box_says <expected text>: the next message box says it and is answered OK
+  local shown; shown="$(drive box VORNA ok 20)" || fail "no message box (expected: $1)"
+  [[ "$(tr -d '\r' <<<"$shown")" == "$1" ]] || fail "box said: $shown (expected: $1)"
+}
+grid_rows() { drive grid "$title" $GRID | tr -d '\r'; }
+accounts_section() { sed -n '/^\[Accounts\]/,$p' "$folder/VORNA.INI" | tr -d '\r'; }
+
+reg delete 'HKCU\Software\Microsoft\Internet Account Manager' /f || true
+reg add "$mailto" /ve /d '"C:\Program Files\Outlook Express\msimn.exe" /mailurl:%1' /f
+reg add "$accounts\\00000001" /v "POP3 Server" /d 127.0.0.1 /f
+reg add "$accounts\\00000001" /v "POP3 Port" /t REG_DWORD /d "$pop_port" /f
+reg add "$accounts\\00000001" /v "SMTP Email Address" /d me@example.org /f
+python3 "$root/demo/pop3_server.py" "$pop_port" "$root/demo/mailbox" >/dev/null 2>&1 &
+server_pid=$!
+
+echo "--- first start, the account question answered No: nothing is served"
+printf '[VORNA]\r\nLanguage=2\r\nDNSServer=127.0.0.1\r\n' >"$folder/VORNA.INI"
+start_filter
+drive box VORNA no 60 >/dev/null || fail "no account question"
+wait_for 30 listening $control_port || fail "the filter does not run"
+closed $port1 || fail "7501 listens without an account"
+
+echo "--- Options, Account configuration: hand entry offered, restore not"
+drive tray-dblclick
+drive keys main alt+o c
+drive wait "$title" 10 || fail "the window did not open"
+enabled "$title" $AUTO || fail "auto config disabled"
+! enabled "$title" $RESTORE || fail "restore enabled without detected accounts"
+enabled "$title" $EMAIL && enabled "$title" $ADD || fail "hand entry disabled"
+columns="$(drive columns "$title" $GRID | tr -d '\r')"
+grep -q '^Email | ' <<<"$columns" && grep -q '^VORNA Port  | ' <<<"$columns" || fail "columns: $columns"
+[[ "$(tail -1 <<<"$columns")" == " | 0" ]] || fail "the fifth column is not hidden: $columns"
+
+echo "--- two accounts typed in: served at once"
+type_into "$title" $EMAIL anna@example.org
+type_into "$title" $SERVER 127.0.0.1
+type_into "$title" $PORT "$pop_port"
+click_control "$title" $ADD
+[[ "$(grid_rows)" == "anna@example.org | 127.0.0.1 | $pop_port | 7501 | 00000000" ]] || fail "grid: $(grid_rows)"
+wait_for 10 listening $port1 || fail "the new account is not served on $port1"
+click_control "$title" $ADD
+box_says "One account with this data is already inserted."
+type_into "$title" $EMAIL bruno@example.org
+click_control "$title" $ADD
+wait_for 10 listening $port2 || fail "the second account is not served on $port2"
+[[ "$(grid_rows | sed -n 2p)" == "bruno@example.org | 127.0.0.1 | $pop_port | 7502 | 00000000" ]] || fail "grid: $(grid_rows)"
+grep -q $'^RegKey02=00000000\r$' "$folder/VORNA.INI" || fail "VORNA.INI: $(cat "$folder/VORNA.INI")"
+shot account-window-hand-entry
+greeting="$(timeout 10 python3 -c '
+import socket, sys
+s = socket.create_connection(("127.0.0.1", int(sys.argv[1])), timeout=5)
+print(s.makefile("rb").readline().decode().strip()); s.sendall(b"QUIT\r\n")' $port1)" || fail "no session through $port1"
+[[ "$greeting" == "+OK demo POP3 server ready"* ]] || fail "through $port1: $greeting"
+
+echo "--- only the last row can be deleted"
+click_row "$title" $GRID 0
+[[ "$(control_text "$title" $EMAIL)" == anna@example.org ]] || fail "the chosen row did not fill the boxes"
+click_control "$title" $DELETE
+box_says "You can delete only last item from the list."
+click_row "$title" $GRID 1
+click_control "$title" $DELETE
+[[ "$(grid_rows | wc -l)" == 1 ]] || fail "grid after delete: $(grid_rows)"
+wait_for 10 closed $port2 || fail "$port2 still listens after the delete"
+listening $port1 || fail "$port1 closed by the delete"
+
+echo "--- auto config: the mail client's account is found and pointed at the filter"
+click_control "$title" $AUTO
+wait_for 10 test "$(value "$accounts\\00000001" "POP3 Server")" == localhost || fail "the registry was not rewritten"
+[[ "$(grid_rows)" == "me@example.org | 127.0.0.1 | $pop_port | 7501 | 00000001" ]] || fail "grid after auto config: $(grid_rows)"
+grep -q $'^Detected=1\r$' "$folder/VORNA.INI" || fail "Detected not set: $(cat "$folder/VORNA.INI")"
+
+echo "--- opened again: a detected account allows restore and nothing else"
+drive keys "$title" escape
+drive gone "$title" 10 || fail "Escape did not close the window"
+drive keys main alt+o c
+drive wait "$title" 10 || fail "the window did not open again"
+! enabled "$title" $AUTO || fail "auto config enabled with Detected=1"
+enabled "$title" $RESTORE || fail "restore disabled with a detected account"
+! enabled "$title" $EMAIL || ! enabled "$title" $ADD || fail "hand entry enabled with a detected account"
+[[ "$(grid_rows)" == "me@example.org | 127.0.0.1 | $pop_port | 7501 | 00000001" ]] || fail "grid: $(grid_rows)"
+shot account-window-detected
+
+echo "--- restore: the registry gets its server back, the file only Detected=0"
+click_control "$title" $RESTORE
+box_says "Account restored with the original definition."
+box_says "Restart the email client to give back it effective."
+box_says $'Warning!!! From now VORNA is inactive.\nDon\'t will be possible receive electronic mails.'
+[[ "$(value "$accounts\\00000001" "POP3 Server")" == 127.0.0.1 ]] || fail "the registry was not restored"
+[[ "$(value "$accounts\\00000001" "POP3 Timeout")" == 0x3c ]] || fail "timeout not 60 after restore"
+[[ "$(accounts_section)" == $'[Accounts]\nDetected=0' ]] || fail "Accounts section: $(accounts_section)"
+[[ -z "$(grid_rows)" ]] || fail "grid after restore: $(grid_rows)"
+enabled "$title" $AUTO || fail "auto config disabled after restore"
+wait_for 10 closed $port1 || fail "$port1 still listens after restore"
+
+echo "--- in Italian"
+drive keys "$title" escape
+drive gone "$title" 10 || fail "Escape did not close the window"
+drive keys main alt+o l i
+drive keys main alt+o c
+drive wait "Configurazione account" 10 || fail "no Italian window"
+enabled "Configurazione account" $AUTO || fail "auto config disabled on reopening after restore"
+shot account-window-italian
+stop_filter
+drive gone main 20 || fail "the control command did not end the filter"
+echo "account window: OK"
