@@ -1,0 +1,110 @@
+#!/usr/bin/env bash
+# The safe-address window of VORNA.exe under Wine, driven as a person would: opened from
+# the Options menu, a CSV file imported through the system's file-open dialog, addresses
+# added, changed and deleted, the duplicate message; closing writes VORNA.TXT and the
+# running filter judges the next message with the new list. Addresses outside ASCII
+# travel in the ANSI code page. Screenshots go to <shots>.
+# Usage: safe_window_e2e.sh <VORNA.exe> <ui_driver.exe> <shots> <wine>
+set -euo pipefail
+program="$1"; driver="$2"; shots="$3"; wine="$4"
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+folder="$(mktemp -d)"
+offset=$((40000 + RANDOM % 16000))
+pop_port=$((offset + 110)); control_port=$((offset + 7000)); filter_port=$((offset + 7501))
+desktop="vorna-safe-$offset"
+export UI_DESKTOP="$desktop" VORNA_PORT_OFFSET="$offset" VORNA_DNS_PORT=$((offset + 53))
+source "$root/tests/e2e/desktop_session.sh"
+mkdir -p "$shots" "$folder/mailbox"
+cp "$program" "$folder/"
+title="Safe email addresses"
+# Control identifiers of the window (its dialog resource).
+EMAIL=152 GRID=153 ADD=154 MODIFY=155 DELETE=156 IMPORT=157 EXIT=158
+server_pid=""
+cleanup() { stop_filter; [[ -n "$server_pid" ]] && kill "$server_pid" 2>/dev/null; rm -rf "$folder"; }
+trap cleanup EXIT
+fail() { echo "FAIL: $*"; shot safe-window-failure || true; [[ -f "$folder/VORNA.LOG" ]] && cat "$folder/VORNA.LOG"; exit 1; }
+grid_rows() { drive grid "$title" $GRID | tr -d '\r'; }
+subject_through_filter() {  # the Subject line of message 1 fetched through the filter
+  timeout 20 python3 - "$filter_port" <<'PY'
+import socket, sys
+s = socket.create_connection(("127.0.0.1", int(sys.argv[1])), timeout=15)
+f = s.makefile("rb")
+f.readline()
+s.sendall(b"USER me\r\nPASS pw\r\nRETR 1\r\n")
+f.readline(); f.readline(); f.readline()
+subject = None
+for line in iter(f.readline, b".\r\n"):
+    if line.startswith(b"Subject:"):
+        subject = line.decode().strip()
+s.sendall(b"QUIT\r\n")
+print(subject)
+PY
+}
+
+# Mail with a keyword: tagged, unless the sender is safe.
+printf 'From: Someone <someone@example.com>\r\nTo: me@example.net\r\nSubject: Prices\r\n\r\nCheap viagra today.\r\n' \
+  >"$folder/mailbox/1.eml"
+python3 "$root/demo/pop3_server.py" "$pop_port" "$folder/mailbox" >/dev/null 2>&1 &
+server_pid=$!
+printf '[VORNA]\r\nLanguage=2\r\nDNSServer=127.0.0.1\r\n[Accounts]\r\nDetected=1\r\nRegKey01=00000000\r\nServer01=127.0.0.1\r\nPortNr01=%s\r\nEmailA01=me@example.net\r\n' \
+  "$pop_port" >"$folder/VORNA.INI"
+printf 'zeta@example.org\r\n' >"$folder/VORNA.TXT"
+# A CSV export: names, addresses (one in the ANSI code page) and towns; a field with an
+# at sign but no dot is no address.
+printf 'Name,Email,Town\r\nBruno,bruno@example.org,Roma\r\n"Rossi, Carla",carla@example.net,Milano\r\nM\xfcller,m\xfcller@example.de,Bonn\r\nX,nodot@example,Y\r\n' \
+  >"$folder/contacts.csv"
+
+start_filter
+wait_for 60 listening $filter_port || fail "the filter does not serve $filter_port"
+[[ "$(subject_through_filter)" == "Subject: VORNA:"* ]] || fail "not tagged before: $(subject_through_filter)"
+
+echo "--- Options, Safe email addresses: the list as the file has it"
+drive tray-dblclick
+drive keys main alt+o down enter
+drive wait "$title" 10 || fail "the window did not open"
+[[ "$(grid_rows)" == zeta@example.org ]] || fail "grid: $(grid_rows)"
+
+echo "--- import through the file-open dialog replaces the grid"
+click_control "$title" $IMPORT
+drive wait Open 10 || fail "no file-open dialog"
+shot safe-window-import-dialog
+xdotool type --delay 25 contacts.csv
+xdotool key Return
+drive gone Open 10 || fail "the file-open dialog stayed"
+expected="$(printf 'bruno@example.org\ncarla@example.net\nmüller@example.de')"
+[[ "$(grid_rows)" == "$expected" ]] || fail "grid after import: $(grid_rows)"
+
+echo "--- add, the duplicate message, modify, delete"
+type_into "$title" $EMAIL someone@example.com
+click_control "$title" $ADD
+click_control "$title" $ADD
+shown="$(drive box VORNA ok 20)" || fail "no duplicate message"
+[[ "$shown" == "One account with this data is already inserted." ]] || fail "box: $shown"
+click_row "$title" $GRID 1
+[[ "$(control_text "$title" $EMAIL)" == carla@example.net ]] || fail "the chosen row did not fill the box"
+type_into "$title" $EMAIL carla@example.com
+click_control "$title" $MODIFY
+click_row "$title" $GRID 0
+click_control "$title" $DELETE
+expected="$(printf 'carla@example.com\nmüller@example.de\nsomeone@example.com')"
+[[ "$(grid_rows)" == "$expected" ]] || fail "grid: $(grid_rows)"
+shot safe-window-english
+
+echo "--- Exit writes VORNA.TXT; the next message is judged with it"
+click_control "$title" $EXIT
+drive gone "$title" 10 || fail "Exit did not close the window"
+printf 'carla@example.com\r\nm\xfcller@example.de\r\nsomeone@example.com\r\n' >"$folder/expected.txt"
+cmp -s "$folder/expected.txt" "$folder/VORNA.TXT" || fail "VORNA.TXT: $(od -c "$folder/VORNA.TXT")"
+wait_for 5 test "$(subject_through_filter)" == "Subject: Prices" || fail "still tagged: $(subject_through_filter)"
+
+echo "--- in Italian; the end of the program writes the open window's list"
+drive keys main alt+o l i
+drive keys main alt+o down enter
+drive wait "Indirizzi email sicuri" 10 || fail "no Italian window"
+type_into "Indirizzi email sicuri" $EMAIL late@example.org
+click_control "Indirizzi email sicuri" $ADD
+shot safe-window-italian
+stop_filter
+drive gone main 20 || fail "the control command did not end the filter"
+grep -q $'^late@example.org\r$' "$folder/VORNA.TXT" || fail "the open window's list was not written: $(od -c "$folder/VORNA.TXT")"
+echo "safe-address window: OK"
