@@ -12,6 +12,7 @@
 #include "net/blocklist_service.h"
 #include "net/pop3_proxy.h"
 #include "net/run_loop.h"
+#include "net/version_client.h"
 #include "accounts/accounts_command.h"
 #include "safelist/safe_command.h"
 #include "language/texts.h"
@@ -135,6 +136,21 @@ int run(fs::StdFileSystem& files, const settings::ProgramFolder& folder, Dialogs
     proxy.setSafeAddresses(list.EmailSicure);
     std::cout << "safe addresses changed: " << list.NumEmailSicure() << std::endl;
   });
+
+  // The version check, only with a server of the user's choice: no updater on Linux, so
+  // its outcome is one line.
+  net::VersionClient versionClient(io);
+  if (const auto& configured = state->settings.VersionServer; !configured.empty()) {
+    const version::Request request{state->clientIdentifier, state->VersioneProgramma, state->VersioneDati};
+    const auto server = net::parseVersionServer(configured);
+    if (!server) {
+      std::cout << "version check: VersionServer is not address:port: " << configured << std::endl;
+    } else {
+      versionClient.Colloquio_VORNAServer(*server, request, [&state](const version::CheckOutcome& outcome) {
+        std::cout << version::outcomeLine(outcome, state->VersioneProgramma, state->VersioneDati) << std::endl;
+      });
+    }
+  }
 
   asio::signal_set stop(io, SIGINT, SIGTERM);
   stop.async_wait([&io](std::error_code, int) { io.stop(); });

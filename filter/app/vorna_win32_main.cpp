@@ -15,8 +15,9 @@
 #include "startup/escaped_exception.h"
 #include "startup/program_state.h"
 #include "startup/program_version.h"
-#include "vorna_build_version.h"
 #include "safelist/safe_address_editor.h"
+#include "version/version_check.h"
+#include "vorna_build_version.h"
 #include "win32/account_window.h"
 #include "win32/engine.h"
 #include "win32/host_info.h"
@@ -26,6 +27,7 @@
 #include "win32/registry.h"
 #include "win32/safe_address_window.h"
 #include "win32/single_instance.h"
+#include "win32/updater.h"
 
 using namespace vorna;
 
@@ -40,6 +42,24 @@ int runMessageLoop(win32::MainWindow& window, std::initializer_list<win32::Dialo
     DispatchMessageW(&message);
   }
   return static_cast<int>(message.wParam);
+}
+
+// The version check runs on the engine while mail is served; its outcome comes back to
+// this thread, which asks the user and hands over to the updater on Yes.
+void checkVersion(const startup::ProgramState& state, win32::Engine& engine, win32::MainWindow& window,
+                  Dialogs& dialogs, const settings::ProgramFolder& folder) {
+  const auto& configured = state.settings.VersionServer;
+  const auto server = net::parseVersionServer(configured.empty() ? std::string(VORNA_VERSION_SERVER) : configured);
+  const version::Request request{state.clientIdentifier, state.VersioneProgramma, state.VersioneDati};
+  auto act = [&state, &window, &dialogs, &folder](const version::CheckOutcome& outcome) {
+    const version::UpdateOffer offer{dialogs, [&state](int entry) { return state.text(entry); },
+                                     state.settings.Language, state.VersioneProgramma, state.VersioneDati,
+                                     [&folder] { return win32::startUpdater(folder); }};
+    if (version::offerUpdate(outcome, offer)) window.end();
+  };
+  // A server setting that is no address and port cannot be reached.
+  if (!server) return act({version::Exchange::Unreachable, {}});
+  engine.checkVersion(*server, request, std::move(act));
 }
 
 // Start-up, the windows and the engine, then the message loop until the program ends.
@@ -131,7 +151,7 @@ int run(fs::StdFileSystem& files, const clock::Clock& clock, const settings::Pro
                                      static_cast<std::uint16_t>(env::environmentNumber("VORNA_DNS_PORT", 53)), offset,
                                      {settings::maxMessageBytes(state->settings)}});
   if (failure) errors.Scrivi_Log(*failure, startup::mainRoutineText(*failure));
-  // The version check with the vendor's server comes here, with the version check.
+  checkVersion(*state, engine, window, dialogs, folder);
   return runMessageLoop(window, {&accountWindow, &safeWindow});
 }
 

@@ -8,7 +8,8 @@ namespace vorna::settings {
 Settings Carica_Impostazioni(profile::ProfileStore& store, const ProgramFolder& folder) {
   const auto path = folder.file(kSettingsFile);
   return {Leggi_INI(store, kMainSection, "Language", path), Leggi_INI(store, kMainSection, "DNSServer", path),
-          Leggi_INI(store, kAccountsSection, "Detected", path), Leggi_INI(store, kMainSection, "MaxMessageMB", path)};
+          Leggi_INI(store, kAccountsSection, "Detected", path), Leggi_INI(store, kMainSection, "MaxMessageMB", path),
+          Leggi_INI(store, kMainSection, "VersionServer", path)};
 }
 
 std::size_t maxMessageBytes(const Settings& settings) {

@@ -17,6 +17,7 @@ struct Settings {
   std::string DNSServer;  // dotted IPv4 address, used as it stands
   std::string Detected;   // "0" accounts not redirected, "1" redirected
   std::string MaxMessageMB;  // largest message held for analysis, in MB; empty: the default
+  std::string VersionServer; // "address:port" of the version server; empty: the built-in one
 };
 
 inline constexpr std::size_t kDefaultMaxMessageMB = 256;
@@ -24,7 +25,7 @@ inline constexpr std::size_t kDefaultMaxMessageMB = 256;
 // MaxMessageMB in bytes: a positive decimal number of MB (at most 4096), else the default.
 std::size_t maxMessageBytes(const Settings& settings);
 
-// Reads the three settings from VORNA.INI as they are, without defaults.
+// Reads the settings from VORNA.INI as they are, without defaults.
 Settings Carica_Impostazioni(profile::ProfileStore& store, const ProgramFolder& folder);
 
 // The default language for the value of the ProgramFiles variable (none when unset):

@@ -14,7 +14,8 @@ Engine::Engine(UiDispatcher& ui, Dialogs& engineDialogs, settings::ErrorReporter
       dns_(io_, engineDialogs),
       blocklists_(io_, dns_, [this](const analysis::BlocklistRow& row) {
         ui_.post([this, row] { events_.blocklistRow(row); });
-      }) {
+      }),
+      versionClient_(io_) {
   net::ProxyEvents proxyEvents;
   proxyEvents.lamp = [this](net::Lamp lamp, net::LampImage image) {
     ui_.post([this, lamp, image] { events_.lamp(lamp, image); });
@@ -67,6 +68,15 @@ void Engine::setSafeAddresses(std::vector<std::string> addresses) {
   asio::post(io_, [this, addresses = std::move(addresses)]() mutable { proxy_->setSafeAddresses(std::move(addresses)); });
 }
 
+void Engine::checkVersion(const net::VersionServer& server, const version::Request& request,
+                          std::function<void(const version::CheckOutcome&)> done) {
+  asio::post(io_, [this, server, request, done = std::move(done)] {
+    versionClient_.Colloquio_VORNAServer(server, request, [this, done](const version::CheckOutcome& outcome) {
+      ui_.post([done, outcome] { done(outcome); });
+    });
+  });
+}
+
 void Engine::reset() {
   asio::post(io_, [this] { proxy_->Reset_Socket(); });
 }
@@ -74,7 +84,8 @@ void Engine::reset() {
 void Engine::requestSocketStates(std::function<void(const controlpanel::SocketStates&)> done) {
   asio::post(io_, [this, done = std::move(done)] {
     const auto proxy = proxy_->socketStates();
-    controlpanel::SocketStates states{proxy.accounts, proxy.upstream, dns_.stateCode(), net::kClosed, proxy.control};
+    controlpanel::SocketStates states{proxy.accounts, proxy.upstream, dns_.stateCode(), versionClient_.stateCode(),
+                                      proxy.control};
     ui_.post([done, states] { done(states); });
   });
 }

@@ -15,6 +15,7 @@
 #include "net/blocklist_service.h"
 #include "net/dns_client.h"
 #include "net/pop3_proxy.h"
+#include "net/version_client.h"
 #include "settings/error_report.h"
 #include "win32/ui_dispatcher.h"
 
@@ -56,6 +57,9 @@ class Engine {
   void updateAccounts(const settings::AccountTable& accounts);
   // Later messages are judged with these safe addresses.
   void setSafeAddresses(std::vector<std::string> addresses);
+  // Colloquio_VORNAServer on the engine; done gets the outcome on the UI thread.
+  void checkVersion(const net::VersionServer& server, const version::Request& request,
+                    std::function<void(const version::CheckOutcome&)> done);
   void reset();  // Reset_Socket
   // The sockets' state codes, handed to done on the UI thread.
   void requestSocketStates(std::function<void(const controlpanel::SocketStates&)> done);
@@ -71,6 +75,7 @@ class Engine {
   net::DnsClient dns_;
   net::BlocklistService blocklists_;
   std::unique_ptr<net::Pop3Proxy> proxy_;
+  net::VersionClient versionClient_;
   std::thread thread_;
 };
 

@@ -10,7 +10,7 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 folder="$(mktemp -d)"
 offset=$((40000 + RANDOM % 16000))
 pop_port=$((offset + 110)); control_port=$((offset + 7000))
-port1=$((offset + 7501)); port2=$((offset + 7502))
+port1=$((offset + 7501)); port2=$((offset + 7502)); version_port=$((offset + 300))
 desktop="vorna-accounts-$offset"
 export UI_DESKTOP="$desktop" VORNA_PORT_OFFSET="$offset" VORNA_DNS_PORT=$((offset + 53))
 source "$root/tests/e2e/desktop_session.sh"
@@ -27,10 +27,11 @@ value() {  # the data of a registry value as reg query prints it
   "$wine" reg query "$1" /v "$2" 2>/dev/null | tr -d '\r' | awk -v n="$2" '$0 ~ n { print $NF }'
 }
 saved_mailto="$("$wine" reg query "$mailto" /ve 2>/dev/null | tr -d '\r' | sed -n 's/.*REG_SZ *//p' || true)"
-server_pid=""
+server_pid=""; version_pid=""
 cleanup() {
   stop_filter
   [[ -n "$server_pid" ]] && kill "$server_pid" 2>/dev/null
+  [[ -n "$version_pid" ]] && kill "$version_pid" 2>/dev/null
   reg delete 'HKCU\Software\Microsoft\Internet Account Manager' /f || true
   if [[ -n "$saved_mailto" ]]; then reg add "$mailto" /ve /d "$saved_mailto" /f || true; else reg delete "$mailto" /ve /f || true; fi
   rm -rf "$folder"
@@ -51,9 +52,13 @@ reg add "$accounts\\00000001" /v "POP3 Port" /t REG_DWORD /d "$pop_port" /f
 reg add "$accounts\\00000001" /v "SMTP Email Address" /d me@example.org /f
 python3 "$root/demo/pop3_server.py" "$pop_port" "$root/demo/mailbox" >/dev/null 2>&1 &
 server_pid=$!
+# The version server answers that it knows nothing newer: no question at start-up.
+python3 "$root/tests/e2e/version_server.py" "$version_port" 'reply:1|99.99.99|99.99.99' >/dev/null 2>&1 &
+version_pid=$!
+for _ in $(seq 100); do (exec 3<>/dev/tcp/127.0.0.1/$version_port) 2>/dev/null && break; sleep 0.05; done
 
 echo "--- first start, the account question answered No: nothing is served"
-printf '[VORNA]\r\nLanguage=2\r\nDNSServer=127.0.0.1\r\n' >"$folder/VORNA.INI"
+printf '[VORNA]\r\nLanguage=2\r\nDNSServer=127.0.0.1\r\nVersionServer=127.0.0.1:'"$version_port"'\r\n' >"$folder/VORNA.INI"
 start_filter
 drive box VORNA no 60 >/dev/null || fail "no account question"
 wait_for 30 listening $control_port || fail "the filter does not run"

@@ -10,15 +10,16 @@ program="$1"; shift
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 folder="$(mktemp -d)"
 offset=$((40000 + RANDOM % 16000))
-pop_port=$((offset + 110)); control_port=$((7000 + offset))
+pop_port=$((offset + 110)); control_port=$((7000 + offset)); version_port=$((offset + 300))
 accounts='HKCU\Software\Microsoft\Internet Account Manager\Accounts'
 mailto='HKCR\mailto\shell\open\command'
-pid=""; server_pid=""
+pid=""; server_pid=""; version_pid=""
 saved_mailto=""
 forget_accounts() { "$@" reg delete 'HKCU\Software\Microsoft\Internet Account Manager' /f >/dev/null 2>&1 || true; }
 cleanup() {
   if [[ -n "$pid" ]]; then kill "$pid" 2>/dev/null || true; fi
   if [[ -n "$server_pid" ]]; then kill "$server_pid" 2>/dev/null || true; fi
+  if [[ -n "$version_pid" ]]; then kill "$version_pid" 2>/dev/null || true; fi
   forget_accounts "$@"
   if [[ -n "$saved_mailto" ]]; then
     "$@" reg add "$mailto" /ve /d "$saved_mailto" /f >/dev/null 2>&1 || true
@@ -47,9 +48,13 @@ saved_mailto="$("$@" reg query "$mailto" /ve 2>/dev/null | tr -d '\r' | sed -n '
 
 python3 "$root/demo/pop3_server.py" "$pop_port" "$root/demo/mailbox" >/dev/null 2>&1 &
 server_pid=$!
+# The version server answers that it knows nothing newer: no question at start-up.
+python3 "$root/tests/e2e/version_server.py" "$version_port" 'reply:1|99.99.99|99.99.99' >/dev/null 2>&1 &
+version_pid=$!
+for _ in $(seq 100); do (exec 3<>/dev/tcp/127.0.0.1/$version_port) 2>/dev/null && break; sleep 0.05; done
 
 cp "$program" "$folder/"
-printf '[VORNA]\r\nLanguage=2\r\nDNSServer=127.0.0.1\r\n' >"$folder/VORNA.INI"
+printf '[VORNA]\r\nLanguage=2\r\nDNSServer=127.0.0.1\r\nVersionServer=127.0.0.1:'"$version_port"'\r\n' >"$folder/VORNA.INI"
 (cd "$folder" && VORNA_PORT_OFFSET=$offset VORNA_DNS_PORT=$((offset + 53)) "$@" "$(basename "$program")" \
    </dev/null >"$folder/out.txt" 2>&1) &
 pid=$!
@@ -67,7 +72,7 @@ done
 [[ "$(value "$accounts\\00000001" "POP3 Timeout" "$@")" == 0x12c ]] || fail "account 1 timeout"
 [[ "$(value "$accounts\\00000003" "POP3 Port" "$@")" == 0x1d4e ]] || fail "account 2 (key 00000003) port"
 [[ -z "$(value "$accounts\\00000002" "POP3 Port" "$@")" ]] || fail "the IMAP account was written"
-printf '[VORNA]\r\nLanguage=2\r\nDNSServer=127.0.0.1\r\n[Accounts]\r\nDetected=1\r\nRegKey01=00000001\r\nServer01=127.0.0.1\r\nPortNr01=%s\r\nEmailA01=me@example.org\r\nRegKey02=00000003\r\nServer02=pop.example.org\r\nPortNr02=110\r\nEmailA02=other@example.org\r\n' \
+printf '[VORNA]\r\nLanguage=2\r\nDNSServer=127.0.0.1\r\nVersionServer=127.0.0.1:'"$version_port"'\r\n[Accounts]\r\nDetected=1\r\nRegKey01=00000001\r\nServer01=127.0.0.1\r\nPortNr01=%s\r\nEmailA01=me@example.org\r\nRegKey02=00000003\r\nServer02=pop.example.org\r\nPortNr02=110\r\nEmailA02=other@example.org\r\n' \
   "$pop_port" >"$folder/expected.ini"
 cmp -s "$folder/expected.ini" "$folder/VORNA.INI" || fail "VORNA.INI: $(diff <(od -c "$folder/expected.ini") <(od -c "$folder/VORNA.INI"))"
 

@@ -10,12 +10,17 @@ set -euo pipefail
 program="$1"; version="$2"; shift 2
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 folder="$(mktemp -d)"
-trap 'rm -rf "$folder"' EXIT
 cp "$program" "$folder/"
 name="$(basename "$program")"
 # The ports are moved out of the way of a filter that may run on this machine.
 offset=$((40000 + RANDOM % 16000))
-control_port=$((7000 + offset))
+control_port=$((7000 + offset)); version_port=$((offset + 300))
+
+# The version server answers that it knows nothing newer: no question at start-up.
+python3 "$root/tests/e2e/version_server.py" "$version_port" 'reply:1|99.99.99|99.99.99' >/dev/null 2>&1 &
+version_pid=$!
+for _ in $(seq 100); do (exec 3<>/dev/tcp/127.0.0.1/$version_port) 2>/dev/null && break; sleep 0.05; done
+trap 'kill $version_pid 2>/dev/null; rm -rf "$folder"' EXIT
 
 fail() { echo "FAIL: $*"; echo "--- output"; cat "$folder/out.txt" 2>/dev/null || true; exit 1; }
 
@@ -51,19 +56,25 @@ run_until_stopped() {  # run_until_stopped <entry 4 text> [runner...]
     kill -0 $pid 2>/dev/null || fail "the program ended"
     sleep 0.1
   done
+  if (($# == 0)); then  # on Linux the version check's outcome is one line, soon
+    for _ in $(seq 50); do grep -q '^version check:' "$folder/out.txt" && break; sleep 0.1; done
+  fi
   bash "$root/scripts/stop-filter.sh" $control_port || fail "no control port"
   wait $pid || fail "the program ended with an error"
 }
 
-printf '[VORNA]\r\nDNSServer=127.0.0.1\r\n' >"$folder/VORNA.INI"
+printf '[VORNA]\r\nDNSServer=127.0.0.1\r\nVersionServer=127.0.0.1:'"$version_port"'\r\n' >"$folder/VORNA.INI"
 run_until_stopped "Gli account di posta elettronica non sono configurati" "$@"
-printf '[VORNA]\r\nDNSServer=127.0.0.1\r\nLanguage=1\r\n[Accounts]\r\nDetected=0\r\n' >"$folder/expected.ini"
+printf '[VORNA]\r\nDNSServer=127.0.0.1\r\nVersionServer=127.0.0.1:'"$version_port"'\r\nLanguage=1\r\n[Accounts]\r\nDetected=0\r\n' >"$folder/expected.ini"
 cmp -s "$folder/expected.ini" "$folder/VORNA.INI" || fail "VORNA.INI: $(od -c "$folder/VORNA.INI")"
 [[ "$(sed -n 3p "$folder/VORNA.DAT" | tr -d '\r')" == "$version" ]] || fail "VORNA.DAT line 3"
 
-printf '[VORNA]\r\nLanguage=2\r\nDNSServer=127.0.0.1\r\n[Accounts]\r\nDetected=0\r\n' >"$folder/VORNA.INI"
+printf '[VORNA]\r\nLanguage=2\r\nDNSServer=127.0.0.1\r\nVersionServer=127.0.0.1:'"$version_port"'\r\n[Accounts]\r\nDetected=0\r\n' >"$folder/VORNA.INI"
 run_until_stopped "The email's accounts aren't configured" "$@"
 grep -q 'Language=2' "$folder/VORNA.INI" || fail "the stored language was replaced"
+if (($# == 0)); then  # on Linux the outcome of the version check is one line
+  grep -q '^version check: the version server has no information$' "$folder/out.txt" || fail "no version check line"
+fi
 
 printf 'VORNA Data File\r\n' >"$folder/VORNA.DAT"
 start "$@"

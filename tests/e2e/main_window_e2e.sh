@@ -11,7 +11,7 @@ program="$1"; driver="$2"; version="$3"; dns_port="$4"; shots="$5"; updater="$6"
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 folder="$(mktemp -d)"
 offset=$((40000 + RANDOM % 16000))
-pop3_port=$((offset + 110)); filter_port=$((offset + 7501)); control_port=$((offset + 7000))
+pop3_port=$((offset + 110)); filter_port=$((offset + 7501)); control_port=$((offset + 7000)); version_port=$((offset + 300))
 desktop="vorna-e2e-$offset"
 export UI_DESKTOP="$desktop" VORNA_PORT_OFFSET="$offset" VORNA_DNS_PORT="$dns_port"
 mkdir -p "$shots"
@@ -42,11 +42,14 @@ wait_for() {  # wait_for <seconds> <command...>
   until "$@"; do ((SECONDS < until)) || return 1; sleep 0.2; done
 }
 settings() {  # settings <Language> <Detected>
-  printf '[VORNA]\r\nLanguage=%s\r\nDNSServer=127.0.0.1\r\n[Accounts]\r\nDetected=%s\r\nRegKey01=00000001\r\nServer01=127.0.0.1\r\nPortNr01=%s\r\nEmailA01=me@example.net\r\n' \
+  printf '[VORNA]\r\nLanguage=%s\r\nDNSServer=127.0.0.1\r\nVersionServer=127.0.0.1:'"$version_port"'\r\n[Accounts]\r\nDetected=%s\r\nRegKey01=00000001\r\nServer01=127.0.0.1\r\nPortNr01=%s\r\nEmailA01=me@example.net\r\n' \
     "$1" "$2" "$pop3_port" >"$folder/VORNA.INI"
 }
 
 /usr/bin/python3 "$root/demo/pop3_server.py" "$pop3_port" "$root/tests/pop3/mailbox" & pids+=($!)
+# The version server answers that it knows nothing newer: no question at start-up.
+python3 "$root/tests/e2e/version_server.py" "$version_port" 'reply:1|99.99.99|99.99.99' >/dev/null 2>&1 & pids+=($!)
+for _ in $(seq 100); do (exec 3<>/dev/tcp/127.0.0.1/$version_port) 2>/dev/null && break; sleep 0.05; done
 
 echo "--- start: hidden window, icon, listeners"
 settings 1 1
@@ -83,7 +86,7 @@ grep -q 'message 2: tagged' "$folder/fetch.txt" || fail "listed relay not tagged
 echo "--- language switch: Opzioni, Lingua, Inglese"
 drive keys main alt+o l n
 wait_for 10 grep -q 'Language=2' "$folder/VORNA.INI" || fail "Language not written"
-expected="$(printf '[VORNA]\r\nLanguage=2\r\nDNSServer=127.0.0.1\r\n[Accounts]\r\nDetected=1\r\n')"
+expected="$(printf '[VORNA]\r\nLanguage=2\r\nDNSServer=127.0.0.1\r\nVersionServer=127.0.0.1:'"$version_port"'\r\n[Accounts]\r\nDetected=1\r\n')"
 [[ "$(head -c ${#expected} "$folder/VORNA.INI")" == "$expected" ]] || fail "VORNA.INI: $(od -c "$folder/VORNA.INI")"
 drive labels | grep -q '\[ Version: '"$version"' \]' || fail "version label not in English"
 shot main-window-english

@@ -10,7 +10,7 @@ program="$1"; driver="$2"; shots="$3"; wine="$4"
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 folder="$(mktemp -d)"
 offset=$((40000 + RANDOM % 16000))
-pop_port=$((offset + 110)); control_port=$((offset + 7000)); filter_port=$((offset + 7501))
+pop_port=$((offset + 110)); control_port=$((offset + 7000)); filter_port=$((offset + 7501)); version_port=$((offset + 300))
 desktop="vorna-safe-$offset"
 export UI_DESKTOP="$desktop" VORNA_PORT_OFFSET="$offset" VORNA_DNS_PORT=$((offset + 53))
 source "$root/tests/e2e/desktop_session.sh"
@@ -19,8 +19,13 @@ cp "$program" "$folder/"
 title="Safe email addresses"
 # Control identifiers of the window (its dialog resource).
 EMAIL=152 GRID=153 ADD=154 MODIFY=155 DELETE=156 IMPORT=157 EXIT=158
-server_pid=""
-cleanup() { stop_filter; [[ -n "$server_pid" ]] && kill "$server_pid" 2>/dev/null; rm -rf "$folder"; }
+server_pid=""; version_pid=""
+cleanup() {
+  stop_filter
+  [[ -n "$server_pid" ]] && kill "$server_pid" 2>/dev/null
+  [[ -n "$version_pid" ]] && kill "$version_pid" 2>/dev/null
+  rm -rf "$folder"
+}
 trap cleanup EXIT
 fail() { echo "FAIL: $*"; shot safe-window-failure || true; [[ -f "$folder/VORNA.LOG" ]] && cat "$folder/VORNA.LOG"; exit 1; }
 grid_rows() { drive grid "$title" $GRID | tr -d '\r'; }
@@ -46,7 +51,11 @@ printf 'From: Someone <someone@example.com>\r\nTo: me@example.net\r\nSubject: Pr
   >"$folder/mailbox/1.eml"
 python3 "$root/demo/pop3_server.py" "$pop_port" "$folder/mailbox" >/dev/null 2>&1 &
 server_pid=$!
-printf '[VORNA]\r\nLanguage=2\r\nDNSServer=127.0.0.1\r\n[Accounts]\r\nDetected=1\r\nRegKey01=00000000\r\nServer01=127.0.0.1\r\nPortNr01=%s\r\nEmailA01=me@example.net\r\n' \
+# The version server answers that it knows nothing newer: no question at start-up.
+python3 "$root/tests/e2e/version_server.py" "$version_port" 'reply:1|99.99.99|99.99.99' >/dev/null 2>&1 &
+version_pid=$!
+for _ in $(seq 100); do (exec 3<>/dev/tcp/127.0.0.1/$version_port) 2>/dev/null && break; sleep 0.05; done
+printf '[VORNA]\r\nLanguage=2\r\nDNSServer=127.0.0.1\r\nVersionServer=127.0.0.1:'"$version_port"'\r\n[Accounts]\r\nDetected=1\r\nRegKey01=00000000\r\nServer01=127.0.0.1\r\nPortNr01=%s\r\nEmailA01=me@example.net\r\n' \
   "$pop_port" >"$folder/VORNA.INI"
 printf 'zeta@example.org\r\n' >"$folder/VORNA.TXT"
 # A CSV export: names, addresses (one in the ANSI code page) and towns; a field with an

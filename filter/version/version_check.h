@@ -1,0 +1,91 @@
+#pragma once
+// The version check without sockets: the request line, the reply read as the newest
+// versions or as a failed check, versions compared field by field, and what the user is
+// offered afterwards.
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ports/dialogs.h"
+
+namespace vorna::version {
+
+inline constexpr std::string_view kVersionRequest = "1";       // the request kind of the check
+inline constexpr std::string_view kNoInformation = "99.99.99";  // the server knows nothing newer
+// A reply is complete at CR LF, at the server's close, or at this many bytes.
+inline constexpr std::size_t kMaxReplyBytes = 256;
+
+// Interface texts of the check, by entry.
+namespace entries {
+inline constexpr int kNewData = 29;
+inline constexpr int kNewProgram = 30;
+inline constexpr int kCannotCheck = 56;
+}  // namespace entries
+
+struct Request {
+  std::string clientIdentifier;  // ten digits
+  std::string programVersion;    // VersioneProgramma
+  std::string dataVersion;       // VersioneDati
+};
+
+// "1|identifier|program version|data version", with no line terminator.
+std::string requestLine(const Request& request);
+
+struct NewestVersions {
+  std::string program;
+  std::string data;
+};
+
+// A complete reply "1|program|data" (a CR LF after it is dropped); nothing when it is
+// not one: another first field, fewer than three fields, an empty field, or a version
+// with characters other than digits and dots.
+std::optional<NewestVersions> parseReply(std::string_view reply);
+
+// Whether the bytes gathered so far are a whole reply (CR LF, or the size limit).
+bool replyComplete(std::string_view gathered);
+
+// Versions compared as numbers field by field (major, then minor, then revision; a
+// missing field counts 0): negative, zero or positive as a is older, equal or newer.
+int compareVersions(std::string_view a, std::string_view b);
+
+// How an exchange ended.
+enum class Exchange {
+  Answered,     // a reply came and could be read
+  Unreachable,  // no connection could be made: the user is told (entry 56)
+  Failed,       // connected, then an error, a close, silence or a reply that is none
+};
+
+struct CheckOutcome {
+  Exchange exchange = Exchange::Failed;
+  NewestVersions newest{std::string(kNoInformation), std::string(kNoInformation)};
+};
+
+// Colloquio_VORNAServer's result: "0" when both newest versions are known, else "1".
+std::string resultCode(const CheckOutcome& outcome);
+
+// What the user can do about the outcome, as the program acts on it at start-up.
+struct UpdateOffer {
+  Dialogs& dialogs;
+  std::function<std::string(int)> text;     // interface text by entry, current language
+  std::string Language;
+  std::string programVersion;               // the local versions
+  std::string dataVersion;
+  std::function<bool()> startUpdater;       // false when Narvel.exe cannot be started
+};
+
+// Shows entry 56 for an unreachable server; asks entry 29 when the data file is older
+// and entry 30 when the program is; a Yes starts the updater. True when the updater
+// started and the program must end now. A missing updater is reported and the program
+// goes on.
+bool offerUpdate(const CheckOutcome& outcome, const UpdateOffer& offer);
+
+// The message for an updater that cannot be started; the text table has no entry.
+std::string updaterMissingText(const std::string& Language);
+
+// One line for the console: what the check found.
+std::string outcomeLine(const CheckOutcome& outcome, const std::string& programVersion,
+                        const std::string& dataVersion);
+
+}  // namespace vorna::version
