@@ -24,13 +24,15 @@ folder="$root/build/windows/program"
 pids=()
 if ((demo)); then
   folder="$(mktemp -d)"
-  pop3_port=30110; dns_port=30053
+  pop3_port=30110; dns_port=30053; version_port=30300
   cleanup() { kill "${pids[@]}" 2>/dev/null || true; bash "$root/tests/dns/dnsmasq_fixture.sh" stop "$folder/dns"; }
   trap cleanup EXIT
   bash tests/dns/dnsmasq_fixture.sh start "$dns_port" "$folder/dns"
   /usr/bin/python3 demo/pop3_server.py "$pop3_port" demo/mailbox & pids+=($!)
-  printf '[VORNA]\r\nLanguage=2\r\nDNSServer=127.0.0.1\r\n[Accounts]\r\nDetected=1\r\nRegKey01=00000000\r\nServer01=127.0.0.1\r\nPortNr01=%s\r\nEmailA01=demo@example.net\r\n' \
-    "$pop3_port" >"$folder/VORNA.INI"
+  # A version server that knows nothing newer: the start-up check asks nothing.
+  /usr/bin/python3 tests/e2e/version_server.py "$version_port" 'reply:1|99.99.99|99.99.99' & pids+=($!)
+  printf '[VORNA]\r\nLanguage=2\r\nDNSServer=127.0.0.1\r\nVersionServer=127.0.0.1:%s\r\n[Accounts]\r\nDetected=1\r\nRegKey01=00000000\r\nServer01=127.0.0.1\r\nPortNr01=%s\r\nEmailA01=demo@example.net\r\n' \
+    "$version_port" "$pop3_port" >"$folder/VORNA.INI"
   export VORNA_DNS_PORT="$dns_port"
   echo "Demo: POP3 server on 127.0.0.1:$pop3_port, DNS server on 127.0.0.1:$dns_port."
   echo "Fetch through the filter with:  python3 demo/fetch.py 7501"
