@@ -9,17 +9,15 @@
 
 #include "clock/clock.h"
 #include "env/environment.h"
-#include "net/blocklist_service.h"
-#include "net/pop3_proxy.h"
-#include "net/run_loop.h"
-#include "net/version_client.h"
 #include "accounts/accounts_command.h"
-#include "safelist/safe_command.h"
+#include "app/serving.h"
 #include "language/texts.h"
-#include "posix/file_watch.h"
+#include "net/engine.h"
 #include "posix/console_dialogs.h"
+#include "posix/file_watch.h"
 #include "posix/host_info.h"
 #include "posix/single_instance.h"
+#include "safelist/safe_command.h"
 #include "startup/escaped_exception.h"
 #include "startup/program_state.h"
 #include "startup/program_version.h"
@@ -72,12 +70,11 @@ int safeCommand(int argc, char** argv) {
   return safelist::runSafeCommand(std::vector<std::string>(argv + 2, argv + argc), context, std::cout, std::cerr);
 }
 
-// Start-up, then the engine until it is told to stop.
+// Start-up, then the engine on this thread until it is told to stop.
 int run(fs::StdFileSystem& files, const settings::ProgramFolder& folder, Dialogs& dialogs,
         settings::ErrorReporter& errors) {
   const auto store = profile::makePlatformProfileStore(files);
-  startup::StartupContext context{*store, files, errors, folder, env::environmentValue("ProgramFiles"),
-                                  startup::formatVersion(startup::runningProgramVersion())};
+  auto context = app::startupContext(*store, files, errors, folder);
   posix::PosixHostInfo host(files);
   startup::StartupPorts ports{host, dialogs, posix::acquireSingleInstance,
                               [&dialogs](startup::ProgramState& state) { startup::reportNoMailClient(state, dialogs); },
@@ -85,78 +82,50 @@ int run(fs::StdFileSystem& files, const settings::ProgramFolder& folder, Dialogs
   auto state = startup::Main(context, ports);
   if (!state) return EXIT_FAILURE;
 
-  // Test and demo hooks: every local port moved by an offset, DNS queries to another port.
-  const int offset = env::environmentNumber("VORNA_PORT_OFFSET", 0);
-  const auto& dnsServer = state->settings.DNSServer;
-  asio::io_context io;
-  net::DnsClient dns(io, dialogs);
-  net::BlocklistService blocklists(io, dns, [](const analysis::BlocklistRow&) {});
-  blocklists.setServer(dnsServer, static_cast<std::uint16_t>(env::environmentNumber("VORNA_DNS_PORT", 53)));
-
-  net::ProxyEvents events;
-  events.controlCommand = [&io] { io.stop(); };
-  events.error = [&errors](const settings::ErrorInfo& error, const std::string& routine) {
-    errors.Scrivi_Log(error, routine);
-  };
-  events.logOnly = [&errors](const settings::ErrorInfo& error, const std::string& routine) {
-    errors.appendLog(error, routine);
-  };
+  SameThreadDispatch ui;
+  net::Engine engine(ui, dialogs, errors);
+  net::EngineEvents events;
+  events.controlCommand = [&engine] { engine.stop(); };
   events.verdict = [](int account, const analysis::Verdict& verdict) {
     std::cout << "account " << account << ": "
               << (verdict.spam ? "spam, tagged (" + verdict.Motivo + ")" : std::string("clean")) << std::endl;
   };
-  net::Pop3Proxy proxy(io, blocklists, events);
-  proxy.setSafeAddresses(state->safeAddresses.EmailSicure);
-  proxy.setSessionLimits({settings::maxMessageBytes(state->settings)});
-  try {
-    proxy.Inizializzazione_Socket(state->accounts, offset, static_cast<std::uint16_t>(net::kControlPort + offset));
-  } catch (const net::ListenError& error) {
-    const settings::ErrorInfo info{error.code().value(), error.what()};
-    // Like VORNA.exe once its window is up: reported, and the ports that opened serve.
-    errors.Scrivi_Log(info, startup::mainRoutineText(info));
-  }
-  printListeners(*state, offset, dnsServer);
+  engine.setEvents(std::move(events));
+  const auto setup = app::engineSetup(*state);
+  app::startServing(engine, setup, errors, [] {});
+  printListeners(*state, setup.portOffset, setup.dnsServer);
 
   // Account changes made while the filter runs take effect at once.
+  auto& io = engine.context();
   posix::FileWatch settingsWatch(io, folder.path(), std::string(settings::kSettingsFile), [&] {
     settings::AccountTable accounts;
     settings::Carica_Account_INI(accounts, *store, folder);
-    try {
-      proxy.updateAccounts(accounts);
-    } catch (const net::ListenError& error) {
-      const settings::ErrorInfo info{error.code().value(), error.what()};
-      errors.Scrivi_Log(info, startup::routineText(info, net::Pop3Proxy::kAccountChangeRoutine));
-    }
+    engine.updateAccounts(accounts);
     std::cout << "accounts changed: " << accounts.NumAccount << " served" << std::endl;
   });
   // The same for the safe addresses: the next message is judged with the new list.
   posix::FileWatch safeListWatch(io, folder.path(), std::string(settings::kSafeAddressFile), [&] {
     settings::SafeAddressList list;
     settings::Carica_Email_Sicure(list, files, folder);
-    proxy.setSafeAddresses(list.EmailSicure);
+    engine.setSafeAddresses(list.EmailSicure);
     std::cout << "safe addresses changed: " << list.NumEmailSicure() << std::endl;
   });
 
   // The version check, only with a server of the user's choice: no updater on Linux, so
   // its outcome is one line.
-  net::VersionClient versionClient(io);
   if (const auto& configured = state->settings.VersionServer; !configured.empty()) {
-    const version::Request request{state->clientIdentifier, state->VersioneProgramma, state->VersioneDati};
-    const auto server = net::parseVersionServer(configured);
-    if (!server) {
-      std::cout << "version check: VersionServer is not address:port: " << configured << std::endl;
-    } else {
-      versionClient.Colloquio_VORNAServer(*server, request, [&state](const version::CheckOutcome& outcome) {
+    if (const auto server = app::versionServer(state->settings, VORNA_VERSION_SERVER)) {
+      engine.checkVersion(*server, app::versionRequest(*state), [&state](const version::CheckOutcome& outcome) {
         std::cout << version::outcomeLine(outcome, state->VersioneProgramma, state->VersioneDati) << std::endl;
       });
+    } else {
+      std::cout << "version check: VersionServer is not address:port: " << configured << std::endl;
     }
   }
 
   asio::signal_set stop(io, SIGINT, SIGTERM);
-  stop.async_wait([&io](std::error_code, int) { io.stop(); });
-  net::runReportingFailures(io, [&errors](std::exception_ptr escaped) {
-    startup::reportEscaped(errors, escaped, net::kEngineRoutine);
-  });
+  stop.async_wait([&engine](std::error_code, int) { engine.stop(); });
+  engine.run();
   return EXIT_SUCCESS;
 }
 

@@ -10,16 +10,14 @@
 
 #include "accounts/account_window.h"
 #include "accounts/mail_accounts.h"
+#include "app/serving.h"
 #include "clock/clock.h"
-#include "env/environment.h"
+#include "safelist/safe_address_editor.h"
 #include "startup/escaped_exception.h"
 #include "startup/program_state.h"
-#include "startup/program_version.h"
-#include "safelist/safe_address_editor.h"
 #include "version/version_check.h"
 #include "vorna_build_version.h"
 #include "win32/account_window.h"
-#include "win32/engine.h"
 #include "win32/host_info.h"
 #include "win32/main_window.h"
 #include "win32/message_box_dialogs.h"
@@ -46,11 +44,9 @@ int runMessageLoop(win32::MainWindow& window, std::initializer_list<win32::Dialo
 
 // The version check runs on the engine while mail is served; its outcome comes back to
 // this thread, which asks the user and hands over to the updater on Yes.
-void checkVersion(const startup::ProgramState& state, win32::Engine& engine, win32::MainWindow& window,
+void checkVersion(const startup::ProgramState& state, net::Engine& engine, win32::MainWindow& window,
                   Dialogs& dialogs, const settings::ProgramFolder& folder) {
-  const auto& configured = state.settings.VersionServer;
-  const auto server = net::parseVersionServer(configured.empty() ? std::string(VORNA_VERSION_SERVER) : configured);
-  const version::Request request{state.clientIdentifier, state.VersioneProgramma, state.VersioneDati};
+  const auto server = app::versionServer(state.settings, VORNA_VERSION_SERVER);
   auto act = [&state, &window, &dialogs, &folder](const version::CheckOutcome& outcome) {
     const version::UpdateOffer offer{dialogs, [&state](int entry) { return state.text(entry); },
                                      state.settings.Language, state.VersioneProgramma, state.VersioneDati,
@@ -59,7 +55,7 @@ void checkVersion(const startup::ProgramState& state, win32::Engine& engine, win
   };
   // A server setting that is no address and port cannot be reached.
   if (!server) return act({version::Exchange::Unreachable, {}});
-  engine.checkVersion(*server, request, std::move(act));
+  engine.checkVersion(*server, app::versionRequest(state), std::move(act));
 }
 
 // Start-up, the windows and the engine, then the message loop until the program ends.
@@ -67,8 +63,7 @@ int run(fs::StdFileSystem& files, const clock::Clock& clock, const settings::Pro
         win32::MessageBoxDialogs& dialogs, settings::ErrorReporter& errors) {
   win32::UiDispatcher ui;
   const auto store = profile::makePlatformProfileStore(files);
-  startup::StartupContext context{*store, files, errors, folder, env::environmentValue("ProgramFiles"),
-                                  startup::formatVersion(startup::runningProgramVersion())};
+  auto context = app::startupContext(*store, files, errors, folder);
   win32::Win32HostInfo host;
   win32::Win32Registry registry;
   NoDialogs nobody;
@@ -87,7 +82,7 @@ int run(fs::StdFileSystem& files, const clock::Clock& clock, const settings::Pro
   // The engine reports errors from its own thread: the log line at once, the box posted.
   win32::PostedDialogs engineDialogs(ui, dialogs);
   settings::ErrorReporter engineErrors(files, clock, engineDialogs, folder);
-  win32::Engine engine(ui, engineDialogs, engineErrors);
+  net::Engine engine(ui, engineDialogs, engineErrors);
   const auto text = [&state = *state](int entry) { return state.text(entry); };
 
   // The account window: what it changes in the table is served at once.
@@ -126,7 +121,7 @@ int run(fs::StdFileSystem& files, const clock::Clock& clock, const settings::Pro
                                   engine.stop();
                                 }});
   window.load();
-  win32::EngineEvents events;
+  net::EngineEvents events;
   events.lamp = [&window](net::Lamp lamp, net::LampImage image) { window.setLamp(lamp, image); };
   events.blocklistRow = [&window](const analysis::BlocklistRow& row) {
     window.controlPanel().appendBlocklistRow(window.window(), row);
@@ -145,12 +140,7 @@ int run(fs::StdFileSystem& files, const clock::Clock& clock, const settings::Pro
   };
   engine.setEvents(std::move(events));
 
-  // Test and demo hooks: every local port moved by an offset, DNS queries to another port.
-  const int offset = env::environmentNumber("VORNA_PORT_OFFSET", 0);
-  const auto failure = engine.start({state->accounts, state->safeAddresses.EmailSicure, state->settings.DNSServer,
-                                     static_cast<std::uint16_t>(env::environmentNumber("VORNA_DNS_PORT", 53)), offset,
-                                     {settings::maxMessageBytes(state->settings)}});
-  if (failure) errors.Scrivi_Log(*failure, startup::mainRoutineText(*failure));
+  app::startServing(engine, app::engineSetup(*state), errors, [&engine] { engine.runOnOwnThread(); });
   checkVersion(*state, engine, window, dialogs, folder);
   return runMessageLoop(window, {&accountWindow, &safeWindow});
 }

@@ -5,9 +5,11 @@
 
 #include <functional>
 
+#include "ports/ui_dispatch.h"
+
 namespace vorna::win32 {
 
-class UiDispatcher {
+class UiDispatcher final : public UiDispatch {
  public:
   UiDispatcher();  // on the UI thread
   ~UiDispatcher();
@@ -16,7 +18,7 @@ class UiDispatcher {
 
   // Queues the call for the UI thread; a call posted after the dispatcher is gone is
   // dropped.
-  void post(std::function<void()> call);
+  void post(std::function<void()> call) override;
 
  private:
   static LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

@@ -1,13 +1,13 @@
-#include "win32/engine.h"
+#include "net/engine.h"
 
 #include "net/run_loop.h"
 #include "net/socket_state.h"
 #include "startup/escaped_exception.h"
 #include "startup/program_state.h"
 
-namespace vorna::win32 {
+namespace vorna::net {
 
-Engine::Engine(UiDispatcher& ui, Dialogs& engineDialogs, settings::ErrorReporter& errors)
+Engine::Engine(UiDispatch& ui, Dialogs& engineDialogs, settings::ErrorReporter& errors)
     : ui_(ui),
       errors_(errors),
       work_(asio::make_work_guard(io_)),
@@ -16,50 +16,56 @@ Engine::Engine(UiDispatcher& ui, Dialogs& engineDialogs, settings::ErrorReporter
         ui_.post([this, row] { events_.blocklistRow(row); });
       }),
       versionClient_(io_) {
-  net::ProxyEvents proxyEvents;
-  proxyEvents.lamp = [this](net::Lamp lamp, net::LampImage image) {
-    ui_.post([this, lamp, image] { events_.lamp(lamp, image); });
-  };
+  ProxyEvents proxyEvents;
+  proxyEvents.lamp = [this](Lamp lamp, LampImage image) { ui_.post([this, lamp, image] { events_.lamp(lamp, image); }); };
   proxyEvents.resetTimerFired = [this] { ui_.post([this] { events_.resetTimerFired(); }); };
   proxyEvents.controlCommand = [this] { ui_.post([this] { events_.controlCommand(); }); };
+  proxyEvents.verdict = [this](int account, const analysis::Verdict& verdict) {
+    ui_.post([this, account, verdict] { events_.verdict(account, verdict); });
+  };
   proxyEvents.error = [&errors](const settings::ErrorInfo& error, const std::string& routine) {
     errors.Scrivi_Log(error, routine);
   };
   proxyEvents.logOnly = [&errors](const settings::ErrorInfo& error, const std::string& routine) {
     errors.appendLog(error, routine);
   };
-  proxy_ = std::make_unique<net::Pop3Proxy>(io_, blocklists_, std::move(proxyEvents));
+  proxy_ = std::make_unique<Pop3Proxy>(io_, blocklists_, std::move(proxyEvents));
 }
 
 Engine::~Engine() { stop(); }
 
 std::optional<settings::ErrorInfo> Engine::start(const EngineSetup& setup) {
-  // The engine thread does not run yet: the proxy is set up on this thread.
-  std::optional<settings::ErrorInfo> failure;
   blocklists_.setServer(setup.dnsServer, setup.dnsPort);
   proxy_->setSafeAddresses(setup.safeAddresses);
   proxy_->setSessionLimits(setup.sessionLimits);
   try {
     proxy_->Inizializzazione_Socket(setup.accounts, setup.portOffset,
-                                    static_cast<std::uint16_t>(net::kControlPort + setup.portOffset));
-  } catch (const net::ListenError& error) {
-    failure = settings::ErrorInfo{error.code().value(), error.what()};
+                                    static_cast<std::uint16_t>(kControlPort + setup.portOffset));
+  } catch (const ListenError& error) {
+    return settings::ErrorInfo{error.code().value(), error.what()};
   }
-  thread_ = std::thread([this] {
-    net::runReportingFailures(io_, [this](std::exception_ptr escaped) {
-      startup::reportEscaped(errors_, escaped, net::kEngineRoutine);
-    });
+  return std::nullopt;
+}
+
+void Engine::runOnOwnThread() {
+  thread_ = std::thread([this] { runReporting(); });
+}
+
+void Engine::run() { runReporting(); }
+
+void Engine::runReporting() {
+  runReportingFailures(io_, [this](std::exception_ptr escaped) {
+    startup::reportEscaped(errors_, escaped, kEngineRoutine);
   });
-  return failure;
 }
 
 void Engine::updateAccounts(const settings::AccountTable& accounts) {
   asio::post(io_, [this, accounts] {
     try {
       proxy_->updateAccounts(accounts);
-    } catch (const net::ListenError& error) {
+    } catch (const ListenError& error) {
       const settings::ErrorInfo info{error.code().value(), error.what()};
-      errors_.Scrivi_Log(info, startup::routineText(info, net::Pop3Proxy::kAccountChangeRoutine));
+      errors_.Scrivi_Log(info, startup::routineText(info, Pop3Proxy::kAccountChangeRoutine));
     }
   });
 }
@@ -68,7 +74,7 @@ void Engine::setSafeAddresses(std::vector<std::string> addresses) {
   asio::post(io_, [this, addresses = std::move(addresses)]() mutable { proxy_->setSafeAddresses(std::move(addresses)); });
 }
 
-void Engine::checkVersion(const net::VersionServer& server, const version::Request& request,
+void Engine::checkVersion(const VersionServer& server, const version::Request& request,
                           std::function<void(const version::CheckOutcome&)> done) {
   asio::post(io_, [this, server, request, done = std::move(done)] {
     versionClient_.Colloquio_VORNAServer(server, request, [this, done](const version::CheckOutcome& outcome) {
@@ -91,10 +97,9 @@ void Engine::requestSocketStates(std::function<void(const controlpanel::SocketSt
 }
 
 void Engine::stop() {
-  if (!thread_.joinable()) return;
   work_.reset();
   io_.stop();
-  thread_.join();
+  if (thread_.joinable() && thread_.get_id() != std::this_thread::get_id()) thread_.join();
 }
 
-}  // namespace vorna::win32
+}  // namespace vorna::net

@@ -1,0 +1,93 @@
+#pragma once
+// The filter's engine, the same in both programs: one asio::io_context that owns the DNS
+// client, the blocklist lookups, the POP3 proxy and the version check. The interface
+// talks to it only by posting; what the engine reports comes back through the UiDispatch
+// port. VORNA.exe runs it on a thread of its own; the headless program on its only one.
+#include <asio.hpp>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "analysis/blocklist_order.h"
+#include "controlpanel/control_panel_model.h"
+#include "net/blocklist_service.h"
+#include "net/dns_client.h"
+#include "net/pop3_proxy.h"
+#include "net/version_client.h"
+#include "ports/ui_dispatch.h"
+#include "settings/error_report.h"
+
+namespace vorna::net {
+
+// What the engine tells the interface; every call arrives on the UI side.
+struct EngineEvents {
+  std::function<void(Lamp, LampImage)> lamp = [](Lamp, LampImage) {};
+  std::function<void(const analysis::BlocklistRow&)> blocklistRow = [](const analysis::BlocklistRow&) {};
+  std::function<void()> resetTimerFired = [] {};
+  std::function<void()> controlCommand = [] {};
+  std::function<void(int account, const analysis::Verdict&)> verdict = [](int, const analysis::Verdict&) {};
+};
+
+struct EngineSetup {
+  settings::AccountTable accounts;
+  std::vector<std::string> safeAddresses;
+  std::string dnsServer;
+  std::uint16_t dnsPort = 53;
+  int portOffset = 0;  // moves every local port (tests)
+  proxy::SessionLimits sessionLimits;
+};
+
+class Engine {
+ public:
+  // engineDialogs and errors are used on the engine's thread.
+  Engine(UiDispatch& ui, Dialogs& engineDialogs, settings::ErrorReporter& errors);
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  // Where the engine's reports go; set before start.
+  void setEvents(EngineEvents events) { events_ = std::move(events); }
+
+  // Inizializzazione_Socket, on the calling thread before the engine runs. A port that
+  // cannot be opened comes back as the error; the engine serves what could be opened.
+  std::optional<settings::ErrorInfo> start(const EngineSetup& setup);
+  // The engine runs on a thread of its own from now on.
+  void runOnOwnThread();
+  // The engine runs on this thread until stop.
+  void run();
+  // The io_context, for work of the caller's on the engine's thread (file watches, signals).
+  asio::io_context& context() { return io_; }
+
+  // The listeners follow the account table; a port that cannot be opened is reported.
+  void updateAccounts(const settings::AccountTable& accounts);
+  // Later messages are judged with these safe addresses.
+  void setSafeAddresses(std::vector<std::string> addresses);
+  // Colloquio_VORNAServer on the engine; done gets the outcome on the UI side.
+  void checkVersion(const VersionServer& server, const version::Request& request,
+                    std::function<void(const version::CheckOutcome&)> done);
+  void reset();  // Reset_Socket
+  // The sockets' state codes, handed to done on the UI side.
+  void requestSocketStates(std::function<void(const controlpanel::SocketStates&)> done);
+  // Ends the engine; the sockets close with it. From any thread; from another one it
+  // waits for the engine's thread to end.
+  void stop();
+
+ private:
+  void runReporting();
+
+  UiDispatch& ui_;
+  settings::ErrorReporter& errors_;  // used on the engine's thread
+  EngineEvents events_;
+  asio::io_context io_;
+  asio::executor_work_guard<asio::io_context::executor_type> work_;
+  DnsClient dns_;
+  BlocklistService blocklists_;
+  std::unique_ptr<Pop3Proxy> proxy_;
+  VersionClient versionClient_;
+  std::thread thread_;
+};
+
+}  // namespace vorna::net

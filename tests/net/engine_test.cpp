@@ -1,0 +1,165 @@
+#include "net/engine.h"
+
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+
+#include "net/socket_state.h"
+#include "support/fakes.h"
+#include "support/pop3_client.h"
+#include "support/pop3_test_server.h"
+#include "support/temp_folder.h"
+#include "support/version_server.h"
+
+namespace vorna::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+// The UI side of the test: calls posted from the engine's thread wait here until the
+// test's thread runs them, as a window's message queue would.
+class QueuedDispatch final : public UiDispatch {
+ public:
+  void post(std::function<void()> call) override {
+    {
+      std::lock_guard lock(mutex_);
+      calls_.push_back(std::move(call));
+    }
+    posted_.notify_one();
+  }
+  // Runs posted calls on this thread until done() holds; false after the time limit.
+  bool runUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = 10s) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+      std::unique_lock lock(mutex_);
+      if (!posted_.wait_until(lock, deadline, [this] { return !calls_.empty(); })) return false;
+      auto call = std::move(calls_.front());
+      calls_.pop_front();
+      lock.unlock();
+      call();
+    }
+    return true;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable posted_;
+  std::deque<std::function<void()>> calls_;
+};
+
+// Runs the peers of the test (POP3 and version servers) on a thread of their own.
+class Peers {
+ public:
+  ~Peers() {
+    io.stop();
+    if (thread_.joinable()) thread_.join();
+  }
+  void run() {
+    thread_ = std::thread([this] { io.run(); });
+  }
+  asio::io_context io;
+
+ private:
+  asio::executor_work_guard<asio::io_context::executor_type> work_ = asio::make_work_guard(io);
+  std::thread thread_;
+};
+
+constexpr int kOffset = 22000;
+
+settings::AccountTable accountsAt(std::initializer_list<std::uint16_t> serverPorts) {
+  settings::AccountTable accounts;
+  for (auto port : serverPorts) accounts[++accounts.NumAccount] = {"00000000", "me@example.org", "127.0.0.1", std::to_string(port), ""};
+  return accounts;
+}
+
+TEST(Engine, ServesMailAndReportsThroughTheUiSideOnly) {
+  Peers peers;
+  Pop3TestServer pop3(peers.io, {"From: <a@example.org>\r\nSubject: hello\r\n\r\nviagra\r\n"});
+  ScriptedVersionServer versionServer(peers.io, {{"1|1.1.62|1.1.61\r\n"}});
+  peers.run();
+
+  TempFolder folder;
+  fs::StdFileSystem files;
+  RecordingDialogs dialogs;
+  FixedClock clock({2026, 12, 13, 10, 0, 0});
+  settings::ErrorReporter errors(files, clock, dialogs, folder.programFolder());
+  QueuedDispatch ui;
+  net::Engine engine(ui, dialogs, errors);
+  const auto uiThread = std::this_thread::get_id();
+  std::vector<bool> verdicts;
+  int lampsOnUiThread = 0, lampsElsewhere = 0;
+  net::EngineEvents events;
+  events.verdict = [&](int account, const analysis::Verdict& verdict) {
+    EXPECT_EQ(account, 1);
+    verdicts.push_back(verdict.spam);
+  };
+  events.lamp = [&](net::Lamp, net::LampImage) { ++(std::this_thread::get_id() == uiThread ? lampsOnUiThread : lampsElsewhere); };
+  engine.setEvents(events);
+  net::EngineSetup setup{accountsAt({pop3.port()}), {}, "127.0.0.1", 9, kOffset, {}};
+  ASSERT_FALSE(engine.start(setup));
+  engine.runOnOwnThread();
+
+  {
+    Pop3Client client(static_cast<std::uint16_t>(7501 + kOffset));
+    client.line();
+    client.command("USER me");
+    client.command("PASS pw");
+    const auto reply = client.retrieve(1);
+    EXPECT_NE(reply.find("Subject: VORNA:"), std::string::npos) << "the keyword tags it: " << reply;
+  }
+  ASSERT_TRUE(ui.runUntil([&] { return !verdicts.empty(); }));
+  EXPECT_TRUE(verdicts.front());
+  EXPECT_GT(lampsOnUiThread, 0);
+  EXPECT_EQ(lampsElsewhere, 0);
+
+  // A second account is served as soon as the table changes.
+  engine.updateAccounts(accountsAt({pop3.port(), pop3.port()}));
+  std::optional<version::CheckOutcome> outcome;
+  engine.checkVersion({"127.0.0.1", versionServer.port()}, {"0123456789", "1.1.61", "1.1.61"},
+                      [&](const version::CheckOutcome& o) { outcome = o; });
+  ASSERT_TRUE(ui.runUntil([&] { return outcome.has_value(); }));
+  EXPECT_EQ(outcome->newest.program, "1.1.62");
+
+  std::optional<controlpanel::SocketStates> states;
+  engine.requestSocketStates([&](const controlpanel::SocketStates& s) { states = s; });
+  ASSERT_TRUE(ui.runUntil([&] { return states.has_value(); }));
+  EXPECT_EQ(states->accounts, (std::vector<int>{net::kListening, net::kListening}));
+  EXPECT_EQ(states->control, net::kListening);
+  EXPECT_EQ(states->versionCheck, net::kClosed) << "closed after the reply";
+  Pop3Client second(static_cast<std::uint16_t>(7502 + kOffset));
+  EXPECT_EQ(second.line(), "+OK test server ready\r\n");
+
+  engine.stop();  // from the UI side: the engine's thread has ended when it returns
+  EXPECT_TRUE(dialogs.shown.empty());
+}
+
+TEST(Engine, RunsOnTheCallersThreadUntilTheControlCommandStopsIt) {
+  TempFolder folder;
+  fs::StdFileSystem files;
+  RecordingDialogs dialogs;
+  FixedClock clock({2026, 12, 13, 10, 0, 0});
+  settings::ErrorReporter errors(files, clock, dialogs, folder.programFolder());
+  SameThreadDispatch ui;
+  net::Engine engine(ui, dialogs, errors);
+  net::EngineEvents events;
+  events.controlCommand = [&engine] { engine.stop(); };
+  engine.setEvents(events);
+  ASSERT_FALSE(engine.start({{}, {}, "127.0.0.1", 9, kOffset + 100, {}}));
+  std::thread uninstaller([] {
+    std::this_thread::sleep_for(100ms);
+    asio::io_context io;
+    asio::ip::tcp::socket control(io);
+    control.connect({asio::ip::make_address_v4("127.0.0.1"), static_cast<std::uint16_t>(7000 + kOffset + 100)});
+    asio::write(control, asio::buffer(std::string(net::kControlCommand)));
+  });
+  const auto start = std::chrono::steady_clock::now();
+  engine.run();  // returns once the control command has stopped it
+  uninstaller.join();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);
+}
+
+}  // namespace
+}  // namespace vorna::testing
