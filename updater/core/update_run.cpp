@@ -188,6 +188,7 @@ void UpdateRun::download(const std::string& url, const std::string& target) {
   auto writer = ports_.files.create(partial, failure);
   if (!writer) check(failure, partial);
   Receiver receiver(*writer, list_, ports_.view);
+  ports_.view.progress(0, std::nullopt);  // the bar starts again for each download
   const auto result = ports_.http.get(url, receiver);
   const auto closed = writer->close();
   const bool received = result.kind == http::FetchResult::Kind::Complete;
