@@ -87,7 +87,10 @@ refusal="$(drive box Narvel ok 20)" || fail "closing during the run showed no bo
 [[ "$refusal" == "Upgrade in progress: please wait for it to end before closing." ]] || fail "refusal: $refusal"
 drive visible "$title" | grep -q 1 || fail "the window closed during the run"
 shot narvel-english-running
-for expected in "12030 The connection with the server has been terminated. (http://127.0.0.1:$port/silent)" "404 HTTP status 404 Not Found (http://127.0.0.1:$port/missing)" \
+# The silent server: Wine reports the receive limit as 12030, Windows as 12002.
+text="$(drive box Narvel ok 60)" || fail "no error box for the silent server"
+[[ "$text" =~ ^120(02|30)\ .*\(http://127\.0\.0\.1:$port/silent\)$'\n'Routine:\ Aggiorna_Da_Internet$ ]] || fail "box '$text'"
+for expected in "404 HTTP status 404 Not Found (http://127.0.0.1:$port/missing)" \
                 "500 HTTP status 500 Internal Server Error (http://127.0.0.1:$port/broken)" \
                 "62 Transfer cut short: 300 of 1000 bytes received (http://127.0.0.1:$port/cut)"; do
   text="$(drive box Narvel ok 60)" || fail "no error box for $expected"
