@@ -83,11 +83,17 @@ shot narvel-english
 keys Tab Tab Return
 wait_for 20 list_has "Connecting to computer. (3)" "$title" || fail "the run did not start"
 keys alt+F4
+drive wait Narvel 20 || fail "closing during the run showed no box"
+sleep 0.5
+shot narvel-english-close-refused
 refusal="$(drive box Narvel ok 20)" || fail "closing during the run showed no box"
 [[ "$refusal" == "Upgrade in progress: please wait for it to end before closing." ]] || fail "refusal: $refusal"
 drive visible "$title" | grep -q 1 || fail "the window closed during the run"
 shot narvel-english-running
 # The silent server: Wine reports the receive limit as 12030, Windows as 12002.
+drive wait Narvel 60 || fail "no error box for the silent server"
+sleep 0.5
+shot narvel-english-error-box
 text="$(drive box Narvel ok 60)" || fail "no error box for the silent server"
 [[ "$text" =~ ^120(02|30)\ .*\(http://127\.0\.0\.1:$port/silent\)$'\n'Routine:\ Aggiorna_Da_Internet$ ]] || fail "box '$text'"
 for expected in "404 HTTP status 404 Not Found (http://127.0.0.1:$port/missing)" \
