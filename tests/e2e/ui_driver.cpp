@@ -21,6 +21,7 @@
 //   row-point <window> <control id> <row>  the middle of a list view's row (from 0), the same way
 //   text <window> <control id>          print a control's text
 //   enabled <window> <control id>       print 1 or 0
+//   list <window> <control id>          print a list box's lines and, last, "selected <n>"
 // <window> is "main", "menu" (an open popup menu), or the title of a dialog ("Control
 // Panel", "VORNA", ...).
 // With UI_DESKTOP set, the driver works in that desktop (Wine's "explorer /desktop=").
@@ -324,6 +325,21 @@ int controlText(HWND control) {
   return 0;
 }
 
+// List box texts cross the process boundary by themselves: the system carries
+// LB_GETTEXT's buffer over.
+int listBox(HWND dialog, int controlId) {
+  const HWND list = GetDlgItem(dialog, controlId);
+  if (list == nullptr) return 1;
+  const int lines = static_cast<int>(SendMessageW(list, LB_GETCOUNT, 0, 0));
+  for (int i = 0; i < lines; ++i) {
+    std::wstring text(static_cast<std::size_t>(SendMessageW(list, LB_GETTEXTLEN, i, 0)) + 1, L'\0');
+    SendMessageW(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(text.data()));
+    print(text.c_str());
+  }
+  std::printf("selected %d\n", static_cast<int>(SendMessageW(list, LB_GETCURSEL, 0, 0)));
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -377,6 +393,7 @@ int main(int argc, char** argv) {
     std::printf("%d\n", IsWindowEnabled(requireControl(arg(2), std::atoi(argv[3]))) ? 1 : 0);
     return 0;
   }
+  if (command == "list") return listBox(requireWindow(arg(2)), std::atoi(argv[3]));
   std::fprintf(stderr, "unknown command %s\n", command.c_str());
   return 2;
 }

@@ -1,0 +1,98 @@
+#include <gtest/gtest.h>
+
+#include "core/entry_table.h"
+#include "narvel_fakes.h"
+
+namespace vorna::narvel::testing {
+namespace {
+
+struct PlaceCase {
+  const char* name;
+  Entry given;
+  Entry placed;
+  bool selfUpdate;
+};
+
+class PlaceEntry : public ::testing::TestWithParam<PlaceCase> {};
+
+TEST_P(PlaceEntry, FollowsTheRelocationAndSelfUpdateRules) {
+  bool selfUpdate = false;
+  const auto placed = placeEntry(GetParam().given, "E:\\Tools", selfUpdate);
+  EXPECT_EQ(placed.ClientPath, GetParam().placed.ClientPath);
+  EXPECT_EQ(placed.ServerPath, GetParam().placed.ServerPath);
+  EXPECT_EQ(placed.RemotePath, GetParam().given.RemotePath);
+  EXPECT_EQ(selfUpdate, GetParam().selfUpdate);
+}
+
+const PlaceCase kPlaceCases[] = {
+    {"OutsideTheRootMovesBesideTheUpdaterWithItsEqualServerPath",
+     {"http://h/x.exe", "D:\\Mail\\x.exe", "D:\\Mail\\x.exe"},
+     {"", "E:\\Tools\\x.exe", "E:\\Tools\\x.exe"},
+     false},
+    {"ADifferentServerPathStays",
+     {"http://h/x.exe", "D:\\Mail\\x.exe", "\\\\srv\\share\\x.exe"},
+     {"", "E:\\Tools\\x.exe", "\\\\srv\\share\\x.exe"},
+     false},
+    {"UnderTheRootStaysWhereverTheUpdaterIs",
+     {"http://h/x.exe", "C:\\Programmi\\Filtro\\x.exe", "C:\\Programmi\\Filtro\\x.exe"},
+     {"", "C:\\Programmi\\Filtro\\x.exe", "C:\\Programmi\\Filtro\\x.exe"},
+     false},
+    {"TheRootIsCaseSensitive",
+     {"http://h/x.exe", "C:\\PROGRAMMI\\Filtro\\x.exe", "s\\x.exe"},
+     {"", "E:\\Tools\\x.exe", "s\\x.exe"},
+     false},
+    {"ANameWithoutFolderGoesBesideTheUpdater", {"http://h/x", "x.dat", "x.dat"}, {"", "E:\\Tools\\x.dat", "E:\\Tools\\x.dat"}, false},
+    {"NoServerPathMeansNoSharedCopy", {"http://h/x", "D:\\a\\x.dat", ""}, {"", "E:\\Tools\\x.dat", "E:\\Tools\\x.dat"}, false},
+    {"TheUpdaterItselfDownloadsBesideItselfAndKeepsItsServerPath",
+     {"http://h/Narvel.exe", "C:\\Programmi\\Vorna\\Narvel.exe", "\\\\srv\\share\\Narvel.exe"},
+     {"", "C:\\Programmi\\Vorna\\Narvel.new.exe", "\\\\srv\\share\\Narvel.exe"},
+     true},
+    {"TheUpdaterElsewhereIsRelocatedFirst",
+     {"http://h/Narvel.exe", "D:\\x\\Narvel.exe", "D:\\x\\Narvel.exe"},
+     {"", "E:\\Tools\\Narvel.new.exe", "E:\\Tools\\Narvel.exe"},
+     true},
+    {"TheSelfUpdateNameIsCaseSensitive", {"http://h/n", "D:\\x\\narvel.exe", "D:\\x\\narvel.exe"},
+     {"", "E:\\Tools\\narvel.exe", "E:\\Tools\\narvel.exe"}, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, PlaceEntry, ::testing::ValuesIn(kPlaceCases),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+class ReadingTheTable : public ::testing::Test {
+ protected:
+  void set(int i, const std::string& remote) {
+    const auto n = std::string(i < 10 ? "0" : "") + std::to_string(i);
+    store.values["Narvel/RemotePath" + n] = remote;
+    store.values["Narvel/ClientPath" + n] = "C:\\Programmi\\V\\f" + n;
+    store.values["Narvel/ServerPath" + n] = "C:\\Programmi\\V\\f" + n;
+  }
+  MapProfileStore store;
+};
+
+TEST_F(ReadingTheTable, NoFirstEntryMeansNoOperations) {
+  const auto table = Leggi_Configurazione(store, "E:\\Tools");
+  EXPECT_TRUE(table.entries.empty());
+  EXPECT_FALSE(table.selfUpdate);
+  EXPECT_EQ(store.paths, std::set<std::string>{"E:\\Tools\\Narvel.ini"});
+}
+
+TEST_F(ReadingTheTable, TheListEndsAtTheFirstEmptyRemotePath) {
+  set(1, "http://h/1");
+  set(2, "http://h/2");
+  set(4, "http://h/4");
+  const auto table = Leggi_Configurazione(store, "E:\\Tools");
+  ASSERT_EQ(table.entries.size(), 2U);
+  EXPECT_EQ(table.entries[1].RemotePath, "http://h/2");
+  EXPECT_EQ(table.entries[1].ClientPath, "C:\\Programmi\\V\\f02");
+}
+
+TEST_F(ReadingTheTable, AllThirtyEntriesAndNoMore) {
+  for (int i = 1; i <= 31; ++i) set(i, "http://h/" + std::to_string(i));
+  const auto table = Leggi_Configurazione(store, "E:\\Tools");
+  ASSERT_EQ(table.entries.size(), 30U);
+  EXPECT_EQ(table.entries[29].RemotePath, "http://h/30");
+  EXPECT_EQ(store.writes, 0);
+}
+
+}  // namespace
+}  // namespace vorna::narvel::testing

@@ -1,0 +1,21 @@
+#include "core/error_report.h"
+
+#include "core/ports.h"
+
+namespace vorna::narvel {
+
+std::string errorBoxText(const ErrorInfo& error, const std::string& routine) {
+  return std::to_string(error.number) + " " + error.description + "\r\nRoutine: " + routine;
+}
+
+std::string errorLogLine(const clock::LocalTime& time, const ErrorInfo& error, const std::string& routine) {
+  return clock::formatLogTimestamp(time) + " - " + std::to_string(error.number) + " - " + error.description + " - " +
+         routine + "\r\n";
+}
+
+void ErrorReporter::Gestione_Errore(const ErrorInfo& error, const std::string& routine) {
+  files_.append(logPath_, errorLogLine(clock_.localNow(), error, routine));
+  box_.showError(errorBoxText(error, routine));
+}
+
+}  // namespace vorna::narvel

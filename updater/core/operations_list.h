@@ -1,0 +1,38 @@
+#pragma once
+// The operations list: every step of a run as a time-stamped line. The model holds the
+// lines; the window mirrors each one as it is added.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "clock/clock.h"
+#include "core/texts.h"
+
+namespace vorna::narvel {
+
+// "dd/mm/yyyy - hh:nn:ss - ", the start of every list line.
+std::string formatListTime(const clock::LocalTime& t);
+
+class OperationsList {
+ public:
+  using LineAdded = std::function<void(const std::string& line)>;
+  OperationsList(const clock::Clock& clock, Language language, LineAdded lineAdded)
+      : clock_(clock), language_(language), lineAdded_(std::move(lineAdded)) {}
+
+  // Appends the time-stamped line; the view selects it, so the list scrolls to it.
+  void Aggiorna_Lista_Operazioni(const std::string& STRINGA);
+  // True when no line carries "(state)" at its end yet.
+  bool Controlla_Duplicati_Lista(int state) const;
+  // One state notification of the HTTP client: each code is written once per program run.
+  void Inet1_StateChanged(int state);
+
+  const std::vector<std::string>& lines() const { return lines_; }
+
+ private:
+  const clock::Clock& clock_;
+  Language language_;
+  LineAdded lineAdded_;
+  std::vector<std::string> lines_;
+};
+
+}  // namespace vorna::narvel

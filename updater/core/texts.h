@@ -1,0 +1,44 @@
+#pragma once
+// Every text the updater shows, in its two languages. Italian when ProgramFiles is
+// exactly "C:\Programmi" (an Italian Windows), English otherwise.
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace vorna::narvel {
+
+enum class Language { Italian, English };
+
+Language languageOf(const std::optional<std::string>& programFiles);
+
+struct ProgramVersion {
+  int major = 0;
+  int minor = 0;
+  int revision = 0;
+};
+
+struct WindowTexts {
+  std::string caption;
+  std::string title;
+  std::string instructions;  // three lines joined by CR LF
+  std::string activity;
+  std::string upgrade;
+  std::string close;
+};
+
+WindowTexts windowTexts(Language language, const ProgramVersion& version);
+
+// Lines of the run that stay Italian in both languages.
+inline constexpr const char* kUpdateFinished = "Aggiornamento terminato";
+inline constexpr const char* kUpdatedFromServer = "Aggiornamento effettuato tramite server";
+
+// The list line of an HTTP state: text + code + ")"; nothing for a code outside 0..12.
+std::optional<std::string> stateLine(int state, Language language);
+
+// The refusal shown when the window is closed while a run is in progress.
+std::string runInProgressText(Language language);
+
+// The download's progress under the list: bytes received of the announced length.
+std::string progressText(Language language, std::uint64_t received, const std::optional<std::uint64_t>& length);
+
+}  // namespace vorna::narvel

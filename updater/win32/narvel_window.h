@@ -1,0 +1,60 @@
+#pragma once
+// frm_Narvel: the updater's one window. It draws what the run reports and runs the run
+// on a worker thread of its own, so the window answers while files are copied and
+// downloaded. The worker reaches the window only through messages: a list line or an
+// error box is sent (the worker waits until it is shown, as the run expects), progress
+// and the run's end are posted.
+#include <windows.h>
+
+#include <atomic>
+#include <memory>
+#include <thread>
+
+#include "core/entry_table.h"
+#include "core/texts.h"
+
+namespace vorna::narvel::win32 {
+
+struct NarvelSetup {
+  EntryTable table;
+  std::string folder;  // the program's folder, no backslash at its end
+  Language language = Language::English;
+  ProgramVersion version;
+};
+
+class NarvelWindow {
+ public:
+  explicit NarvelWindow(NarvelSetup setup);
+  ~NarvelWindow();
+  NarvelWindow(const NarvelWindow&) = delete;
+  NarvelWindow& operator=(const NarvelWindow&) = delete;
+
+  // Creates and shows the window; false when it cannot be created.
+  bool show();
+  HWND window() const { return window_; }
+
+ private:
+  class RunSide;
+  static INT_PTR CALLBACK procedure(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+  INT_PTR handle(UINT message, WPARAM wParam, LPARAM lParam);
+
+  void Form_Load();
+  void cmd_aggiorna_Click();
+  void cmd_chiudi_Click();
+  void onCloseRequest();
+  void onRunEnded(bool endProgram);
+  void addLine(const std::wstring& line);
+  void showProgress(std::uint64_t received, std::optional<std::uint64_t> length);
+  void showError(const std::wstring& text);
+  void setRunning(bool running);
+
+  NarvelSetup setup_;
+  HWND window_ = nullptr;
+  HFONT titleFont_ = nullptr;
+  int widestLine_ = 0;
+  std::atomic<bool> running_{false};
+  std::unique_ptr<RunSide> run_;
+  std::thread worker_;
+};
+
+}  // namespace vorna::narvel::win32

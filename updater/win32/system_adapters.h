@@ -1,0 +1,37 @@
+#pragma once
+// The update run's ports on Windows: files through the W functions, rasapi32 loaded at
+// run time, programs and the script started through the shell.
+#include "core/ports.h"
+
+namespace vorna::narvel::win32 {
+
+class Win32UpdateFiles final : public UpdateFiles {
+ public:
+  bool exists(const std::string& path) const override;
+  std::optional<clock::LocalTime> modified(const std::string& path) const override;
+  FileResult copy(const std::string& from, const std::string& to) override;
+  FileResult replace(const std::string& from, const std::string& to) override;
+  void remove(const std::string& path) override;
+  std::unique_ptr<FileWriter> create(const std::string& path, SystemFailure& failure) override;
+  bool append(const std::string& path, std::string_view bytes) override;
+};
+
+class RasDialUp final : public DialUp {
+ public:
+  std::vector<DialConnection> activeConnections(FileResult& failure) override;
+  void hangUp(std::uintptr_t handle) override;
+};
+
+class ShellLauncher final : public Launcher {
+ public:
+  FileResult startProgram(const std::string& path) override;
+  FileResult startScript(const std::string& path, const std::string& folder) override;
+};
+
+// The worker thread's wait: it has no window to serve.
+class SleepWaiter final : public Waiter {
+ public:
+  void waitFor(std::chrono::steady_clock::duration longest) override;
+};
+
+}  // namespace vorna::narvel::win32
