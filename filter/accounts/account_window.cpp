@@ -4,10 +4,15 @@
 
 namespace vorna::accounts {
 
+namespace {
+
+bool italian(const std::string& Language) { return language::languageIndex(Language) == language::kItalian; }
+
+}  // namespace
+
 std::string tableFullText(const std::string& Language) {
-  return language::languageIndex(Language) == language::kItalian
-             ? "Non si possono configurare più di 50 account."
-             : "No more than 50 accounts can be configured.";
+  return italian(Language) ? "Non si possono configurare più di 50 account."
+                           : "No more than 50 accounts can be configured.";
 }
 
 AccountWindowPresenter::AccountWindowPresenter(AccountWindowContext context) : c_(std::move(context)) {
@@ -19,10 +24,27 @@ AccountWindowPresenter::AccountWindowPresenter(AccountWindowContext context) : c
   }
 }
 
+std::string securityLabel(settings::Security security) {
+  switch (security) {
+    case settings::Security::Tls: return "TLS";
+    case settings::Security::StartTls: return "STARTTLS";
+    case settings::Security::Invalid: return "?";
+    default: return "";
+  }
+}
+
 AccountWindowCaptions AccountWindowPresenter::captions() const {
   using namespace entries;
-  return {c_.text(kWindowTitle), c_.text(kAutoConfig), c_.text(kRestore), c_.text(kExit),
-          c_.text(kAdd),         c_.text(kModify),     c_.text(kDelete)};
+  const bool it = italian(c_.settings.Language);
+  return {c_.text(kWindowTitle),
+          c_.text(kAutoConfig),
+          c_.text(kRestore),
+          c_.text(kExit),
+          c_.text(kAdd),
+          c_.text(kModify),
+          c_.text(kDelete),
+          it ? "Sicurezza" : "Security",
+          {it ? "Nessuna" : "None", "TLS", "STARTTLS"}};
 }
 
 std::vector<std::string> AccountWindowPresenter::columnTitles() const {
@@ -33,6 +55,7 @@ std::vector<std::string> AccountWindowPresenter::columnTitles() const {
     layout.erase(0, bar + 1);
   }
   titles.resize(5);
+  titles.push_back(captions().security);
   return titles;
 }
 
@@ -41,7 +64,8 @@ void AccountWindowPresenter::Carica_Griglia() {
   detectedAccounts_ = 0;
   for (int n = 1; n <= c_.table.NumAccount; ++n) {
     const auto& a = c_.table[n];
-    view_.rows.push_back({a.EmailA, a.Server, a.PortNr, std::to_string(settings::localPortOf(n)), a.RegKey});
+    view_.rows.push_back({a.EmailA, a.Server, a.PortNr, std::to_string(settings::localPortOf(n)), a.RegKey,
+                          settings::securityOf(a.Security)});
     if (a.RegKey != settings::kHandEnteredRegKey) ++detectedAccounts_;
   }
 }
@@ -52,6 +76,7 @@ void AccountWindowPresenter::MFGA_Click(int row) {
   const auto& chosen = view_.rows[static_cast<std::size_t>(row - 1)];
   if (chosen.regKey != settings::kHandEnteredRegKey) return;
   view_.boxes = {chosen.email, chosen.server, chosen.port};
+  view_.security = chosen.security;
   view_.selectedRow = row;
 }
 
@@ -71,6 +96,11 @@ bool AccountWindowPresenter::entryAccepted() {
   return true;
 }
 
+settings::Account AccountWindowPresenter::handEntered() const {
+  return {settings::kHandEnteredRegKey, view_.boxes[0], view_.boxes[1], view_.boxes[2], "",
+          settings::securityText(view_.security)};
+}
+
 void AccountWindowPresenter::saveAndReload() {
   settings::Salva_Account_INI(c_.table, c_.store, c_.folder);
   settings::Carica_Account_INI(c_.table, c_.store, c_.folder);
@@ -85,7 +115,7 @@ Outcome AccountWindowPresenter::InserisciAccountManuale() {
                      BoxIcon::Exclamation});
     return Outcome::Refused;
   }
-  c_.table[++c_.table.NumAccount] = {settings::kHandEnteredRegKey, view_.boxes[0], view_.boxes[1], view_.boxes[2], ""};
+  c_.table[++c_.table.NumAccount] = handEntered();
   saveAndReload();
   return Outcome::Done;
 }
@@ -93,7 +123,7 @@ Outcome AccountWindowPresenter::InserisciAccountManuale() {
 Outcome AccountWindowPresenter::ModificaAccountManuale() {
   if (!entryAccepted()) return Outcome::Refused;
   if (view_.selectedRow == 0) return Outcome::Refused;  // nothing chosen: nothing changes
-  c_.table[view_.selectedRow] = {settings::kHandEnteredRegKey, view_.boxes[0], view_.boxes[1], view_.boxes[2], ""};
+  c_.table[view_.selectedRow] = handEntered();
   saveAndReload();
   return Outcome::Done;
 }

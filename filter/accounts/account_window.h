@@ -39,11 +39,13 @@ std::string tableFullText(const std::string& Language);
 
 struct AccountRow {
   std::string email, server, port, localPort, regKey;
+  settings::Security security = settings::Security::None;
 };
 
 struct AccountWindowView {
   std::vector<AccountRow> rows;       // one per account, grid rows 1..n
   std::array<std::string, 3> boxes;   // e-mail, POP3 server, POP3 port
+  settings::Security security = settings::Security::None;  // the choice beside the boxes
   bool autoConfigEnabled = true;
   bool restoreEnabled = true;
   bool handEntryEnabled = false;      // the three boxes and add, modify, delete
@@ -68,7 +70,12 @@ enum class Outcome { Done, Refused };
 // The captions of the window and its buttons, in the current language.
 struct AccountWindowCaptions {
   std::string title, autoConfig, restore, exit, add, modify, remove;
+  std::string security;                        // the label of the security choice
+  std::array<std::string, 3> securityChoices;  // none, TLS, STARTTLS, in that order
 };
+
+// The security choice as the grid shows it ("" for a plain account).
+std::string securityLabel(settings::Security security);
 
 class AccountWindowPresenter {
  public:
@@ -77,11 +84,12 @@ class AccountWindowPresenter {
 
   const AccountWindowView& view() const { return view_; }
   AccountWindowCaptions captions() const;
-  // The column titles of the grid (the fifth, RegKey, is hidden); the first three are
-  // the labels of the boxes.
+  // The column titles of the grid (the fifth, RegKey, is hidden, the sixth the security);
+  // the first three are the labels of the boxes.
   std::vector<std::string> columnTitles() const;
 
   void setBox(int index, std::string text) { view_.boxes.at(static_cast<std::size_t>(index)) = std::move(text); }
+  void setSecurity(settings::Security security) { view_.security = security; }
   void Carica_Griglia();
   void MFGA_Click(int row);
   Outcome InserisciAccountManuale();
@@ -92,6 +100,7 @@ class AccountWindowPresenter {
 
  private:
   bool entryAccepted();
+  settings::Account handEntered() const;
   void saveAndReload();
   void show(int entry, BoxIcon icon);
 

@@ -9,15 +9,32 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: vorna accounts list\n"
-    "       vorna accounts add EMAIL SERVER PORT\n"
-    "       vorna accounts modify N EMAIL SERVER PORT\n"
+    "       vorna accounts add EMAIL SERVER PORT [--tls | --starttls]\n"
+    "       vorna accounts modify N EMAIL SERVER PORT [--tls | --starttls]\n"
     "       vorna accounts delete N\n";
+
+std::string securityName(settings::Security security) {
+  return security == settings::Security::Invalid ? "invalid security" : settings::securityText(security);
+}
 
 void list(const AccountWindowView& view, std::ostream& out) {
   int n = 0;
   for (const auto& row : view.rows) {
-    out << ++n << '\t' << row.email << '\t' << row.server << '\t' << row.port << '\t' << row.localPort << '\n';
+    out << ++n << '\t' << row.email << '\t' << row.server << '\t' << row.port << '\t' << row.localPort;
+    if (row.security != settings::Security::None) out << '\t' << securityName(row.security);
+    out << '\n';
   }
+}
+
+// The words without a trailing security option, and the choice it makes.
+std::pair<std::vector<std::string>, settings::Security> securityOption(std::vector<std::string> words) {
+  if (words.empty()) return {words, settings::Security::None};
+  const auto& last = words.back();
+  const auto choice = last == "--tls"        ? settings::Security::Tls
+                      : last == "--starttls" ? settings::Security::StartTls
+                                             : settings::Security::None;
+  if (choice != settings::Security::None) words.pop_back();
+  return {words, choice};
 }
 
 void typeEntry(AccountWindowPresenter& window, const std::vector<std::string>& words, std::size_t first) {
@@ -33,9 +50,11 @@ int rowOf(const std::string& word, const AccountWindowView& view) {
 
 }  // namespace
 
-int runAccountsCommand(const std::vector<std::string>& words, AccountWindowContext context, std::ostream& out,
+int runAccountsCommand(const std::vector<std::string>& typed, AccountWindowContext context, std::ostream& out,
                        std::ostream& errors) {
   AccountWindowPresenter window(std::move(context));
+  const auto [words, security] = securityOption(typed);
+  window.setSecurity(security);
   const auto verb = words.empty() ? std::string() : words[0];
   const auto outcome = [](Outcome o) { return o == Outcome::Done ? 0 : 1; };
   if (verb == "list" && words.size() == 1) {

@@ -85,6 +85,9 @@ void MailAccounts::Leggi_Account(settings::AccountTable& table, const std::strin
     if (value.name == "POP3 Server") entry.Server = textOf(value);
     if (value.name == "POP3 Port") entry.PortNr = portOf(value);
     if (value.name == "SMTP Email Address") entry.EmailA = textOf(value);
+    if (value.name == kSecureConnectionValue && Valore_DWORD(value.data) == "1") {
+      entry.Security = settings::securityText(settings::Security::Tls);
+    }
   }
 }
 
@@ -92,6 +95,8 @@ void MailAccounts::Reindirizza_Account(const settings::AccountTable& table) {
   if (!Rileva_Client_Posta()) return;
   for (int n = 1; n <= table.NumAccount; ++n) {
     Scrivi_Account(table[n].RegKey, "localhost", std::to_string(settings::localPortOf(n)), kRedirectedTimeout);
+    // The mail client talks plain POP3 to the filter; the filter talks TLS to the server.
+    if (settings::securityOf(table[n].Security) == settings::Security::Tls) setSecureConnection(table[n].RegKey, 0);
   }
 }
 
@@ -101,6 +106,7 @@ void MailAccounts::Ripristina_Account(settings::AccountTable& table, profile::Pr
   settings::Carica_Account_INI(table, store, folder);
   for (int n = 1; n <= table.NumAccount; ++n) {
     Scrivi_Account(table[n].RegKey, table[n].Server, table[n].PortNr, kRestoredTimeout);
+    if (settings::securityOf(table[n].Security) == settings::Security::Tls) setSecureConnection(table[n].RegKey, 1);
   }
 }
 
@@ -110,6 +116,10 @@ void MailAccounts::Scrivi_Account(const std::string& regKey, const std::string& 
   registry_.setString(RegistryRoot::CurrentUser, path, "POP3 Server", server);
   registry_.setDword(RegistryRoot::CurrentUser, path, "POP3 Port", portNumber(port));
   registry_.setDword(RegistryRoot::CurrentUser, path, "POP3 Timeout", timeout);
+}
+
+void MailAccounts::setSecureConnection(const std::string& regKey, std::uint32_t on) {
+  registry_.setDword(RegistryRoot::CurrentUser, ChiaveAccount_ + "\\" + regKey, kSecureConnectionValue, on);
 }
 
 bool anyRedirected(const settings::AccountTable& table) {

@@ -17,6 +17,8 @@ namespace vorna::accounts {
 
 inline constexpr std::uint32_t kRedirectedTimeout = 300;  // seconds
 inline constexpr std::uint32_t kRestoredTimeout = 60;
+// 1 when the mail client talks TLS to the account's server.
+inline constexpr const char* kSecureConnectionValue = "POP3 Secure Connection";
 
 // Valore_DWORD: a number value's first two bytes, little-endian, as decimal text
 // (ports are below 65536). Bytes E3 03 00 00 give "995".
@@ -49,6 +51,7 @@ class MailAccounts {
 
  private:
   void Leggi_Account(settings::AccountTable& table, const std::string& regKey);
+  void setSecureConnection(const std::string& regKey, std::uint32_t on);
   void showMessage(int entry, BoxIcon icon);
 
   Registry& registry_;

@@ -17,7 +17,8 @@ net::EngineSetup engineSetup(const startup::ProgramState& state) {
           state.settings.DNSServer,
           static_cast<std::uint16_t>(env::environmentNumber("VORNA_DNS_PORT", 53)),
           env::environmentNumber("VORNA_PORT_OFFSET", 0),
-          {settings::maxMessageBytes(state.settings)}};
+          {settings::maxMessageBytes(state.settings)},
+          state.settings.CAFile};
 }
 
 void startServing(net::Engine& engine, const net::EngineSetup& setup, settings::ErrorReporter& errors,

@@ -22,7 +22,7 @@ std::vector<GridRow> socketGridRows(const settings::AccountTable& accounts, cons
     const int state = i < static_cast<int>(states.accounts.size()) ? states.accounts[i] : net::kClosed;
     rows.push_back({account.EmailA, std::to_string(settings::localPortOf(i + 1)), name(state)});
   }
-  rows.push_back({"Server POP", "110", name(states.upstream)});
+  rows.push_back({"Server POP", "110", name(states.upstream) + (states.upstreamEncrypted ? " TLS" : "")});
   rows.push_back({"Spam List", "53 UPD", name(states.dns)});
   rows.push_back({"Aggiornamenti", "30000", name(states.versionCheck)});
   rows.push_back({"Fine Programma", "7000", name(states.control)});

@@ -25,6 +25,7 @@ struct SocketStates {
   int dns = 0;                // the DNS socket
   int versionCheck = 0;       // the version-check connection
   int control = 0;            // the control listener
+  bool upstreamEncrypted = false;  // the connection to the real server runs TLS
 };
 
 // Socket_Status: the header, one row per account (address, local port, state name),

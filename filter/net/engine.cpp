@@ -38,6 +38,7 @@ std::optional<settings::ErrorInfo> Engine::start(const EngineSetup& setup) {
   blocklists_.setServer(setup.dnsServer, setup.dnsPort);
   proxy_->setSafeAddresses(setup.safeAddresses);
   proxy_->setSessionLimits(setup.sessionLimits);
+  proxy_->setCaFile(setup.caFile);
   try {
     proxy_->Inizializzazione_Socket(setup.accounts, setup.portOffset,
                                     static_cast<std::uint16_t>(kControlPort + setup.portOffset));
@@ -91,7 +92,7 @@ void Engine::requestSocketStates(std::function<void(const controlpanel::SocketSt
   asio::post(io_, [this, done = std::move(done)] {
     const auto proxy = proxy_->socketStates();
     controlpanel::SocketStates states{proxy.accounts, proxy.upstream, dns_.stateCode(), versionClient_.stateCode(),
-                                      proxy.control};
+                                      proxy.control, proxy.upstreamEncrypted};
     ui_.post([done, states] { done(states); });
   });
 }

@@ -38,6 +38,7 @@ struct EngineSetup {
   std::uint16_t dnsPort = 53;
   int portOffset = 0;  // moves every local port (tests)
   proxy::SessionLimits sessionLimits;
+  std::string caFile = {};  // CAFile: extra trusted roots for TLS to the servers
 };
 
 class Engine {

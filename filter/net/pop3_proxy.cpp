@@ -220,12 +220,17 @@ Pop3Proxy::SocketStates Pop3Proxy::socketStates() const {
       states.accounts[static_cast<std::size_t>(session->accountNumber() - 1)] = kConnected;
     }
   }
-  if (const auto latest = state_->latest.lock()) states.upstream = latest->upstreamState();
+  if (const auto latest = state_->latest.lock()) {
+    states.upstream = latest->upstreamState();
+    states.upstreamEncrypted = latest->upstreamEncrypted();
+  }
   states.control = state_->control && state_->control->is_open() ? kListening : kClosed;
   return states;
 }
 
 void Pop3Proxy::setSessionLimits(proxy::SessionLimits limits) { state_->limits = limits; }
+
+void Pop3Proxy::setCaFile(std::string path) { state_->caFile = std::move(path); }
 
 void Pop3Proxy::setSafeAddresses(std::vector<std::string> addresses) { state_->safeAddresses = std::move(addresses); }
 

@@ -74,6 +74,9 @@ class Pop3Proxy {
   // Bounds of every later session (MaxMessageMB).
   void setSessionLimits(proxy::SessionLimits limits);
 
+  // A PEM file of roots trusted besides the system's for TLS to the servers (CAFile).
+  void setCaFile(std::string path);
+
   // The safe addresses the analysis of later messages uses.
   void setSafeAddresses(std::vector<std::string> addresses);
 
@@ -90,6 +93,7 @@ class Pop3Proxy {
   struct SocketStates {
     std::vector<int> accounts;
     int upstream = 0;
+    bool upstreamEncrypted = false;
     int control = 0;
   };
   SocketStates socketStates() const;

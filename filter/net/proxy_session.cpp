@@ -18,6 +18,7 @@ constexpr const char* kToServer = "WSKO_DataArrival = WSKP.SendData SrvData";
 constexpr const char* kServerRead = "WSKP_DataArrival = WSKP.GetData strData";
 constexpr const char* kToClient = "WSKP_DataArrival = WSKO(Indice).SendData strData";
 constexpr const char* kRelease = "WSKP_DataArrival = WSKO(Indice).SendData DatiRicevuti";
+constexpr const char* kUpstreamOpen = "POP_Connect (WSKP) security";
 
 bool isDisconnect(const std::error_code& error) {
   return error == asio::error::eof || error == asio::error::connection_reset ||
@@ -47,7 +48,7 @@ void Writer::send(std::string bytes, const Handler& handler) {
 }
 
 void Writer::next(Handler handler) {
-  asio::async_write(socket_, asio::buffer(queue_.front()), [this, handler](std::error_code error, std::size_t) {
+  write_(asio::buffer(queue_.front()), [this, handler](std::error_code error, std::size_t) {
     if (!error) {
       unsent_ -= queue_.front().size();
       queue_.pop_front();
@@ -66,8 +67,12 @@ ProxySession::ProxySession(std::shared_ptr<Pop3Proxy::State> proxy, tcp::socket 
       accountNumber_(accountNumber),
       account_(proxy_->accounts[static_cast<std::size_t>(accountNumber - 1)]),
       session_(proxy_->limits),
-      toClient_(client_),
-      toServer_(server_) {}
+      toClient_([this](asio::const_buffer bytes, UpstreamStream::Handler done) {
+        asio::async_write(client_, bytes, std::move(done));
+      }),
+      toServer_([this](asio::const_buffer bytes, UpstreamStream::Handler done) {
+        stream_->asyncWrite(bytes, std::move(done));
+      }) {}
 
 int ProxySession::upstreamState() const {
   if (closed_) return kClosed;
@@ -93,20 +98,84 @@ void ProxySession::start() {
                             if (error) return self->close();
                             asio::async_connect(self->server_, results,
                                                 [self](std::error_code failed, const tcp::endpoint&) {
-                                                  self->connectTimer_.cancel();
                                                   if (failed) return self->close();
-                                                  self->connected();
+                                                  self->guarded(kServerTag, kServerRead, [&] { self->openUpstream(); });
                                                 });
                           });
 }
 
+void ProxySession::openUpstream() {
+  if (closed_) return;
+  switch (settings::securityOf(account_.Security)) {
+    case settings::Security::None:
+      stream_ = makePlainStream(server_);
+      return connected();
+    case settings::Security::Tls: return negotiateTls();
+    case settings::Security::StartTls: return readGreetingBeforeStls();
+    case settings::Security::Invalid:
+      return refuse("Security" + std::string(" \"") + account_.Security + "\" is not none, tls or starttls");
+  }
+}
+
+void ProxySession::negotiateTls() {
+  startTls(server_, {account_.Server, proxy_->caFile},
+           [self = shared_from_this()](std::unique_ptr<UpstreamStream> stream, std::optional<TlsFailure> failure) {
+             if (self->closed_) return;
+             if (failure) return self->refuse("TLS: " + tlsFailureText(*failure));
+             self->stream_ = std::move(stream);
+             self->guarded(kServerTag, kServerRead, [&] { self->connected(); });
+           });
+}
+
+// STLS (RFC 2595): the server's greeting, "STLS", its "+OK", then TLS on the same
+// connection. The greeting reaches the client once TLS is up.
+void ProxySession::readGreetingBeforeStls() {
+  asio::async_read_until(server_, stlsLines_, "\r\n", [self = shared_from_this()](std::error_code error, std::size_t n) {
+    if (self->closed_) return;
+    if (error) return self->refuse("no greeting before STLS");
+    self->greeting_.assign(asio::buffers_begin(self->stlsLines_.data()),
+                           asio::buffers_begin(self->stlsLines_.data()) + static_cast<std::ptrdiff_t>(n));
+    self->stlsLines_.consume(n);
+    if (!self->greeting_.starts_with("+OK")) return self->refuse("the server's greeting is not +OK");
+    self->askForStls();
+  });
+}
+
+void ProxySession::askForStls() {
+  static const std::string kStls = "STLS\r\n";
+  asio::async_write(server_, asio::buffer(kStls), [self = shared_from_this()](std::error_code error, std::size_t) {
+    if (self->closed_) return;
+    if (error) return self->refuse("STLS could not be sent");
+    asio::async_read_until(self->server_, self->stlsLines_, "\r\n", [self](std::error_code failed, std::size_t n) {
+      if (self->closed_) return;
+      const std::string reply(asio::buffers_begin(self->stlsLines_.data()),
+                              asio::buffers_begin(self->stlsLines_.data()) + static_cast<std::ptrdiff_t>(failed ? 0 : n));
+      if (failed || !reply.starts_with("+OK")) return self->refuse("the server refuses STLS");
+      self->stlsLines_.consume(n);
+      self->negotiateTls();
+    });
+  });
+}
+
+void ProxySession::refuse(const std::string& reason) {
+  if (closed_) return;
+  connectTimer_.cancel();
+  const auto text = account_.Server + ": " + reason;
+  proxy_->events.lamp(Lamp::Server, LampImage::Error);
+  proxy_->events.error({0, text}, std::string(kServerTag) + "0 " + text + " " + kUpstreamOpen);
+  toClient_.send("-ERR " + text + "\r\n", [self = shared_from_this()](std::error_code e) { self->wrote(e, kRelease); });
+  endWhenWritten();
+}
+
 void ProxySession::connected() {
+  connectTimer_.cancel();
   upstreamConnected_ = true;
   // Replies and commands are written whole; Nagle's wait for an acknowledgement would
   // only delay the last reply of a pipelined batch.
   std::error_code ignored;
   client_.set_option(tcp::no_delay(true), ignored);
   server_.set_option(tcp::no_delay(true), ignored);
+  if (!greeting_.empty()) apply(session_.serverData(std::exchange(greeting_, {})));
   readClient();
   readServer();
 }
@@ -114,7 +183,7 @@ void ProxySession::connected() {
 // Each side is read only while what it sent has mostly reached the other side: a fast
 // sender never makes the filter hold more than kUnsentBound for a slow receiver.
 void ProxySession::readClient() {
-  if (closed_ || readingClient_ || toServer_.unsent() >= kUnsentBound) return;
+  if (closed_ || !upstreamConnected_ || readingClient_ || toServer_.unsent() >= kUnsentBound) return;
   readingClient_ = true;
   client_.async_read_some(asio::buffer(clientBuffer_), [self = shared_from_this()](std::error_code error, std::size_t n) {
     self->readingClient_ = false;
@@ -128,12 +197,12 @@ void ProxySession::readClient() {
 }
 
 void ProxySession::readServer() {
-  if (closed_ || serverGone_ || readingServer_ || toClient_.unsent() >= kUnsentBound ||
+  if (closed_ || !upstreamConnected_ || serverGone_ || readingServer_ || toClient_.unsent() >= kUnsentBound ||
       session_.waitingBytes() >= kUnsentBound) {
     return;
   }
   readingServer_ = true;
-  server_.async_read_some(asio::buffer(serverBuffer_), [self = shared_from_this()](std::error_code error, std::size_t n) {
+  stream_->asyncReadSome(asio::buffer(serverBuffer_), [self = shared_from_this()](std::error_code error, std::size_t n) {
     self->readingServer_ = false;
     if (error) return self->failed(error, kServerTag, kServerRead);
     self->guarded(kServerTag, kToClient, [&] {
@@ -227,6 +296,7 @@ void ProxySession::close() {
   std::error_code ignored;
   connectTimer_.cancel();
   resolver_.cancel();
+  if (stream_) stream_->close();
   server_.close(ignored);
   client_.close(ignored);
   proxy_->events.lamp(Lamp::Client, LampImage::Idle);

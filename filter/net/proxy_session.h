@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "net/proxy_state.h"
+#include "net/upstream_stream.h"
 
 namespace vorna::net {
 
@@ -22,14 +23,16 @@ inline constexpr std::size_t kUnsentBound = std::size_t{4} << 20;
 class Writer {
  public:
   using Handler = std::function<void(std::error_code)>;  // after each write
-  explicit Writer(asio::ip::tcp::socket& socket) : socket_(socket) {}
+  // Writes a whole buffer to the stream, then calls its handler.
+  using WriteFunction = std::function<void(asio::const_buffer, UpstreamStream::Handler)>;
+  explicit Writer(WriteFunction write) : write_(std::move(write)) {}
   void send(std::string bytes, const Handler& handler);
   std::size_t unsent() const { return unsent_; }
   bool idle() const { return queue_.empty(); }
 
  private:
   void next(Handler handler);
-  asio::ip::tcp::socket& socket_;
+  WriteFunction write_;
   std::deque<std::string> queue_;
   std::size_t unsent_ = 0;
 };
@@ -42,12 +45,21 @@ class ProxySession : public std::enable_shared_from_this<ProxySession> {
   void stop() { close(); }
   bool clientConnected() const { return !closed_; }
   int upstreamState() const;
+  bool upstreamEncrypted() const { return stream_ && stream_->encrypted(); }
 
   // POP_Connect: the account's real server, within the time limit.
   void start();
 
  private:
+  // The upstream stream as the account's Security says: plain, TLS, or STLS then TLS.
+  void openUpstream();
+  void negotiateTls();
+  void readGreetingBeforeStls();
+  void askForStls();
   void connected();
+  // The upstream side cannot be used as the account requires: the client is told why
+  // in one "-ERR" line, the log gets one line, and nothing goes unencrypted.
+  void refuse(const std::string& reason);
   void readClient();
   void readServer();
   void resumeReads();
@@ -72,6 +84,9 @@ class ProxySession : public std::enable_shared_from_this<ProxySession> {
   std::shared_ptr<Pop3Proxy::State> proxy_;
   asio::ip::tcp::socket client_;
   asio::ip::tcp::socket server_;
+  std::unique_ptr<UpstreamStream> stream_;  // over server_ once it is open
+  asio::streambuf stlsLines_{64 * 1024};    // the greeting and STLS's reply, read before TLS
+  std::string greeting_;                    // handed to the session once TLS is up
   asio::ip::tcp::resolver resolver_;
   asio::steady_timer connectTimer_;
   int accountNumber_;

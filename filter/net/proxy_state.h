@@ -24,6 +24,7 @@ struct Pop3Proxy::State : std::enable_shared_from_this<Pop3Proxy::State> {
   std::unique_ptr<asio::ip::tcp::acceptor> control;
   std::vector<settings::Account> accounts;
   std::vector<std::string> safeAddresses;
+  std::string caFile;  // extra trusted roots for TLS to the servers
   asio::steady_timer resetTimer;
   std::atomic<std::size_t> sessions{0};  // read by other threads (tests, the UI)
   std::vector<std::weak_ptr<ProxySession>> live;  // for Reset_Socket and the states

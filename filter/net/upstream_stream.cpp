@@ -24,6 +24,20 @@ class PlainStream final : public UpstreamStream {
 
 }  // namespace
 
+std::string tlsFailureText(const TlsFailure& failure) {
+  const char* what = "";
+  switch (failure.kind) {
+    case TlsFailureKind::UnknownRoot: what = "certificate not issued by a trusted authority"; break;
+    case TlsFailureKind::WrongName: what = "certificate not for this server name"; break;
+    case TlsFailureKind::Expired: what = "certificate expired or not yet valid"; break;
+    case TlsFailureKind::BadCertificate: what = "certificate not accepted"; break;
+    case TlsFailureKind::Handshake: what = "negotiation failed"; break;
+    case TlsFailureKind::CaFile: what = "CAFile cannot be used"; break;
+    case TlsFailureKind::Unavailable: what = "not available"; break;
+  }
+  return failure.detail.empty() ? std::string(what) : std::string(what) + " (" + failure.detail + ")";
+}
+
 std::unique_ptr<UpstreamStream> makePlainStream(asio::ip::tcp::socket& socket) {
   return std::make_unique<PlainStream>(socket);
 }

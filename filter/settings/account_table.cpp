@@ -14,6 +14,12 @@ void Salva_Account_INI(const AccountTable& table, profile::ProfileStore& store, 
     Scrivi_INI(store, folder, kAccountsSection, "Server" + nn, account.Server, kSettingsFile);
     Scrivi_INI(store, folder, kAccountsSection, "PortNr" + nn, account.PortNr, kSettingsFile);
     Scrivi_INI(store, folder, kAccountsSection, "EmailA" + nn, account.EmailA, kSettingsFile);
+    // Files of plain accounts keep their lines; a security once written is overwritten.
+    const auto stored = Leggi_INI(store, kAccountsSection, "Security" + nn, folder.file(kSettingsFile));
+    if (!account.Security.empty() || !stored.empty()) {
+      Scrivi_INI(store, folder, kAccountsSection, "Security" + nn, account.Security.empty() ? "none" : account.Security,
+                 kSettingsFile);
+    }
   }
 }
 
@@ -29,9 +35,26 @@ void Carica_Account_INI(AccountTable& table, profile::ProfileStore& store, const
     account.EmailA = Leggi_INI(store, kAccountsSection, "EmailA" + nn, path);
     account.Server = Leggi_INI(store, kAccountsSection, "Server" + nn, path);
     account.PortNr = Leggi_INI(store, kAccountsSection, "PortNr" + nn, path);
+    account.Security = Leggi_INI(store, kAccountsSection, "Security" + nn, path);
     count = static_cast<std::int16_t>(n);
   }
   table.NumAccount = count;
+}
+
+Security securityOf(std::string_view text) {
+  const auto value = text::trimBlanks(text);
+  if (value.empty() || text::equalsIgnoreAsciiCase(value, "none")) return Security::None;
+  if (text::equalsIgnoreAsciiCase(value, "tls")) return Security::Tls;
+  if (text::equalsIgnoreAsciiCase(value, "starttls")) return Security::StartTls;
+  return Security::Invalid;
+}
+
+std::string securityText(Security security) {
+  switch (security) {
+    case Security::Tls: return "tls";
+    case Security::StartTls: return "starttls";
+    default: return "";
+  }
 }
 
 void resetAccountsSection(profile::ProfileStore& store, const ProgramFolder& folder) {

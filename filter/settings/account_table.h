@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "profile/profile_store.h"
 #include "settings/program_files.h"
@@ -23,7 +24,20 @@ struct Account {
   std::string Server;
   std::string PortNr;
   std::string PortaLocale;  // set by the listeners, never stored in the file
+  std::string Security = {};  // SecurityNN as written: how the filter talks to the server
 };
+
+// How the filter talks to an account's server. The mail client's side is always plain.
+enum class Security {
+  None,      // plain POP3
+  Tls,       // TLS from the first byte (usually port 995)
+  StartTls,  // plain connection, then "STLS" and TLS
+  Invalid,   // a value the filter does not know: the account is not served in the clear
+};
+// SecurityNN's text: empty or "none", "tls", "starttls", in any letter case.
+Security securityOf(std::string_view text);
+// The text written for a choice ("" for None, so plain accounts keep their lines).
+std::string securityText(Security security);
 
 struct AccountTable {
   std::array<Account, kMaxAccounts + 1> slots{};
@@ -33,8 +47,9 @@ struct AccountTable {
   const Account& operator[](int n) const { return slots.at(static_cast<std::size_t>(n)); }
 };
 
-// Writes entries 1 to NumAccount as RegKeyNN, ServerNN, PortNrNN, EmailANN; keys of
-// higher numbers stay in the file as they are.
+// Writes entries 1 to NumAccount as RegKeyNN, ServerNN, PortNrNN, EmailANN, and SecurityNN
+// where there is one to write or to overwrite; keys of higher numbers stay in the file as
+// they are.
 void Salva_Account_INI(const AccountTable& table, profile::ProfileStore& store, const ProgramFolder& folder);
 
 // Reads entries from RegKey01 on, stopping at the first empty or missing RegKeyNN.

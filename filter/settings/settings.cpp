@@ -9,7 +9,7 @@ Settings Carica_Impostazioni(profile::ProfileStore& store, const ProgramFolder& 
   const auto path = folder.file(kSettingsFile);
   return {Leggi_INI(store, kMainSection, "Language", path), Leggi_INI(store, kMainSection, "DNSServer", path),
           Leggi_INI(store, kAccountsSection, "Detected", path), Leggi_INI(store, kMainSection, "MaxMessageMB", path),
-          Leggi_INI(store, kMainSection, "VersionServer", path)};
+          Leggi_INI(store, kMainSection, "VersionServer", path), Leggi_INI(store, kMainSection, "CAFile", path)};
 }
 
 std::size_t maxMessageBytes(const Settings& settings) {

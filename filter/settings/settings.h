@@ -18,6 +18,7 @@ struct Settings {
   std::string Detected;   // "0" accounts not redirected, "1" redirected
   std::string MaxMessageMB;  // largest message held for analysis, in MB; empty: the default
   std::string VersionServer; // "address:port" of the version server; empty: the built-in one
+  std::string CAFile;        // a PEM file of roots trusted for TLS besides the system's
 };
 
 inline constexpr std::size_t kDefaultMaxMessageMB = 256;

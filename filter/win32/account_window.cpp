@@ -8,7 +8,18 @@ namespace {
 
 constexpr int kBoxes[] = {IDC_ACC_EMAIL, IDC_ACC_SERVER, IDC_ACC_PORT};
 constexpr int kLabels[] = {IDC_ACC_LABEL0, IDC_ACC_LABEL1, IDC_ACC_LABEL2};
-constexpr int kHandEntry[] = {IDC_ACC_EMAIL, IDC_ACC_SERVER, IDC_ACC_PORT, IDC_ACC_ADD, IDC_ACC_MODIFY, IDC_ACC_DELETE};
+constexpr int kHandEntry[] = {IDC_ACC_EMAIL, IDC_ACC_SERVER,  IDC_ACC_PORT,  IDC_ACC_SECURITY,
+                              IDC_ACC_ADD,   IDC_ACC_MODIFY, IDC_ACC_DELETE};
+// The security choice's items, in the order of settings::Security.
+constexpr settings::Security kSecurityChoices[] = {settings::Security::None, settings::Security::Tls,
+                                                   settings::Security::StartTls};
+
+int securityIndex(settings::Security security) {
+  for (int i = 0; i < 3; ++i) {
+    if (kSecurityChoices[i] == security) return i;
+  }
+  return 0;
+}
 
 }  // namespace
 
@@ -26,7 +37,7 @@ void AccountWindow::onInit() {
   presenter_ = makePresenter_(*boxes_);
   setCaptions();
   grid_.emplace(item(IDC_ACC_GRID), nullptr, CellText::Ansi);
-  grid_->setColumns(presenter_->columnTitles(), {150, 120, 60, 60, 0});
+  grid_->setColumns(presenter_->columnTitles(), {150, 120, 60, 60, 0, 60});
   showView();
 }
 
@@ -39,16 +50,28 @@ void AccountWindow::setCaptions() {
   for (const auto& [id, caption] : buttons) setItemText(id, caption);
   const auto titles = presenter_->columnTitles();
   for (int i = 0; i < 3; ++i) setItemText(kLabels[i], titles[static_cast<std::size_t>(i)]);
+  setItemText(IDC_ACC_LABEL3, captions.security);
+  for (const auto& choice : captions.securityChoices) {
+    SendMessageW(item(IDC_ACC_SECURITY), CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(widen(choice).c_str()));
+  }
 }
 
 void AccountWindow::takeBoxes() {
   for (int i = 0; i < 3; ++i) presenter_->setBox(i, itemAnsiText(kBoxes[i]));
+  const auto chosen = static_cast<int>(SendMessageW(item(IDC_ACC_SECURITY), CB_GETCURSEL, 0, 0));
+  presenter_->setSecurity(kSecurityChoices[chosen >= 0 && chosen < 3 ? chosen : 0]);
+}
+
+void AccountWindow::showSecurity(settings::Security security) {
+  SendMessageW(item(IDC_ACC_SECURITY), CB_SETCURSEL, static_cast<WPARAM>(securityIndex(security)), 0);
 }
 
 void AccountWindow::showView() {
   const auto& view = presenter_->view();
   std::vector<ListGrid::Row> rows;
-  for (const auto& row : view.rows) rows.push_back({row.email, row.server, row.port, row.localPort, row.regKey});
+  for (const auto& row : view.rows) {
+    rows.push_back({row.email, row.server, row.port, row.localPort, row.regKey, accounts::securityLabel(row.security)});
+  }
   drawing_ = true;
   grid_->setRows(rows);
   if (view.selectedRow > 0) grid_->select(view.selectedRow - 1);
@@ -58,6 +81,7 @@ void AccountWindow::showView() {
       setItemAnsiText(kBoxes[i], view.boxes[static_cast<std::size_t>(i)]);
     }
   }
+  showSecurity(view.security);
   enableItem(IDC_ACC_AUTO_CONFIG, view.autoConfigEnabled);
   enableItem(IDC_ACC_RESTORE, view.restoreEnabled);
   for (int id : kHandEntry) enableItem(id, view.handEntryEnabled);
@@ -93,6 +117,7 @@ void AccountWindow::onNotify(const NMHDR& header) {
   const auto& view = presenter_->view();
   if (view.selectedRow != change.iItem + 1) return;  // a row found in the mail client
   for (int i = 0; i < 3; ++i) setItemAnsiText(kBoxes[i], view.boxes[static_cast<std::size_t>(i)]);
+  showSecurity(view.security);
 }
 
 void AccountWindow::onDestroy() {

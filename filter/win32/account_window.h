@@ -33,6 +33,7 @@ class AccountWindow final : public DialogWindow {
 
   void setCaptions();
   void takeBoxes();
+  void showSecurity(settings::Security security);
   void showView();
 
   PresenterFactory makePresenter_;

@@ -57,7 +57,7 @@ TEST_F(AccountWindow, DetectedAccountsDisableHandEntry) {
   w.MFGA_Click(1);
   EXPECT_EQ(v.selectedRow, 0) << "a row found in the mail client cannot be chosen";
   EXPECT_EQ(v.boxes[0], "");
-  EXPECT_EQ(w.columnTitles(), (std::vector<std::string>{"Email", "POP3 Server", "POP3 Port ", "VORNA Port ", ""}));
+  EXPECT_EQ(w.columnTitles(), (std::vector<std::string>{"Email", "POP3 Server", "POP3 Port ", "VORNA Port ", "", "Security"}));
   const auto captions = w.captions();
   EXPECT_EQ((std::vector<std::string>{captions.title, captions.autoConfig, captions.restore, captions.exit, captions.add,
                                       captions.modify, captions.remove}),
@@ -93,6 +93,19 @@ TEST_F(AccountWindow, HandEntryAddModifyDelete) {
   EXPECT_EQ(w.ModificaAccountManuale(), Outcome::Done);
   EXPECT_EQ(table[1].Server, "pop2.example.org");
   EXPECT_EQ(w.view().rows[0].localPort, "7501");
+  w.setSecurity(settings::Security::StartTls);
+  EXPECT_EQ(w.ModificaAccountManuale(), Outcome::Refused) << "the security alone makes no other account";
+  w.setBox(2, "1110");
+  EXPECT_EQ(w.ModificaAccountManuale(), Outcome::Done);
+  EXPECT_EQ(table[1].Security, "starttls");
+  w.MFGA_Click(2);
+  EXPECT_EQ(w.view().security, settings::Security::None) << "a row brings its own security";
+  w.MFGA_Click(1);
+  EXPECT_EQ(w.view().security, settings::Security::StartTls);
+  w.setSecurity(settings::Security::None);
+  w.setBox(2, "110");
+  EXPECT_EQ(w.ModificaAccountManuale(), Outcome::Done);
+  shownTexts();
 
   EXPECT_EQ(w.EliminaAccountManuale(), Outcome::Refused) << "the first of two rows";
   EXPECT_EQ(shownTexts(), std::vector<std::string>{"text 35"});
@@ -104,7 +117,8 @@ TEST_F(AccountWindow, HandEntryAddModifyDelete) {
   EXPECT_EQ(shownTexts(), std::vector<std::string>{"text 35"});
   EXPECT_EQ(folder.read("VORNA.INI"),
             "[Accounts]\r\nRegKey01=00000000\r\nServer01=pop2.example.org\r\nPortNr01=110\r\nEmailA01=a@example.org\r\n"
-            "RegKey02=\r\nServer02=\r\nPortNr02=\r\nEmailA02=\r\n");
+            "RegKey02=\r\nServer02=\r\nPortNr02=\r\nEmailA02=\r\nSecurity01=none\r\n")
+      << "a security once written is overwritten, where the file has it";
 }
 
 TEST_F(AccountWindow, FiftyFirstAccountIsRefused) {

@@ -155,6 +155,29 @@ TEST_F(MailAccountsTest, RedirectAndRestoreWriteTheThreeValues) {
   EXPECT_TRUE(dialogs.shown.empty());
 }
 
+TEST_F(MailAccountsTest, ASecureAccountIsServedOverTlsAndTheMailClientTalksPlainToTheFilter) {
+  mailto("msimn.exe");
+  const auto secure = std::string(kOe) + "\\00000001";
+  const auto plain = std::string(kOe) + "\\00000002";
+  account("00000001", {sz("POP3 Server", "pop.secure.example"), dword("POP3 Port", 995),
+                       sz("SMTP Email Address", "s@example.org"), dword("POP3 Secure Connection", 1)});
+  account("00000002", {sz("POP3 Server", "pop.plain.example"), sz("SMTP Email Address", "p@example.org"),
+                       dword("POP3 Secure Connection", 0)});
+  TempFolder folder;
+  fs::StdFileSystem files;
+  const auto store = profile::makePlatformProfileStore(files);
+  ASSERT_TRUE(configureMailClient(mail, table, *store, folder.programFolder()));
+  EXPECT_EQ(table[1].Security, "tls");
+  EXPECT_EQ(table[2].Security, "");
+  EXPECT_NE(folder.read("VORNA.INI").find("EmailA01=s@example.org\r\nSecurity01=tls\r\n"), std::string::npos);
+  EXPECT_EQ(registry.value(Root::CurrentUser, secure, "POP3 Secure Connection")->data, FakeRegistry::dword(0));
+  settings::AccountTable restored;
+  mail.Ripristina_Account(restored, *store, folder.programFolder());
+  EXPECT_EQ(registry.value(Root::CurrentUser, secure, "POP3 Secure Connection")->data, FakeRegistry::dword(1));
+  EXPECT_EQ(registry.value(Root::CurrentUser, plain, "POP3 Secure Connection")->data, FakeRegistry::dword(0))
+      << "a plain account's value is left as it was";
+}
+
 TEST_F(MailAccountsTest, HandEnteredAccountHasNoKeyAndIsNotWritten) {
   mailto("msimn.exe");
   registry.key(Root::CurrentUser, kOe);

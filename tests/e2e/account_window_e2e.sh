@@ -18,7 +18,7 @@ mkdir -p "$shots"
 cp "$program" "$folder/"
 title="Account configuration"
 # Control identifiers of the window (its dialog resource).
-GRID=131 EMAIL=135 SERVER=136 PORT=137 ADD=138 DELETE=140 AUTO=141 RESTORE=142
+GRID=131 EMAIL=135 SERVER=136 PORT=137 ADD=138 DELETE=140 AUTO=141 RESTORE=142 SECURITY=145
 
 accounts='HKCU\Software\Microsoft\Internet Account Manager\Accounts'
 mailto='HKCR\mailto\shell\open\command'
@@ -73,22 +73,30 @@ enabled "$title" $AUTO || fail "auto config disabled"
 enabled "$title" $EMAIL && enabled "$title" $ADD || fail "hand entry disabled"
 columns="$(drive columns "$title" $GRID | tr -d '\r')"
 grep -q '^Email | ' <<<"$columns" && grep -q '^VORNA Port  | ' <<<"$columns" || fail "columns: $columns"
-[[ "$(tail -1 <<<"$columns")" == " | 0" ]] || fail "the fifth column is not hidden: $columns"
+[[ "$(sed -n 5p <<<"$columns")" == " | 0" ]] || fail "the fifth column is not hidden: $columns"
 
 echo "--- two accounts typed in: served at once"
 type_into "$title" $EMAIL anna@example.org
 type_into "$title" $SERVER 127.0.0.1
 type_into "$title" $PORT "$pop_port"
 click_control "$title" $ADD
-[[ "$(grid_rows)" == "anna@example.org | 127.0.0.1 | $pop_port | 7501 | 00000000" ]] || fail "grid: $(grid_rows)"
+[[ "$(grid_rows)" == "anna@example.org | 127.0.0.1 | $pop_port | 7501 | 00000000 | " ]] || fail "grid: $(grid_rows)"
 wait_for 10 listening $port1 || fail "the new account is not served on $port1"
 click_control "$title" $ADD
 box_says "One account with this data is already inserted."
 type_into "$title" $EMAIL bruno@example.org
+click_control "$title" $SECURITY
+xdotool key --delay 80 Down Down Return
 click_control "$title" $ADD
 wait_for 10 listening $port2 || fail "the second account is not served on $port2"
-[[ "$(grid_rows | sed -n 2p)" == "bruno@example.org | 127.0.0.1 | $pop_port | 7502 | 00000000" ]] || fail "grid: $(grid_rows)"
+[[ "$(grid_rows | sed -n 2p)" == "bruno@example.org | 127.0.0.1 | $pop_port | 7502 | 00000000 | STARTTLS" ]] || fail "grid: $(grid_rows)"
 grep -q $'^RegKey02=00000000\r$' "$folder/VORNA.INI" || fail "VORNA.INI: $(cat "$folder/VORNA.INI")"
+grep -q $'^Security02=starttls\r$' "$folder/VORNA.INI" || fail "no Security02: $(cat "$folder/VORNA.INI")"
+# The probe of port 7502 was a session: its server has no STLS, so it was refused, reported
+# in a box and in VORNA.LOG, and nothing went on in the clear.
+shown="$(drive box VORNA ok 20)" || fail "no box for the refused STARTTLS session"
+grep -q '127.0.0.1: the server refuses STLS' <<<"$shown" || fail "box: $shown"
+grep -q '127.0.0.1: the server refuses STLS' "$folder/VORNA.LOG" || fail "no log line for the refused session"
 shot account-window-hand-entry
 greeting="$(timeout 10 python3 -c '
 import socket, sys
@@ -110,7 +118,7 @@ listening $port1 || fail "$port1 closed by the delete"
 echo "--- auto config: the mail client's account is found and pointed at the filter"
 click_control "$title" $AUTO
 wait_for 10 test "$(value "$accounts\\00000001" "POP3 Server")" == localhost || fail "the registry was not rewritten"
-[[ "$(grid_rows)" == "me@example.org | 127.0.0.1 | $pop_port | 7501 | 00000001" ]] || fail "grid after auto config: $(grid_rows)"
+[[ "$(grid_rows)" == "me@example.org | 127.0.0.1 | $pop_port | 7501 | 00000001 | " ]] || fail "grid after auto config: $(grid_rows)"
 grep -q $'^Detected=1\r$' "$folder/VORNA.INI" || fail "Detected not set: $(cat "$folder/VORNA.INI")"
 
 echo "--- opened again: a detected account allows restore and nothing else"
@@ -121,7 +129,7 @@ drive wait "$title" 10 || fail "the window did not open again"
 ! enabled "$title" $AUTO || fail "auto config enabled with Detected=1"
 enabled "$title" $RESTORE || fail "restore disabled with a detected account"
 ! enabled "$title" $EMAIL || ! enabled "$title" $ADD || fail "hand entry enabled with a detected account"
-[[ "$(grid_rows)" == "me@example.org | 127.0.0.1 | $pop_port | 7501 | 00000001" ]] || fail "grid: $(grid_rows)"
+[[ "$(grid_rows)" == "me@example.org | 127.0.0.1 | $pop_port | 7501 | 00000001 | " ]] || fail "grid: $(grid_rows)"
 shot account-window-detected
 
 echo "--- restore: the registry gets its server back, the file only Detected=0"

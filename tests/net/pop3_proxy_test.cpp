@@ -25,12 +25,14 @@ std::string mail(const std::string& subject, const std::string& body) {
 // server that lists nothing.
 class ProxyFixture : public ::testing::Test {
  protected:
-  void start(std::vector<std::uint16_t> serverPorts, int portOffset) {
+  void start(std::vector<std::uint16_t> serverPorts, int portOffset, std::vector<std::string> securities = {}) {
     offset = portOffset;
     settings::AccountTable accounts;
-    for (auto port : serverPorts) {
+    for (std::size_t i = 0; i < serverPorts.size(); ++i) {
+      const auto port = serverPorts[i];
       auto& account = accounts[++accounts.NumAccount];
-      account = {"00000000", "me@example.org", port ? "127.0.0.1" : "", std::to_string(port), ""};
+      account = {"00000000", "me@example.org", port ? "127.0.0.1" : "", std::to_string(port), "",
+                 i < securities.size() ? securities[i] : ""};
     }
     service.setServer("127.0.0.1", dnsServer.port());
     net::ProxyEvents events;
@@ -97,6 +99,38 @@ TEST_F(ProxyFixture, CleanMessageArrivesByteForByteWhateverTheChunks) {
     EXPECT_EQ(client->command("QUIT"), "+OK bye\r\n");
     EXPECT_TRUE(client->closedByPeer());
   }
+}
+
+// An account that asks for TLS is never served in the clear: when TLS cannot be had,
+// the client's first line is "-ERR" naming the server and why, the log has one line,
+// and no command of the client reaches the server.
+TEST_F(ProxyFixture, AnAccountThatWantsTlsIsNeverServedInTheClear) {
+  struct Case {
+    const char* security;
+    const char* reason;  // how the client's line goes on after "-ERR 127.0.0.1: "
+  };
+  const Case cases[] = {
+      {"tls", "TLS: "},                             // a plain server: no TLS negotiation can succeed
+      {"starttls", "the server refuses STLS"},
+      {"ssl", "Security \"ssl\" is not none, tls or starttls"},
+  };
+  for (int n = 1; n <= 3; ++n) {
+    servers.push_back(std::make_unique<Pop3TestServer>(io, std::vector<std::string>{mail("Hello", "x")}));
+  }
+  start({servers[0]->port(), servers[1]->port(), servers[2]->port()}, 21600, {"tls", "starttls", "ssl"});
+  for (int n = 1; n <= 3; ++n) {
+    const auto& c = cases[n - 1];
+    SCOPED_TRACE(c.security);
+    Pop3Client client(accountPort(n));
+    client.send("USER me\r\nPASS secret\r\n");
+    const auto line = client.line();
+    EXPECT_TRUE(line.starts_with(std::string("-ERR 127.0.0.1: ") + c.reason)) << line;
+    EXPECT_TRUE(client.closedByPeer());
+    for (const auto& received : servers[static_cast<std::size_t>(n - 1)]->received()) {
+      EXPECT_EQ(received, "STLS") << "only STLS may reach the server";
+    }
+  }
+  EXPECT_EQ(errors, 3);
 }
 
 TEST_F(ProxyFixture, SpamIsTaggedAndErrorRepliesPassAtOnce) {

@@ -180,6 +180,32 @@ TEST_F(SettingsFile, EmptiedLastEntryIsWrittenAsEmptyKeysAndEndsTheList) {
   EXPECT_EQ(table[3].RegKey, "00000003") << "slots above the count keep what they held";
 }
 
+TEST_F(SettingsFile, SecurityIsWrittenOnlyWhereThereIsOneAndOverwrittenWhenItGoes) {
+  AccountTable table;
+  table.NumAccount = 2;
+  table[1] = {"00000000", "a@test", "pop.test", "110", ""};
+  table[2] = {"00000000", "b@test", "pop.test", "995", "", "tls"};
+  Salva_Account_INI(table, *store, folder.programFolder());
+  EXPECT_EQ(ini().find("Security01"), std::string::npos) << "a plain account keeps its lines";
+  EXPECT_NE(ini().find("EmailA02=b@test\r\nSecurity02=tls\r\n"), std::string::npos);
+  AccountTable reloaded;
+  Carica_Account_INI(reloaded, *store, folder.programFolder());
+  EXPECT_EQ(reloaded[2].Security, "tls");
+  reloaded[2].Security.clear();
+  Salva_Account_INI(reloaded, *store, folder.programFolder());
+  EXPECT_NE(ini().find("Security02=none\r\n"), std::string::npos);
+}
+
+TEST(Security, IsReadFromItsTextInAnyCase) {
+  EXPECT_EQ(securityOf(""), Security::None);
+  EXPECT_EQ(securityOf("none"), Security::None);
+  EXPECT_EQ(securityOf(" TLS "), Security::Tls);
+  EXPECT_EQ(securityOf("StartTLS"), Security::StartTls);
+  EXPECT_EQ(securityOf("ssl"), Security::Invalid);
+  EXPECT_EQ(securityText(Security::StartTls), "starttls");
+  EXPECT_EQ(securityText(Security::None), "");
+}
+
 TEST_F(SettingsFile, SectionResetLeavesOnlyDetectedZero) {
   givenIni("[VORNA]\r\nLanguage=2\r\n" + accountsSection(3) + "[Other]\r\nk=v\r\n");
   resetAccountsSection(*store, folder.programFolder());

@@ -2,9 +2,11 @@
 // A scripted POP3 server for tests (RFC 1939 subset): USER, PASS, STAT, LIST, RETR, DELE,
 // QUIT, on 127.0.0.1. Replies to RETR are written in pieces of a chosen size, each its
 // own write with TCP_NODELAY and a short pause, so the proxy sees them as separate
-// chunks. "RETR" of a missing message answers "-ERR"; "DROP" closes the connection.
+// chunks. "RETR" of a missing message answers "-ERR"; "DROP" closes the connection;
+// "STLS" is refused (the server has no TLS). Every command line is kept for the test.
 #include <asio.hpp>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -19,6 +21,10 @@ class Pop3TestServer {
   }
   std::uint16_t port() const { return acceptor_.local_endpoint().port(); }
   std::size_t connections() const { return connections_; }
+  std::vector<std::string> received() const {
+    std::lock_guard lock(mutex_);
+    return received_;
+  }
 
   // A reply to RETR: status line, the message, the end line (no dot-stuffing needed for
   // the test messages).
@@ -51,6 +57,10 @@ class Pop3TestServer {
       });
     }
     void answer(const std::string& line) {
+      {
+        std::lock_guard lock(server.mutex_);
+        server.received_.push_back(line);
+      }
       auto verb = line.substr(0, 4);  // keywords in any letter case (RFC 1939 3)
       for (auto& c : verb) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
       if (verb == "QUIT") {
@@ -63,6 +73,7 @@ class Pop3TestServer {
         socket.close(ignored);
         return;
       }
+      if (verb == "STLS") return send({"-ERR no TLS here\r\n"});
       if (verb == "STAT") return send({"+OK " + std::to_string(server.messages_.size()) + " 0\r\n"});
       if (verb == "RETR") {
         const auto n = static_cast<std::size_t>(std::atoi(line.c_str() + 5));
@@ -108,6 +119,8 @@ class Pop3TestServer {
 
   asio::io_context& io_;
   asio::ip::tcp::acceptor acceptor_;
+  mutable std::mutex mutex_;
+  std::vector<std::string> received_;
   std::vector<std::string> messages_;
   std::size_t piece_;
   std::size_t connections_ = 0;
