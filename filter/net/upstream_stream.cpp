@@ -24,6 +24,21 @@ class PlainStream final : public UpstreamStream {
 
 }  // namespace
 
+std::string tlsFailureText(const TlsFailure& failure) {
+  const char* kind = "";
+  switch (failure.kind) {
+    case TlsFailureKind::UnknownRoot: kind = "certificate not trusted (unknown root)"; break;
+    case TlsFailureKind::WrongName: kind = "certificate is for another server name"; break;
+    case TlsFailureKind::Expired: kind = "certificate expired or not yet valid"; break;
+    case TlsFailureKind::BadCertificate: kind = "certificate rejected"; break;
+    case TlsFailureKind::Handshake: kind = "TLS negotiation failed"; break;
+    case TlsFailureKind::CaFile: kind = "CA file unusable"; break;
+    case TlsFailureKind::Unavailable: kind = "TLS unavailable"; break;
+  }
+  if (failure.detail.empty()) return kind;
+  return std::string(kind) + ": " + failure.detail;
+}
+
 std::unique_ptr<UpstreamStream> makePlainStream(asio::ip::tcp::socket& socket) {
   return std::make_unique<PlainStream>(socket);
 }

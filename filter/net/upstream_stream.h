@@ -41,6 +41,9 @@ struct TlsFailure {
   std::string detail;
 };
 
+// The one English wording of a failure, for the log and the user: "<kind>: <detail>".
+std::string tlsFailureText(const TlsFailure& failure);
+
 struct TlsSettings {
   std::string serverName;  // the account's server as configured: checked against the certificate, sent as SNI
   std::string caFile;      // a PEM file of extra trusted roots; empty: the system's roots only
