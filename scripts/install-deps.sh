@@ -1,20 +1,20 @@
 #!/usr/bin/env bash
 # Installs what building and testing need on a fresh Debian machine (run as root).
-#   --tests   also what the test suites use (Wine, a virtual X display, DNS and POP3 peers)
+#   --tests   also what the test suites use (Wine, a virtual X display, DNS, POP3 and TLS peers)
 #   --demo    also what the demo uses (a DNS server, Python)
 set -euo pipefail
 want_tests=0; want_demo=0
 [[ "${1:-}" == "--tests" ]] && want_tests=1
 [[ "${1:-}" == "--demo" ]] && want_demo=1
 
-packages=(cmake ninja-build g++ libgtest-dev libgmock-dev googletest libbenchmark-dev libasio-dev
+packages=(cmake ninja-build g++ libgtest-dev libgmock-dev googletest libbenchmark-dev libasio-dev libssl-dev
           g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev)
 if ((want_demo)); then
   packages+=(dnsmasq-base python3)
 fi
 if ((want_tests)); then
   # fonts-wine: Wine's own fonts, among them the glyphs of the caption buttons.
-  packages+=(wine wine64 fonts-wine xvfb xauth dnsmasq-base python3-dnspython clang libclang-rt-dev dovecot-pop3d fetchmail imagemagick xdotool)
+  packages+=(wine wine64 fonts-wine xvfb xauth dnsmasq-base openssl python3-dnspython clang libclang-rt-dev dovecot-pop3d fetchmail imagemagick xdotool)
 fi
 
 missing=()

@@ -121,7 +121,7 @@ void ProxySession::negotiateTls() {
   startTls(server_, {account_.Server, proxy_->caFile},
            [self = shared_from_this()](std::unique_ptr<UpstreamStream> stream, std::optional<TlsFailure> failure) {
              if (self->closed_) return;
-             if (failure) return self->refuse("TLS: " + tlsFailureText(*failure));
+             if (failure) return self->refuse(tlsFailureText(*failure));
              self->stream_ = std::move(stream);
              self->guarded(kServerTag, kServerRead, [&] { self->connected(); });
            });

@@ -25,17 +25,18 @@ class PlainStream final : public UpstreamStream {
 }  // namespace
 
 std::string tlsFailureText(const TlsFailure& failure) {
-  const char* what = "";
+  const char* kind = "";
   switch (failure.kind) {
-    case TlsFailureKind::UnknownRoot: what = "certificate not issued by a trusted authority"; break;
-    case TlsFailureKind::WrongName: what = "certificate not for this server name"; break;
-    case TlsFailureKind::Expired: what = "certificate expired or not yet valid"; break;
-    case TlsFailureKind::BadCertificate: what = "certificate not accepted"; break;
-    case TlsFailureKind::Handshake: what = "negotiation failed"; break;
-    case TlsFailureKind::CaFile: what = "CAFile cannot be used"; break;
-    case TlsFailureKind::Unavailable: what = "not available"; break;
+    case TlsFailureKind::UnknownRoot: kind = "certificate not trusted (unknown root)"; break;
+    case TlsFailureKind::WrongName: kind = "certificate is for another server name"; break;
+    case TlsFailureKind::Expired: kind = "certificate expired or not yet valid"; break;
+    case TlsFailureKind::BadCertificate: kind = "certificate rejected"; break;
+    case TlsFailureKind::Handshake: kind = "TLS negotiation failed"; break;
+    case TlsFailureKind::CaFile: kind = "CA file unusable"; break;
+    case TlsFailureKind::Unavailable: kind = "TLS unavailable"; break;
   }
-  return failure.detail.empty() ? std::string(what) : std::string(what) + " (" + failure.detail + ")";
+  if (failure.detail.empty()) return kind;
+  return std::string(kind) + ": " + failure.detail;
 }
 
 std::unique_ptr<UpstreamStream> makePlainStream(asio::ip::tcp::socket& socket) {

@@ -41,7 +41,7 @@ struct TlsFailure {
   std::string detail;
 };
 
-// What went wrong, for the client's "-ERR" line and the log.
+// The one English wording of a failure, for the log and the user: "<kind>: <detail>".
 std::string tlsFailureText(const TlsFailure& failure);
 
 struct TlsSettings {

@@ -110,7 +110,7 @@ TEST_F(ProxyFixture, AnAccountThatWantsTlsIsNeverServedInTheClear) {
     const char* reason;  // how the client's line goes on after "-ERR 127.0.0.1: "
   };
   const Case cases[] = {
-      {"tls", "TLS: "},                             // a plain server: no TLS negotiation can succeed
+      {"tls", "TLS "},                              // a plain server: no TLS negotiation can succeed
       {"starttls", "the server refuses STLS"},
       {"ssl", "Security \"ssl\" is not none, tls or starttls"},
   };

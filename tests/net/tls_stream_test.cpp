@@ -1,0 +1,196 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+
+#include "net/upstream_stream.h"
+
+namespace vorna::net {
+namespace {
+
+using namespace std::chrono_literals;
+
+// The servers of tests/tls/tls_server.py, which CTest starts for these tests: the first
+// of their ports, and the folder of the certificates they use (ca.pem is the test CA).
+std::uint16_t basePort() {
+  const char* port = std::getenv("VORNA_TEST_TLS_PORT");
+  return port ? static_cast<std::uint16_t>(std::atoi(port)) : 0;
+}
+std::string certificates() {
+  const char* folder = std::getenv("VORNA_TEST_TLS_CERTS");
+  return folder ? folder : "";
+}
+
+enum Server : std::uint16_t { Good, WrongName, Expired, UnknownRoot, PlainTcp };
+
+// "1234567\n" lines, as tls_server.py sends them.
+std::string payload(int lines) {
+  std::string text;
+  char line[16];
+  for (int i = 0; i < lines; ++i) {
+    std::snprintf(line, sizeof line, "%07d\n", i);
+    text += line;
+  }
+  return text;
+}
+
+struct Received {
+  std::string data;
+  std::error_code error;
+};
+
+class TlsClient {
+ public:
+  // Connects to 127.0.0.1 and negotiates TLS for the name "localhost".
+  void negotiate(Server server, std::string caFile) {
+    ASSERT_NE(basePort(), 0) << "VORNA_TEST_TLS_PORT is not set";
+    socket_.connect({asio::ip::make_address_v4("127.0.0.1"), static_cast<std::uint16_t>(basePort() + server)});
+    bool done = false;
+    startTls(socket_, TlsSettings{"localhost", std::move(caFile)},
+             [&](std::unique_ptr<UpstreamStream> stream, std::optional<TlsFailure> failure) {
+               stream_ = std::move(stream);
+               failure_ = std::move(failure);
+               done = true;
+             });
+    runUntil(done);
+    ASSERT_TRUE(done) << "the negotiation did not end";
+    ASSERT_NE(stream_ == nullptr, !failure_) << "exactly one of stream and failure";
+  }
+
+  // Reads until size bytes came, or the stream ended or failed.
+  Received read(std::size_t size) {
+    Received received;
+    std::array<char, 16384> buffer;
+    while (received.data.size() < size && !received.error) {
+      bool done = false;
+      stream_->asyncReadSome(asio::buffer(buffer), [&](std::error_code error, std::size_t count) {
+        received.data.append(buffer.data(), count);
+        received.error = error;
+        done = true;
+      });
+      runUntil(done);
+    }
+    return received;
+  }
+  Received readAll() { return read(std::string::npos); }
+
+  std::error_code write(std::string text) {
+    std::error_code result = asio::error::timed_out;
+    bool done = false;
+    stream_->asyncWrite(asio::buffer(text), [&](std::error_code error, std::size_t) {
+      result = error;
+      done = true;
+    });
+    runUntil(done);
+    return result;
+  }
+
+  // Runs the event loop until done; on a hang the connection is closed, so that the
+  // pending handler (which refers to the caller's locals) still ends before this returns.
+  void runUntil(const bool& done) {
+    io_.restart();
+    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    while (!done && std::chrono::steady_clock::now() < deadline) io_.run_one_for(100ms);
+    if (done) return;
+    ADD_FAILURE() << "no completion within 20 s";
+    std::error_code ignored;
+    socket_.close(ignored);
+    while (!done) io_.run_one();
+  }
+
+  // Reads as many bytes as expected holds, and compares.
+  void expectReply(const std::string& expected) {
+    const auto reply = read(expected.size());
+    EXPECT_EQ(reply.data, expected) << reply.error.message();
+  }
+
+  asio::io_context io_;
+  asio::ip::tcp::socket socket_{io_};
+  std::unique_ptr<UpstreamStream> stream_;
+  std::optional<TlsFailure> failure_;
+};
+
+TEST(TlsStream, RefusedServersFailWithTheirKind) {
+  const std::string ca = certificates() + "/ca.pem";
+  struct Case {
+    const char* what;
+    Server server;
+    std::string caFile;
+    TlsFailureKind kind;
+  };
+  const Case cases[] = {
+      {"a certificate of another name", WrongName, ca, TlsFailureKind::WrongName},
+      {"an expired certificate", Expired, ca, TlsFailureKind::Expired},
+      {"a certificate of an unknown CA", UnknownRoot, ca, TlsFailureKind::UnknownRoot},
+      {"the test CA not trusted (no CAFile)", Good, "", TlsFailureKind::UnknownRoot},
+      {"a CAFile that does not exist", Good, certificates() + "/missing.pem", TlsFailureKind::CaFile},
+      {"a CAFile without certificates", Good, certificates() + "/not_pem.txt", TlsFailureKind::CaFile},
+      {"a server without TLS", PlainTcp, ca, TlsFailureKind::Handshake},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TlsClient client;
+    client.negotiate(c.server, c.caFile);
+    ASSERT_TRUE(client.failure_);
+    EXPECT_EQ(client.failure_->kind, c.kind) << tlsFailureText(*client.failure_);
+    EXPECT_FALSE(client.failure_->detail.empty());
+    EXPECT_TRUE(client.socket_.is_open()) << "the socket is the caller's to close";
+  }
+}
+
+TEST(TlsStream, TrustedServerExchangesLinesAndAMegabyteThenEnds) {
+  TlsClient client;
+  client.negotiate(Good, certificates() + "/ca.pem");
+  ASSERT_TRUE(client.stream_) << tlsFailureText(*client.failure_);
+  EXPECT_TRUE(client.stream_->encrypted());
+  client.expectReply("+OK ready\r\n");
+
+  ASSERT_FALSE(client.write("ECHO through the tunnel\r\n"));
+  client.expectReply("+OK through the tunnel\r\n");
+
+  ASSERT_FALSE(client.write("BIG\r\n"));
+  const std::string big = "+OK big\r\n" + payload(131072);
+  const auto reply = client.read(big.size());
+  ASSERT_FALSE(reply.error) << reply.error.message();
+  EXPECT_TRUE(reply.data == big) << "got " << reply.data.size() << " bytes, not the " << big.size() << " sent";
+
+  ASSERT_FALSE(client.write("QUIT\r\n"));
+  const auto end = client.readAll();
+  EXPECT_EQ(end.data, "+OK bye\r\n");
+  EXPECT_EQ(end.error, asio::error::eof) << end.error.message();
+}
+
+TEST(TlsStream, ConnectionCutMidReplyFailsAfterTheBytesThatCame) {
+  TlsClient client;
+  client.negotiate(Good, certificates() + "/ca.pem");
+  ASSERT_TRUE(client.stream_) << tlsFailureText(*client.failure_);
+  client.expectReply("+OK ready\r\n");
+  ASSERT_FALSE(client.write("CUT\r\n"));
+  const auto reply = client.readAll();
+  EXPECT_TRUE(reply.data == "+OK cut\r\n" + payload(12500)) << "got " << reply.data.size() << " bytes";
+  EXPECT_TRUE(reply.error) << "a cut is not a clean end of the stream";
+  EXPECT_NE(reply.error, asio::error::eof) << "a cut is not a clean end of the stream";
+}
+
+TEST(TlsStream, CloseEndsAPendingReadAndTheSocket) {
+  TlsClient client;
+  client.negotiate(Good, certificates() + "/ca.pem");
+  ASSERT_TRUE(client.stream_) << tlsFailureText(*client.failure_);
+  client.expectReply("+OK ready\r\n");
+  std::array<char, 64> buffer;
+  bool done = false;
+  std::error_code result;
+  client.stream_->asyncReadSome(asio::buffer(buffer), [&](std::error_code error, std::size_t) {
+    result = error;
+    done = true;
+  });
+  client.stream_->close();
+  client.stream_.reset();
+  client.runUntil(done);
+  ASSERT_TRUE(done);
+  EXPECT_TRUE(result);
+  EXPECT_FALSE(client.socket_.is_open());
+}
+
+}  // namespace
+}  // namespace vorna::net

@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Starts or stops the TLS test servers (tls_server.py) on 127.0.0.1, ports <base>..<base>+4,
+# with certificates made afresh in <state folder>/certs.
+# Usage: tls_fixture.sh start <base port> <state folder> | stop <state folder>
+set -euo pipefail
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+case "$1" in
+  start)
+    port="$2"; state="$3"
+    mkdir -p "$state"
+    rm -f "$state/ready"
+    bash "$here/make_certs.sh" "$state/certs"
+    setsid /usr/bin/python3 "$here/tls_server.py" "$port" "$state/certs" "$state/ready" \
+      </dev/null >"$state/out" 2>&1 &
+    echo $! >"$state/pid"
+    for _ in $(seq 50); do
+      [[ -f "$state/ready" ]] && exit 0
+      kill -0 "$(cat "$state/pid")" 2>/dev/null || break
+      sleep 0.1
+    done
+    echo "the TLS test servers did not start:"; cat "$state/out"; exit 1
+    ;;
+  stop)
+    state="$2"
+    [[ -f "$state/pid" ]] && kill "$(cat "$state/pid")" 2>/dev/null || true
+    rm -f "$state/pid"
+    ;;
+esac
