@@ -70,6 +70,7 @@ TlsFailure certificateFailure(long verifyResult) {
       kind = TlsFailureKind::Expired;
       break;
     case X509_V_ERR_HOSTNAME_MISMATCH:
+    case X509_V_ERR_IP_ADDRESS_MISMATCH:  // a server configured by its address
       kind = TlsFailureKind::WrongName;
       break;
     case X509_V_ERR_UNABLE_TO_GET_ISSUER_CERT:

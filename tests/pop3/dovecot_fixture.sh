@@ -3,12 +3,14 @@
 # state folder: user "test", password "secret", a Maildir filled from the .eml files of a
 # folder (each file one message, written with CR LF line ends). It offers STLS (with a
 # certificate made at start) as servers usually do, and takes up to 100 sessions of the
-# user at once.
-# Usage: dovecot_fixture.sh start <port> <state folder> <mail folder> | stop <state folder>
+# user at once. With a TLS port it also listens there with TLS from the first byte, and
+# both ports show the certificate and key given (else one made at start for localhost).
+# Usage: dovecot_fixture.sh start <port> <state folder> <mail folder> [<TLS port> <cert> <key>]
+#        dovecot_fixture.sh stop <state folder>
 set -euo pipefail
 case "$1" in
   start)
-    port="$2"; state="$(realpath -m "$3")"; mail="$4"
+    port="$2"; state="$(realpath -m "$3")"; mail="$4"; tls_port="${5:-0}"; cert="${6:-}"; key="${7:-}"
     rm -rf "$state"; mkdir -p "$state/run" "$state/Maildir/new" "$state/Maildir/cur" "$state/Maildir/tmp"
     i=0
     for f in "$mail"/*.eml; do
@@ -17,8 +19,12 @@ case "$1" in
     done
     # The mailbox belongs to the dovecot system user: Dovecot will not serve mail as root.
     uid=$(id -u dovecot); gid=$(id -g dovecot)
-    openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 2 -subj /CN=localhost \
-      -keyout "$state/key.pem" -out "$state/cert.pem" 2>/dev/null
+    if [[ -n "$cert" ]]; then
+      cp "$cert" "$state/cert.pem"; cp "$key" "$state/key.pem"
+    else
+      openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 2 -subj /CN=localhost \
+        -keyout "$state/key.pem" -out "$state/cert.pem" 2>/dev/null
+    fi
     echo "test:{PLAIN}secret:$uid:$gid::$state::" >"$state/passwd"
     cat >"$state/dovecot.conf" <<CONF
 base_dir = $state/run
@@ -50,7 +56,8 @@ service pop3-login {
     port = $port
   }
   inet_listener pop3s {
-    port = 0
+    address = 127.0.0.1
+    port = $tls_port
   }
 }
 service anvil {

@@ -10,10 +10,13 @@ and QUIT in one more write; it splits the replies itself. Then:
     file: the same bytes, or the same bytes tagged with the reason;
   - every other reply is the server's, byte for byte, but CAPA, which has lost its STLS
     line, and STLS, which the filter refuses itself; nothing follows QUIT's reply.
-Usage: raw_compare.py <server port> <filter port> [mail folder] [--server-offers-stls]"""
+With --server-tls CAFILE the server is reached over TLS (its certificate for "localhost",
+issued by CAFILE), as the filter reaches it for an account with TLS.
+Usage: raw_compare.py <server port> <filter port> [mail folder] [--server-offers-stls] [--server-tls CAFILE]"""
 import argparse
 import os
 import socket
+import ssl
 import sys
 
 sys.dont_write_bytecode = True  # nothing is written beside the sources
@@ -21,8 +24,10 @@ import expected_mail  # noqa: E402
 
 
 class Pop3:
-    def __init__(self, port):
+    def __init__(self, port, tls_ca=None):
         self.sock = socket.create_connection(("127.0.0.1", port), timeout=20)
+        if tls_ca:
+            self.sock = ssl.create_default_context(cafile=tls_ca).wrap_socket(self.sock, server_hostname="localhost")
         self.buf = bytearray()
 
     def send(self, *commands):  # in one write
@@ -87,6 +92,7 @@ def main():
                         help="the .eml files the server serves (default: the test mailbox)")
     parser.add_argument("--server-offers-stls", action="store_true",
                         help="the server's CAPA lists STLS and PIPELINING: the filter's must lack STLS")
+    parser.add_argument("--server-tls", metavar="CAFILE", help="reach the server over TLS, trusting CAFILE")
     args = parser.parse_args()
     files = expected_mail.load(args.folder)
     stored = {expected_mail.on_the_wire(data): name for name, data in files.items()}
@@ -102,7 +108,7 @@ def main():
             failures.append(f"{what}: {first_difference(want, got)}")
 
     # Straight to the server, one command at a time.
-    direct = Pop3(args.server_port)
+    direct = Pop3(args.server_port, args.server_tls)
     direct_greeting = direct.line()
     direct_replies = {}
     for command in ("CAPA", "USER test", "PASS secret", *direct_batch):
