@@ -10,14 +10,17 @@ Engine::Engine(UiDispatcher& ui, Dialogs& engineDialogs, settings::ErrorReporter
     : ui_(ui),
       errors_(errors),
       work_(asio::make_work_guard(io_)),
+      lamps_(io_, [this](std::vector<net::LampChange> changes) {
+        ui_.post([this, changes] {
+          for (const auto& change : changes) events_.lamp(change.lamp, change.image);
+        });
+      }),
       dns_(io_, engineDialogs),
       blocklists_(io_, dns_, [this](const analysis::BlocklistRow& row) {
         ui_.post([this, row] { events_.blocklistRow(row); });
       }) {
   net::ProxyEvents proxyEvents;
-  proxyEvents.lamp = [this](net::Lamp lamp, net::LampImage image) {
-    ui_.post([this, lamp, image] { events_.lamp(lamp, image); });
-  };
+  proxyEvents.lamp = [this](net::Lamp lamp, net::LampImage image) { lamps_.set(lamp, image); };
   proxyEvents.resetTimerFired = [this] { ui_.post([this] { events_.resetTimerFired(); }); };
   proxyEvents.controlCommand = [this] { ui_.post([this] { events_.controlCommand(); }); };
   proxyEvents.error = [&errors](const settings::ErrorInfo& error, const std::string& routine) {

@@ -14,6 +14,7 @@
 #include "controlpanel/control_panel_model.h"
 #include "net/blocklist_service.h"
 #include "net/dns_client.h"
+#include "net/lamp_poster.h"
 #include "net/pop3_proxy.h"
 #include "settings/error_report.h"
 #include "win32/ui_dispatcher.h"
@@ -64,6 +65,7 @@ class Engine {
   EngineEvents events_;
   asio::io_context io_;
   asio::executor_work_guard<asio::io_context::executor_type> work_;
+  net::LampPoster lamps_;  // at most about 20 lamp posts a second
   net::DnsClient dns_;
   net::BlocklistService blocklists_;
   std::unique_ptr<net::Pop3Proxy> proxy_;
