@@ -13,21 +13,25 @@ namespace {
 
 using win32::UiDispatcher;
 
-// Runs this thread's messages until done() or the time limit.
+// Runs this thread's messages until done() or the time limit; counts them in `messages`.
 template <typename Done>
-bool pumpUntil(Done done, std::chrono::seconds limit = std::chrono::seconds(30)) {
+bool pumpUntil(Done done, std::chrono::seconds limit = std::chrono::seconds(30), int* messages = nullptr) {
   const auto until = std::chrono::steady_clock::now() + limit;
   while (!done()) {
     if (std::chrono::steady_clock::now() > until) return false;
     MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
     MSG message;
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+      if (messages != nullptr) ++*messages;
+      DispatchMessageW(&message);
+    }
   }
   return true;
 }
 
-// Windows drops a posted message once a thread's queue holds 10,000.
-TEST(UiDispatcher, MoreCallsThanAMessageQueueHoldsAllRunInOrder) {
+// Windows drops a posted message once a thread's queue holds 10,000 (Wine does not): the
+// calls wait in the dispatcher, and the thread's queue sees a wake-up or two.
+TEST(UiDispatcher, MoreCallsThanAMessageQueueHoldsAllRunInOrderOnAFewMessages) {
   UiDispatcher ui;
   constexpr std::size_t kCalls = 25000;
   std::vector<std::size_t> ran;
@@ -35,8 +39,11 @@ TEST(UiDispatcher, MoreCallsThanAMessageQueueHoldsAllRunInOrder) {
     for (std::size_t i = 0; i < kCalls; ++i) ui.post([&ran, i] { ran.push_back(i); });
   });
   engine.join();  // every call is queued before the UI thread runs any
-  ASSERT_TRUE(pumpUntil([&] { return ran.size() == kCalls; })) << ran.size() << " of " << kCalls << " ran";
+  int messages = 0;
+  ASSERT_TRUE(pumpUntil([&] { return ran.size() == kCalls; }, std::chrono::seconds(30), &messages))
+      << ran.size() << " of " << kCalls << " ran";
   for (std::size_t i = 0; i < kCalls; ++i) ASSERT_EQ(ran[i], i);
+  EXPECT_LE(messages, 3);
 }
 
 TEST(UiDispatcher, CallsFromSeveralThreadsWhileTheUiRunsKeepEachThreadsOrder) {
