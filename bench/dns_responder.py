@@ -27,14 +27,18 @@ class DnsResponder:
         self.seen = set()
         self.sock = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
         self.sock.bind(("127.0.0.1", port))
+        self.sock.settimeout(0.1)  # so that close() is seen
+        self.stopping = False
         self.port = port
         self.thread = threading.Thread(target=self._serve, daemon=True)
         self.thread.start()
 
     def _serve(self):
-        while True:
+        while not self.stopping:
             try:
                 packet, peer = self.sock.recvfrom(4096)
+            except socket.timeout:
+                continue
             except OSError:
                 return
             parsed = question_of(packet)
@@ -52,4 +56,6 @@ class DnsResponder:
             self.sock.sendto(reply, peer)
 
     def close(self):
+        self.stopping = True
+        self.thread.join()
         self.sock.close()
