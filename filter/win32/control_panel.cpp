@@ -23,9 +23,10 @@ void setColumns(HWND grid, const controlpanel::GridRow& header, const std::vecto
   }
 }
 
-// Makes the row the current one and scrolls it to the top of the visible area.
+// Makes the row the current one and scrolls it to the top of the visible area. The grids
+// take one selection (LVS_SINGLESEL), so selecting the row unselects the last one; a
+// pass over every row to unselect it would make each new row cost as many as there are.
 void bringRowToTop(HWND grid, int row) {
-  ListView_SetItemState(grid, -1, 0, LVIS_SELECTED | LVIS_FOCUSED);
   ListView_SetItemState(grid, row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
   RECT first{};
   if (!ListView_GetItemRect(grid, 0, &first, LVIR_BOUNDS)) return;
