@@ -34,6 +34,8 @@ void bringRowToTop(HWND grid, int row) {
   ListView_Scroll(grid, 0, (row - ListView_GetTopIndex(grid)) * height);
 }
 
+constexpr UINT kRowsAdded = WM_APP + 50;  // posted to the panel after a burst of rows
+
 }  // namespace
 
 ControlPanel::ControlPanel(Hooks hooks) : hooks_(std::move(hooks)) {
@@ -60,11 +62,26 @@ void ControlPanel::open(HWND owner) {
   SetForegroundWindow(window_);
 }
 
+// Rows come in bursts (every list for every address of many messages), and a list view
+// that redraws and scrolls for each row costs more than the mail: the grid is drawn and
+// brought to its newest row once the rows waiting for the UI thread have been added.
 void ControlPanel::appendBlocklistRow(HWND owner, const analysis::BlocklistRow& row) {
   create(owner);
   const HWND grid = GetDlgItem(window_, IDC_PANEL_MFGB);
+  if (!rowsArriving_ && PostMessageW(window_, kRowsAdded, 0, 0)) {
+    rowsArriving_ = true;
+    SendMessageW(grid, WM_SETREDRAW, FALSE, 0);
+  }
   addRow(grid, {row.QueryName, row.QueryAnswer}, blocklistWidths_);
+  if (!rowsArriving_) bringRowToTop(grid, ListView_GetItemCount(grid) - 1);
+}
+
+void ControlPanel::rowsAdded() {
+  rowsArriving_ = false;
+  const HWND grid = GetDlgItem(window_, IDC_PANEL_MFGB);
+  SendMessageW(grid, WM_SETREDRAW, TRUE, 0);
   bringRowToTop(grid, ListView_GetItemCount(grid) - 1);
+  InvalidateRect(grid, nullptr, TRUE);
 }
 
 void ControlPanel::clearBlocklistRows() {
@@ -184,8 +201,12 @@ INT_PTR CALLBACK ControlPanel::procedure(HWND dialog, UINT message, WPARAM wPara
     case WM_CLOSE:
       DestroyWindow(dialog);
       return TRUE;
+    case kRowsAdded:
+      self->rowsAdded();
+      return TRUE;
     case WM_DESTROY:
       self->window_ = nullptr;
+      self->rowsArriving_ = false;
       ++*self->generation_;
       return TRUE;
     default:

@@ -40,6 +40,7 @@ class ControlPanel {
   void Socket_Status();
   void fillSocketGrid(const controlpanel::SocketStates& states);
   void addRow(HWND grid, const controlpanel::GridRow& row, std::vector<int>& widths);
+  void rowsAdded();
   int cellWidth(const std::string& text);
 
   Hooks hooks_;
@@ -47,6 +48,7 @@ class ControlPanel {
   HFONT gridFont_ = nullptr;
   std::vector<int> socketWidths_;
   std::vector<int> blocklistWidths_;
+  bool rowsArriving_ = false;  // the block-list grid is not redrawn until kRowsAdded
   // Lets an answer of the engine that arrives after the panel closed find it gone.
   std::shared_ptr<int> generation_ = std::make_shared<int>(0);
 };
