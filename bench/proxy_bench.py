@@ -188,7 +188,11 @@ class Setup:
             ini += f"RegKey{n:02d}=00000000\r\nServer{n:02d}=127.0.0.1\r\nPortNr{n:02d}={self.pop3}\r\nEmailA{n:02d}=b@x\r\n"
         with open(os.path.join(folder, "VORNA.INI"), "w", newline="") as f:
             f.write(ini)
-        env = dict(os.environ, XDG_RUNTIME_DIR=self.work, VORNA_PORT_OFFSET=str(OFFSET), VORNA_DNS_PORT=str(dns_port))
+        # A runtime folder closed to others, so the instance lock is this run's own and
+        # a filter that runs elsewhere for the same user does not refuse to start.
+        runtime = os.path.join(self.work, "run")
+        os.mkdir(runtime, 0o700)
+        env = dict(os.environ, XDG_RUNTIME_DIR=runtime, VORNA_PORT_OFFSET=str(OFFSET), VORNA_DNS_PORT=str(dns_port))
         program = os.path.basename(VORNA)
         command = ["wine", program] if WINE else ["./" + program]
         errors = open(os.environ["BENCH_FILTER_STDERR"], "ab") if "BENCH_FILTER_STDERR" in os.environ else None
@@ -200,6 +204,9 @@ class Setup:
                 socket.create_connection(("127.0.0.1", OFFSET + 7000), timeout=1).close()
                 break
             except OSError:
+                if not WINE and self.filter.poll() is not None:
+                    self.close()
+                    raise RuntimeError(f"the filter ended at start with exit code {self.filter.returncode}")
                 time.sleep(0.1)
 
     def port(self, n=1):
