@@ -1,17 +1,28 @@
 #!/usr/bin/env python3
 """Benchmarks of the proxy between Dovecot and raw POP3 clients, printing figures:
-  relay       a 50 MB clean message fetched directly and through the filter: time ratio
-              (target <= 1.25) and the filter's peak memory (target <= 2.5 x the message);
+  relay       a 50 MB clean message with a relay address (looked up and not listed)
+              fetched directly and through the filter, against the store-and-forward
+              floor of the same run: the direct fetch plus reading the same reply from a
+              server that sends it from memory (target <= 1.05); the filter's peak memory
+              (target <= 1.2 x the message);
   capture     10 MB and 100 MB messages through the filter: time ratio (target <= 11);
-  accounts    50 accounts fetched at once, 20 messages each: all byte for byte;
+  dns         the time to a verdict when the DNS server drops the first datagram of every
+              question (target <= 1.2 s) and when one list never answers (first message
+              <= 3.5 s, later ones <= 0.1 s);
+  accounts    50 accounts fetched at once, 20 messages each with a relay address of its
+              own: all byte for byte, wall time and the DNS queries sent;
   pipelining  1,000 clean messages of 5-20 KB fetched one RETR at a time, in writes of
               100 RETR and with every RETR in one write, directly and through the filter:
               times and messages per second;
   memory      20 clients fetching a 50 MB message each at once, two rounds: the filter's
               peak resident memory against the messages it held at that moment (target
               <= 1.2 x), and its resident memory after each round (flat).
-Everything runs on 127.0.0.1; the filter asks the test DNS server (tests/dns).
-Usage: proxy_bench.py <vorna executable> [section ...]   (default: every section)"""
+Everything runs on 127.0.0.1; the filter asks the test DNS server (tests/dns) or the
+benchmark's own (dns_responder.py). VORNA.exe runs under Wine (WINEPREFIX as set; run the
+benchmark inside xvfb-run); its memory is that of its Wine process.
+Usage: proxy_bench.py <vorna or VORNA.exe> [section ...]   (default: every section)
+Environment: BENCH_FILTER_STDERR, a file for the filter's diagnostic output; BENCH_PORT_BASE moves the servers' ports (default 21000: Dovecot on base + 110,
+DNS on base + 53 and + 153); VORNA_PORT_OFFSET the filter's (default the same)."""
 import os
 import shutil
 import socket
@@ -21,12 +32,17 @@ import tempfile
 import threading
 import time
 
+from dns_responder import DnsResponder
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 TESTS = os.path.join(HERE, "..", "tests")
 VORNA = os.path.abspath(sys.argv[1])
+WINE = VORNA.lower().endswith(".exe")
 # Every port below the usual range of ephemeral ports (32768 on), so that no outgoing
-# connection holds one: Dovecot 21110, DNS 21053 and 21153, the filter 28000 and 28501 on.
-OFFSET = 21000
+# connection holds one: by default Dovecot 21110, DNS 21053 and 21153, the filter 28000
+# and 28501 on.
+BASE = int(os.environ.get("BENCH_PORT_BASE", "21000"))
+OFFSET = int(os.environ.get("VORNA_PORT_OFFSET", str(BASE)))
 MB = 1000 * 1000
 
 
@@ -130,11 +146,25 @@ def proc_status(pid, field):
     return 0
 
 
-class Setup:
-    """The test DNS server, Dovecot with the given messages, and the filter with
-    `accounts` accounts on it."""
+def wine_process(folder):
+    """The pid of the Wine process that runs the program from `folder`."""
+    for _ in range(100):
+        for pid in filter(str.isdigit, os.listdir("/proc")):
+            try:
+                cmdline = open(f"/proc/{pid}/cmdline", "rb").read()
+                if os.path.basename(VORNA).encode() in cmdline and os.readlink(f"/proc/{pid}/cwd") == folder:
+                    return int(pid)
+            except OSError:
+                pass
+        time.sleep(0.1)
+    raise RuntimeError("VORNA.exe has not started")
 
-    def __init__(self, messages, accounts=1):
+
+class Setup:
+    """A DNS server (the test's dnsmasq, or `dns`, a DnsResponder of the benchmark's),
+    Dovecot with the given messages, and the filter with `accounts` accounts on it."""
+
+    def __init__(self, messages, accounts=1, dns=None):
         self.work = tempfile.mkdtemp()
         os.chmod(self.work, 0o755)
         mail = os.path.join(self.work, "mail")
@@ -142,9 +172,12 @@ class Setup:
         for i, m in enumerate(messages, 1):
             with open(os.path.join(mail, f"{i:04d}.eml"), "wb") as f:
                 f.write(m)
-        self.pop3 = OFFSET + 110
-        dns = OFFSET + 53
-        subprocess.run(["bash", f"{TESTS}/dns/dnsmasq_fixture.sh", "start", str(dns), f"{self.work}/dns"], check=True)
+        self.pop3 = BASE + 110
+        self.dns = dns
+        dns_port = dns.port if dns else BASE + 53
+        if not dns:
+            subprocess.run(["bash", f"{TESTS}/dns/dnsmasq_fixture.sh", "start", str(dns_port), f"{self.work}/dns"],
+                           check=True)
         subprocess.run(["bash", f"{TESTS}/pop3/dovecot_fixture.sh", "start", str(self.pop3),
                         f"{self.work}/dovecot", mail], check=True, stdout=subprocess.DEVNULL)
         folder = os.path.join(self.work, "filter")
@@ -155,27 +188,50 @@ class Setup:
             ini += f"RegKey{n:02d}=00000000\r\nServer{n:02d}=127.0.0.1\r\nPortNr{n:02d}={self.pop3}\r\nEmailA{n:02d}=b@x\r\n"
         with open(os.path.join(folder, "VORNA.INI"), "w", newline="") as f:
             f.write(ini)
-        env = dict(os.environ, XDG_RUNTIME_DIR=self.work, VORNA_PORT_OFFSET=str(OFFSET), VORNA_DNS_PORT=str(dns))
-        self.filter = subprocess.Popen(["./vorna"], cwd=folder, env=env, stdin=subprocess.DEVNULL,
-                                       stdout=subprocess.DEVNULL)
-        for _ in range(100):
+        # A runtime folder closed to others, so the instance lock is this run's own and
+        # a filter that runs elsewhere for the same user does not refuse to start.
+        runtime = os.path.join(self.work, "run")
+        os.mkdir(runtime, 0o700)
+        env = dict(os.environ, XDG_RUNTIME_DIR=runtime, VORNA_PORT_OFFSET=str(OFFSET), VORNA_DNS_PORT=str(dns_port))
+        program = os.path.basename(VORNA)
+        command = ["wine", program] if WINE else ["./" + program]
+        errors = open(os.environ["BENCH_FILTER_STDERR"], "ab") if "BENCH_FILTER_STDERR" in os.environ else None
+        self.filter = subprocess.Popen(command, cwd=folder, env=env, stdin=subprocess.DEVNULL,
+                                       stdout=subprocess.DEVNULL, stderr=errors or subprocess.DEVNULL)
+        self.pid = wine_process(folder) if WINE else self.filter.pid
+        for _ in range(300):
             try:
                 socket.create_connection(("127.0.0.1", OFFSET + 7000), timeout=1).close()
                 break
             except OSError:
+                if not WINE and self.filter.poll() is not None:
+                    self.close()
+                    raise RuntimeError(f"the filter ended at start with exit code {self.filter.returncode}")
                 time.sleep(0.1)
 
     def port(self, n=1):
         return OFFSET + 7500 + n
 
     def peak_memory(self):
-        return proc_status(self.filter.pid, "VmHWM")
+        return proc_status(self.pid, "VmHWM")
+
+    def resident(self):
+        return proc_status(self.pid, "VmRSS")
 
     def close(self):
-        self.filter.terminate()
+        if WINE:  # the control command ends VORNA.exe as an uninstaller would
+            try:
+                with socket.create_connection(("127.0.0.1", OFFSET + 7000), timeout=5) as c:
+                    c.sendall(b"###FBCGL####HMIVKU###DBWPZNKDP###")
+                self.filter.wait(timeout=30)
+            except (OSError, subprocess.TimeoutExpired):
+                self.filter.kill()
+        else:
+            self.filter.terminate()
         self.filter.wait()
         subprocess.run(["bash", f"{TESTS}/pop3/dovecot_fixture.sh", "stop", f"{self.work}/dovecot"])
-        subprocess.run(["bash", f"{TESTS}/dns/dnsmasq_fixture.sh", "stop", f"{self.work}/dns"])
+        if not self.dns:
+            subprocess.run(["bash", f"{TESTS}/dns/dnsmasq_fixture.sh", "stop", f"{self.work}/dns"])
         shutil.rmtree(self.work, ignore_errors=True)
 
 
@@ -189,19 +245,68 @@ def best_of(runs, fn):
     return min(timed(fn)[0] for _ in range(runs))
 
 
+class MemoryServer:
+    """A loopback server that sends `reply` from memory to each connection and closes it:
+    what reading the reply costs the client alone."""
+
+    def __init__(self, port, reply):
+        self.reply = reply
+        self.listener = socket.create_server(("127.0.0.1", port))
+        self.port = port
+        threading.Thread(target=self._serve, daemon=True).start()
+
+    def _serve(self):
+        while True:
+            try:
+                conn, _ = self.listener.accept()
+            except OSError:
+                return
+            with conn:
+                conn.sendall(self.reply)
+
+    def read(self):
+        c = Client.__new__(Client)
+        c.sock = socket.create_connection(("127.0.0.1", self.port), timeout=120)
+        c.buf = bytearray()
+        reply = c.reply()
+        c.sock.close()
+        return reply
+
+    def close(self):
+        self.listener.close()
+
+
 def relay():
     size = 50 * MB
-    setup = Setup([message(size)])
+    dns = DnsResponder(BASE + 53)
+    setup = Setup([message(size, received="198.51.100.77")], dns=dns)
+    memory = None
     try:
-        direct = best_of(3, lambda: fetch(setup.pop3, [1]))
-        through = best_of(3, lambda: fetch(setup.port(), [1]))
-        same = fetch(setup.pop3, [1]) == fetch(setup.port(), [1])
+        start_resident = setup.resident()
+        expected = fetch(setup.pop3, [1])[0]
+        memory = MemoryServer(BASE + 120, expected)
+        fetch(setup.port(), [1])  # the lookups are made and the answers kept
+        runs = []
+        for _ in range(5):
+            direct = timed(lambda: fetch(setup.pop3, [1]))[0]
+            from_memory = timed(memory.read)[0]
+            through = timed(lambda: fetch(setup.port(), [1]))[0]
+            runs.append((through / (direct + from_memory), through, direct, from_memory))
+        same = fetch(setup.port(), [1])[0] == expected
         peak = setup.peak_memory()
-        print(f"relay: 50 MB message, direct {direct:.3f} s, through the filter {through:.3f} s, "
-              f"ratio {through / direct:.2f} (target <= 1.25), byte for byte: {same}")
-        print(f"relay: filter peak memory {peak / MB:.1f} MB = {peak / size:.2f} x the message (target <= 2.5)")
+        ratio, through, direct, from_memory = min(runs)
+        median = sorted(r[0] for r in runs)[len(runs) // 2]
+        print(f"relay: 50 MB message with a relay address (not listed), 5 runs; best: through the filter "
+              f"{through:.3f} s, floor {direct + from_memory:.3f} s (direct {direct:.3f} s + read from memory "
+              f"{from_memory:.3f} s), ratio {ratio:.2f} (target <= 1.05), median ratio {median:.2f}; "
+              f"byte for byte: {same}")
+        print(f"relay: filter peak memory {peak / MB:.1f} MB = {peak / size:.2f} x the message (target <= 1.2); "
+              f"resident at start {start_resident / MB:.1f} MB, peak above it {(peak - start_resident) / size:.2f} x")
     finally:
+        if memory:
+            memory.close()
         setup.close()
+        dns.close()
 
 
 def capture():
@@ -216,9 +321,44 @@ def capture():
           f"(target <= 11)")
 
 
+def verdict_times(dns, count=4):
+    """Messages with relay addresses of their own fetched one by one through the filter:
+    the time of each RETR, from the command to the end of its reply."""
+    setup = Setup([message(3000, n, received=f"198.51.100.{n}") for n in range(1, count + 1)], dns=dns)
+    try:
+        c = Client(setup.port())
+        c.login()
+        times = []
+        for n in range(1, count + 1):
+            took, _ = timed(lambda: (c.sock.sendall(b"RETR %d\r\n" % n), c.reply()))
+            times.append(took)
+        c.quit()
+        return times
+    finally:
+        setup.close()
+
+
+def dns():
+    dropping = DnsResponder(BASE + 53, drop_first=True)
+    try:
+        times = verdict_times(dropping)
+    finally:
+        dropping.close()
+    print(f"dns: the server drops the first datagram of every question: verdicts in "
+          + ", ".join(f"{t:.2f}" for t in times) + f" s, slowest {max(times):.2f} s (target <= 1.2 s)")
+    silent = DnsResponder(BASE + 53, silent_zone="dnsbl.njabl.org")
+    try:
+        times = verdict_times(silent)
+    finally:
+        silent.close()
+    print(f"dns: one list never answers: first message {times[0]:.2f} s (target <= 3.5 s), later ones "
+          + ", ".join(f"{t:.3f}" for t in times[1:]) + " s (target <= 0.1 s)")
+
+
 def accounts():
-    messages = [message(20000 + 997 * i, i) for i in range(1, 21)]
-    setup = Setup(messages, accounts=50)
+    messages = [message(20000 + 997 * i, i, received=f"198.51.100.{i}") for i in range(1, 21)]
+    responder = DnsResponder(BASE + 53)
+    setup = Setup(messages, accounts=50, dns=responder)
     try:
         expected = fetch(setup.pop3, range(1, 21))
         right = []
@@ -237,10 +377,14 @@ def accounts():
         for t in threads:
             t.join()
         took = time.perf_counter() - start
-        print(f"accounts: 50 accounts at once, 20 messages each: {sum(right)} of 50 sessions byte for byte, "
-              f"{took:.2f} s" + "".join(f"\n  {e}" for e in errors[:5]))
+        direct = timed(lambda: fetch(setup.pop3, range(1, 21)))[0]
+        print(f"accounts: 50 accounts at once, 20 messages each with relays of their own (20 addresses): "
+              f"{sum(right)} of 50 sessions byte for byte, {took:.2f} s (one session directly: {direct:.3f} s); "
+              f"DNS queries sent {responder.queries} (20 addresses x 16 lists + 16 checks = 336 at least)"
+              + "".join(f"\n  {e}" for e in errors[:5]))
     finally:
         setup.close()
+        responder.close()
 
 
 def pipelining():
@@ -316,7 +460,7 @@ class HeldMeter:
 
 
 def memory_round(setup, expected, clients, meter):
-    pid = setup.filter.pid
+    pid = setup.pid
     with open(f"/proc/{pid}/clear_refs", "w") as f:
         f.write("5")  # VmHWM starts again from the present
     ready = threading.Barrier(clients + 1, timeout=120)
@@ -381,7 +525,7 @@ def memory():
         before = len(c.greeting) + len(c.command("USER test")) + len(c.command("PASS secret"))
         c.quit()
         meter = HeldMeter(setup.pop3, setup.port(), before, len(expected))
-        pid = setup.filter.pid
+        pid = setup.pid
         print(f"memory: {clients} clients fetch one {size / MB:.0f} MB message each at once through the filter; "
               f"each waits 3 s for a blocklist that never answers; filter resident at start "
               f"{proc_status(pid, 'VmRSS') / MB:.1f} MB")
@@ -410,7 +554,7 @@ def memory():
         setup.close()
 
 
-SECTIONS = {"relay": relay, "capture": capture, "accounts": accounts, "pipelining": pipelining, "memory": memory}
+SECTIONS = {"relay": relay, "capture": capture, "dns": dns, "accounts": accounts, "pipelining": pipelining, "memory": memory}
 
 if __name__ == "__main__":
     for name in sys.argv[2:] or SECTIONS:

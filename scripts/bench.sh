@@ -1,9 +1,20 @@
 #!/usr/bin/env bash
 # Builds the native tree and runs the benchmarks, which print their figures.
-# Usage: bench.sh [proxy benchmark ...]   (relay capture accounts pipelining memory; default all)
+# Usage: bench.sh [--windows] [proxy benchmark ...]
+#   (relay capture dns accounts pipelining memory; default all)
+# --windows runs the proxy benchmarks against VORNA.exe under Wine (build/windows, the
+# prefix of scripts/wine-run.sh) instead of the native vorna.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
+if [[ "${1:-}" == "--windows" ]]; then
+  shift
+  cmake --build build/windows --target vorna_exe
+  export WINEPREFIX="${WINEPREFIX:-$root/build/wineprefix}" WINEDEBUG="${WINEDEBUG:--all}"
+  export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
+  bash scripts/wine-prefix.sh
+  exec xvfb-run -a /usr/bin/python3 bench/proxy_bench.py build/windows/filter/VORNA.exe "$@"
+fi
 cmake -S . -B build/linux -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build/linux --target analysis_latency
 build/linux/bench/analysis_latency

@@ -29,29 +29,51 @@ constexpr std::array<std::string_view, 14> kKeywords = {
     "Received message is available at:",
 };
 
+// The rules are looked for in one pass over the text: only where a byte begins some
+// entry are the entries compared. A search per entry would read a large message once
+// for every entry, and how fast such a read is depends on the C library (a plain byte
+// loop on some), which made holding a message cost more than receiving it.
 template <std::size_t N>
-bool containsAny(std::string_view text, const std::array<std::string_view, N>& entries) {
-  return std::any_of(entries.begin(), entries.end(),
-                     [text](std::string_view entry) { return text.find(entry) != std::string_view::npos; });
-}
+class Rules {
+ public:
+  constexpr explicit Rules(const std::array<std::string_view, N>& entries) : entries_(entries) {
+    for (auto entry : entries) {
+      starts_[static_cast<unsigned char>(entry.front())] = true;
+      longest_ = std::max(longest_, entry.size());
+    }
+  }
 
-template <std::size_t N>
-bool containsAnyFrom(std::string_view text, std::size_t from, const std::array<std::string_view, N>& entries) {
-  return std::any_of(entries.begin(), entries.end(), [text, from](std::string_view entry) {
-    const auto start = from < entry.size() - 1 ? 0 : from - (entry.size() - 1);
-    return text.find(entry, start) != std::string_view::npos;
-  });
-}
+  // Whether an entry occurs in text and ends past `from` (an entry that ends earlier
+  // was looked for in an earlier pass).
+  bool foundFrom(std::string_view text, std::size_t from) const {
+    for (std::size_t i = from < longest_ ? 0 : from - (longest_ - 1); i < text.size(); ++i) {
+      if (!starts_[static_cast<unsigned char>(text[i])]) continue;
+      const auto rest = text.substr(i);
+      for (auto entry : entries_) {
+        if (rest.starts_with(entry)) return true;
+      }
+    }
+    return false;
+  }
+
+ private:
+  std::array<std::string_view, N> entries_;
+  std::array<bool, 256> starts_{};
+  std::size_t longest_ = 1;
+};
+
+constexpr Rules kCharsetRules(kCharsets);
+constexpr Rules kKeywordRules(kKeywords);
 
 }  // namespace
 
 ContentMatches scanContent(std::string_view text, std::size_t from, ContentMatches sofar) {
-  if (!sofar.charset) sofar.charset = containsAnyFrom(text, from, kCharsets);
-  if (!sofar.keyword) sofar.keyword = containsAnyFrom(text, from, kKeywords);
+  if (!sofar.charset) sofar.charset = kCharsetRules.foundFrom(text, from);
+  if (!sofar.keyword) sofar.keyword = kKeywordRules.foundFrom(text, from);
   return sofar;
 }
 
-bool Controlla_Charset(std::string_view messageText) { return containsAny(messageText, kCharsets); }
-bool Controlla_KeyWord(std::string_view messageText) { return containsAny(messageText, kKeywords); }
+bool Controlla_Charset(std::string_view messageText) { return kCharsetRules.foundFrom(messageText, 0); }
+bool Controlla_KeyWord(std::string_view messageText) { return kKeywordRules.foundFrom(messageText, 0); }
 
 }  // namespace vorna::analysis

@@ -11,13 +11,19 @@ Engine::Engine(UiDispatch& ui, Dialogs& engineDialogs, settings::ErrorReporter& 
     : ui_(ui),
       errors_(errors),
       work_(asio::make_work_guard(io_)),
+      lamps_(io_,
+             [this](std::vector<LampChange> changes) {
+               ui_.post([this, changes] {
+                 for (const auto& change : changes) events_.lamp(change.lamp, change.image);
+               });
+             }),
       dns_(io_, engineDialogs),
       blocklists_(io_, dns_, [this](const analysis::BlocklistRow& row) {
         ui_.post([this, row] { events_.blocklistRow(row); });
       }),
       versionClient_(io_) {
   ProxyEvents proxyEvents;
-  proxyEvents.lamp = [this](Lamp lamp, LampImage image) { ui_.post([this, lamp, image] { events_.lamp(lamp, image); }); };
+  proxyEvents.lamp = [this](Lamp lamp, LampImage image) { lamps_.set(lamp, image); };
   proxyEvents.resetTimerFired = [this] { ui_.post([this] { events_.resetTimerFired(); }); };
   proxyEvents.controlCommand = [this] { ui_.post([this] { events_.controlCommand(); }); };
   proxyEvents.verdict = [this](int account, const analysis::Verdict& verdict) {

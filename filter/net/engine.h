@@ -15,6 +15,7 @@
 #include "controlpanel/control_panel_model.h"
 #include "net/blocklist_service.h"
 #include "net/dns_client.h"
+#include "net/lamp_poster.h"
 #include "net/pop3_proxy.h"
 #include "net/version_client.h"
 #include "ports/ui_dispatch.h"
@@ -84,6 +85,7 @@ class Engine {
   EngineEvents events_;
   asio::io_context io_;
   asio::executor_work_guard<asio::io_context::executor_type> work_;
+  LampPoster lamps_;  // at most about 20 lamp posts a second
   DnsClient dns_;
   BlocklistService blocklists_;
   std::unique_ptr<Pop3Proxy> proxy_;

@@ -16,6 +16,7 @@ constexpr std::size_t kLongestStatusLine = 64 * 1024;
 // What a held message starts with; it grows by doubling towards the announced size.
 constexpr std::size_t kFirstRoom = 256 * 1024;
 constexpr std::size_t kSmallestGrowth = 64 * 1024;
+constexpr std::size_t kBelievedPart = 8;  // of an announced size, before it is believed
 
 bool isChallenge(std::string_view line) {  // RFC 5034 4: "+" SP base64, or "+" alone
   return line.starts_with("+ ") || line == "+\r\n" || line == "+\n";
@@ -242,13 +243,15 @@ void Pop3Session::hold(std::string_view bytes, SessionOutput& out) {
 }
 
 // Grows by doubling, but never past the announced size while the message fits in it:
-// an honest size costs no more room than the message, a false one no more than twice
-// what has actually arrived.
+// an honest size costs no more room than the message. The first growth after an eighth
+// of the announced size has arrived goes straight to it, so the copy a growth makes (the
+// old room and the new one both held for a moment) is of a quarter of the message at
+// most, never of most of it; a false size costs at most eight times what has arrived.
 void Pop3Session::makeRoomFor(std::size_t extra) {
   const auto needed = held_->size() + extra;
   if (needed <= held_->capacity()) return;
   auto room = std::max({needed, held_->capacity() * 2, kSmallestGrowth});
-  if (announced_ >= needed) room = std::min(room, announced_);
+  if (announced_ >= needed) room = needed >= announced_ / kBelievedPart ? announced_ : std::min(room, announced_);
   // std::string::reserve may round up to twice the old room; a fresh string takes
   // exactly what it is given.
   std::string larger;

@@ -3,6 +3,11 @@
 #include "win32/resource_ids.h"
 
 namespace vorna::win32 {
+namespace {
+
+constexpr UINT kRowsAdded = WM_APP + 50;  // posted to the panel after a burst of rows
+
+}  // namespace
 
 ControlPanel::ControlPanel(Hooks hooks) : hooks_(std::move(hooks)) {
   LOGFONTW font{};
@@ -22,9 +27,28 @@ void ControlPanel::open(HWND owner) {
   SetForegroundWindow(window());
 }
 
+// Rows come in bursts (every list for every address of many messages), and a list view
+// that redraws and scrolls for each row costs more than the mail: the grid is drawn and
+// brought to its newest row once the rows waiting for the UI thread have been added.
 void ControlPanel::appendBlocklistRow(HWND owner, const analysis::BlocklistRow& row) {
   createFrom(IDD_CONTROL_PANEL, owner);
+  if (!rowsArriving_ && PostMessageW(window(), kRowsAdded, 0, 0)) {
+    rowsArriving_ = true;
+    blocklists_->setDrawing(false);
+  }
   blocklists_->appendRow({row.QueryName, row.QueryAnswer});
+  if (!rowsArriving_) blocklists_->bringRowToTop(blocklists_->rowCount() - 1);
+}
+
+bool ControlPanel::onOwnMessage(UINT message) {
+  if (message != kRowsAdded) return false;
+  rowsAdded();
+  return true;
+}
+
+void ControlPanel::rowsAdded() {
+  rowsArriving_ = false;
+  blocklists_->setDrawing(true);
   blocklists_->bringRowToTop(blocklists_->rowCount() - 1);
 }
 
@@ -81,6 +105,7 @@ void ControlPanel::onNotify(const NMHDR& header) {
 }
 
 void ControlPanel::onDestroy() {
+  rowsArriving_ = false;
   sockets_.reset();
   blocklists_.reset();
   ++*generation_;

@@ -36,6 +36,8 @@ class ControlPanel final : public DialogWindow {
   void onCommand(int id, int code) override;
   void onNotify(const NMHDR& header) override;
   void onDestroy() override;
+  bool onOwnMessage(UINT message) override;
+  void rowsAdded();
   void showTab(int tab);
   void Socket_Status();
   void fillSocketGrid(const controlpanel::SocketStates& states);
@@ -44,6 +46,7 @@ class ControlPanel final : public DialogWindow {
   HFONT gridFont_ = nullptr;
   std::optional<ListGrid> sockets_;
   std::optional<ListGrid> blocklists_;
+  bool rowsArriving_ = false;  // the block-list grid is not drawn until kRowsAdded
   // Lets an answer of the engine that arrives after the panel closed find it gone.
   std::shared_ptr<int> generation_ = std::make_shared<int>(0);
 };

@@ -90,7 +90,7 @@ INT_PTR DialogWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
       window_ = nullptr;
       return TRUE;
     default:
-      return FALSE;
+      return message >= WM_APP && onOwnMessage(message) ? TRUE : FALSE;
   }
 }
 

@@ -58,19 +58,25 @@ void ListGrid::appendRow(const Row& cells) {
 }
 
 void ListGrid::setRows(const std::vector<Row>& rows) {
-  SendMessageW(view_, WM_SETREDRAW, FALSE, 0);
+  setDrawing(false);
   clear();
   for (const auto& row : rows) appendRow(row);
-  SendMessageW(view_, WM_SETREDRAW, TRUE, 0);
-  InvalidateRect(view_, nullptr, TRUE);
+  setDrawing(true);
+}
+
+void ListGrid::setDrawing(bool on) {
+  SendMessageW(view_, WM_SETREDRAW, on ? TRUE : FALSE, 0);
+  if (on) InvalidateRect(view_, nullptr, TRUE);
 }
 
 int ListGrid::rowCount() const { return ListView_GetItemCount(view_); }
 
 int ListGrid::selectedRow() const { return ListView_GetNextItem(view_, -1, LVNI_SELECTED); }
 
+// The grids take one selection (LVS_SINGLESEL), so selecting the row unselects the last
+// one; a pass over every row to unselect it would make each new row cost as many as
+// there are.
 void ListGrid::select(int row) {
-  ListView_SetItemState(view_, -1, 0, LVIS_SELECTED | LVIS_FOCUSED);
   ListView_SetItemState(view_, row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
 }
 

@@ -27,6 +27,8 @@ class ListGrid {
   void appendRow(const Row& cells);
   void setRows(const std::vector<Row>& rows);
   int rowCount() const;
+  // Off while many rows are added, then on: the grid is drawn once.
+  void setDrawing(bool on);
   // The row with the focus and selection, -1 when none.
   int selectedRow() const;
   // Makes the row the current one.

@@ -1,11 +1,11 @@
 #include "win32/ui_dispatcher.h"
 
-#include <memory>
+#include <utility>
 
 namespace vorna::win32 {
 namespace {
 
-constexpr UINT kQueuedCall = WM_APP + 40;
+constexpr UINT kWakeUp = WM_APP + 40;
 constexpr const wchar_t* kClassName = L"VORNA_UiDispatcher";
 
 }  // namespace
@@ -16,27 +16,58 @@ UiDispatcher::UiDispatcher() {
   windowClass.hInstance = GetModuleHandleW(nullptr);
   windowClass.lpszClassName = kClassName;
   RegisterClassW(&windowClass);
-  window_ = CreateWindowExW(0, kClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, windowClass.hInstance, nullptr);
+  window_ = CreateWindowExW(0, kClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, windowClass.hInstance, this);
+  SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
 }
 
 UiDispatcher::~UiDispatcher() {
-  // Calls still queued are freed with the window's messages.
-  MSG message;
-  while (PeekMessageW(&message, window_, kQueuedCall, kQueuedCall, PM_REMOVE)) {
-    delete reinterpret_cast<std::function<void()>*>(message.lParam);
+  std::deque<std::function<void()>> dropped;  // destroyed unlocked: a call's state may post
+  {
+    std::lock_guard lock(mutex_);
+    closed_ = true;
+    dropped.swap(queue_);
   }
+  SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
   DestroyWindow(window_);
 }
 
 void UiDispatcher::post(std::function<void()> call) {
-  auto queued = std::make_unique<std::function<void()>>(std::move(call));
-  if (PostMessageW(window_, kQueuedCall, 0, reinterpret_cast<LPARAM>(queued.get()))) queued.release();
+  std::lock_guard lock(mutex_);
+  if (closed_) return;
+  queue_.push_back(std::move(call));
+  wakeLocked();
+}
+
+// Only when no wake-up is on its way: the window's queue holds at most one of them.
+// A wake-up that cannot be posted is tried again by the next call posted.
+void UiDispatcher::wakeLocked() {
+  if (wakePending_ || queue_.empty()) return;
+  wakePending_ = PostMessageW(window_, kWakeUp, 0, 0) != FALSE;
+}
+
+// A call may open a modal box, whose message loop runs on this thread: a wake-up is
+// posted before such a call whenever calls remain, so that the box's loop goes on
+// running them in order, as it would run any window's messages. One wake-up runs at
+// most the calls that were waiting when it came, so a steady stream of posts never
+// keeps the window's other messages waiting.
+void UiDispatcher::runQueued() {
+  std::unique_lock lock(mutex_);
+  wakePending_ = false;
+  for (auto budget = queue_.size(); budget > 0 && !queue_.empty() && !closed_; --budget) {
+    auto call = std::move(queue_.front());
+    queue_.pop_front();
+    wakeLocked();
+    lock.unlock();
+    call();
+    call = nullptr;  // what it holds may post: freed unlocked
+    lock.lock();
+  }
 }
 
 LRESULT CALLBACK UiDispatcher::procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message != kQueuedCall) return DefWindowProcW(window, message, wParam, lParam);
-  std::unique_ptr<std::function<void()>> call(reinterpret_cast<std::function<void()>*>(lParam));
-  (*call)();
+  if (message != kWakeUp) return DefWindowProcW(window, message, wParam, lParam);
+  auto* self = reinterpret_cast<UiDispatcher*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  if (self != nullptr) self->runQueued();
   return 0;
 }
 

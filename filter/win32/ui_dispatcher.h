@@ -1,9 +1,13 @@
 #pragma once
-// Calls posted to the UI thread from any thread: each call travels as a window message
-// to a message-only window of the UI thread and runs there, in order.
+// Calls posted to the UI thread from any thread, run there in the order posted. They wait
+// in a queue of the dispatcher's own, not in the thread's message queue, whose 10,000
+// messages would otherwise bound them: a full message queue would drop a row, a box or
+// the control command. One wake-up message stands for all the calls waiting.
 #include <windows.h>
 
+#include <deque>
 #include <functional>
+#include <mutex>
 
 #include "ports/ui_dispatch.h"
 
@@ -22,7 +26,14 @@ class UiDispatcher final : public UiDispatch {
 
  private:
   static LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  void wakeLocked();
+  void runQueued();
+
   HWND window_ = nullptr;
+  std::mutex mutex_;
+  std::deque<std::function<void()>> queue_;
+  bool wakePending_ = false;  // a wake-up message is in the window's queue
+  bool closed_ = false;
 };
 
 }  // namespace vorna::win32

@@ -51,6 +51,14 @@ TEST(ContentRules, EveryEntryMatchesAndNearMissesDoNot) {
     SCOPED_TRACE(c.text);
     EXPECT_EQ(Controlla_Charset(c.text), c.charset);
     EXPECT_EQ(Controlla_KeyWord(c.text), c.keyword);
+    // The same text arriving in two pieces, split anywhere, behind a line already scanned.
+    const std::string text = "Subject: x\r\n" + c.text;
+    for (std::size_t split = 0; split <= text.size(); ++split) {
+      auto found = scanContent(std::string_view(text).substr(0, split), 0, {});
+      found = scanContent(text, split, found);
+      EXPECT_EQ(found.charset, c.charset) << "split at " << split;
+      EXPECT_EQ(found.keyword, c.keyword) << "split at " << split;
+    }
   }
 }
 

@@ -242,7 +242,12 @@ TEST(Pop3Streams, AnnouncedSizeGuidesRoomButNeverReservesAheadOfTheData) {
   const std::size_t size = 3 << 20;
   honest.clientData("RETR 1\r\n");
   honest.serverData(kGreeting + "+OK " + std::to_string(size) + " octets\r\n");
-  for (std::size_t sent = 0; sent < size; sent += 64 * 1024) honest.serverData(std::string(64 * 1024, 'b') + "\r\n");
+  std::size_t sent = 0;
+  for (; sent < size / 4; sent += 64 * 1024) honest.serverData(std::string(64 * 1024, 'b') + "\r\n");
+  EXPECT_GE(honest.heldMessage()->capacity(), size) << "past an eighth the announced size is believed";
+  const auto room = honest.heldMessage()->capacity();
+  for (; sent < size; sent += 64 * 1024) honest.serverData(std::string(64 * 1024, 'b') + "\r\n");
+  EXPECT_EQ(honest.heldMessage()->capacity(), room) << "and the rest is held without another copy";
   EXPECT_LE(honest.heldMessage()->capacity(), size + size / 8 + 64 * 1024) << "an honest size is not doubled past";
 }
 
