@@ -88,7 +88,9 @@ def main():
             ini.write(f"[VORNA]\r\nLanguage=2\r\nDNSServer=127.0.0.1\r\nCAFile={work}/certs/ca.pem\r\n[Accounts]\r\n"
                       f"Detected=1\r\nRegKey01=00000000\r\nServer01=localhost\r\nPortNr01={pop3s}\r\n"
                       f"EmailA01=bench@example.net\r\nSecurity01=tls\r\n")
-        env = dict(os.environ, XDG_RUNTIME_DIR=work, VORNA_PORT_OFFSET=str(OFFSET), VORNA_DNS_PORT=str(OFFSET + 53))
+        runtime = f"{work}/runtime"  # the instance lock wants a folder closed to others
+        os.makedirs(runtime, mode=0o700)
+        env = dict(os.environ, XDG_RUNTIME_DIR=runtime, VORNA_PORT_OFFSET=str(OFFSET), VORNA_DNS_PORT=str(OFFSET + 53))
         filter_proc = subprocess.Popen(["./vorna"], cwd=f"{work}/filter", env=env, stdin=subprocess.DEVNULL,
                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         for _ in range(100):

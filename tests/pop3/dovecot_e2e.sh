@@ -11,6 +11,8 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 vorna="$1"
 work="$(mktemp -d)"
 chmod 755 "$work"  # Dovecot serves the mailbox as its own user
+# The filter's instance lock in a folder closed to others, as the lock wants it.
+runtime="$work/runtime"; mkdir -m 700 "$runtime"
 offset=$((48000 + RANDOM % 8000))
 pop3_port=$((offset + 110)); dns_port=$((offset + 53)); filter_port=$((offset + 7501))
 pid=""
@@ -32,7 +34,7 @@ mkdir -p "$work/filter"
 cp "$vorna" "$work/filter/vorna"
 printf '[VORNA]\r\nLanguage=2\r\nDNSServer=127.0.0.1\r\n[Accounts]\r\nDetected=1\r\nRegKey01=00000000\r\nServer01=127.0.0.1\r\nPortNr01=%s\r\nEmailA01=test@example.net\r\n' \
   "$pop3_port" >"$work/filter/VORNA.INI"
-(cd "$work/filter" && XDG_RUNTIME_DIR="$work" VORNA_PORT_OFFSET="$offset" VORNA_DNS_PORT="$dns_port" \
+(cd "$work/filter" && XDG_RUNTIME_DIR="$runtime" VORNA_PORT_OFFSET="$offset" VORNA_DNS_PORT="$dns_port" \
    exec ./vorna </dev/null >"$work/filter.out" 2>&1) &
 pid=$!
 for _ in $(seq 100); do

@@ -13,6 +13,8 @@ program="$1"; shift
 runner=("$@")
 work="$(mktemp -d)"
 chmod 755 "$work"  # Dovecot serves the mailbox as its own user
+# The filter's instance lock in a folder closed to others, as the lock wants it.
+runtime="$work/runtime"; mkdir -m 700 "$runtime"
 offset=$((48000 + RANDOM % 8000))
 pop3_port=$((offset + 110)); pop3s_port=$((offset + 995)); dns_port=$((offset + 53))
 control_port=$((offset + 7000)); version_port=$((offset + 300))
@@ -57,7 +59,7 @@ if ((${#runner[@]})); then
   (cd "$work/filter" && VORNA_PORT_OFFSET=$offset VORNA_DNS_PORT=$dns_port "${runner[@]}" "$name" \
      </dev/null >"$work/filter.out" 2>&1) & pids+=($!)
 else
-  (cd "$work/filter" && XDG_RUNTIME_DIR="$work" VORNA_PORT_OFFSET=$offset VORNA_DNS_PORT=$dns_port \
+  (cd "$work/filter" && XDG_RUNTIME_DIR="$runtime" VORNA_PORT_OFFSET=$offset VORNA_DNS_PORT=$dns_port \
      exec "./$name" </dev/null >"$work/filter.out" 2>&1) & pids+=($!)
 fi
 for _ in $(seq 300); do listening $control_port && break; sleep 0.1; done
