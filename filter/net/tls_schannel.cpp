@@ -14,6 +14,7 @@
 
 #include "net/schannel_trust.h"
 #include "net/upstream_stream.h"
+#include "text/system_error_text.h"
 #include "win32/wide_text.h"
 
 namespace vorna::net {
@@ -44,7 +45,7 @@ std::error_code securityError(SECURITY_STATUS status) {
 std::string statusText(SECURITY_STATUS status) {
   char code[16];
   std::snprintf(code, sizeof code, "0x%08lX", static_cast<unsigned long>(status));
-  return std::string(code) + " " + securityError(status).message();
+  return std::string(code) + " " + text::systemErrorText(securityError(status));
 }
 
 // Everything one TLS connection owns. Pending operations hold it, so it outlives a stream
@@ -258,6 +259,12 @@ class Handshake : public std::enable_shared_from_this<Handshake> {
         first ? nullptr : &inDescription, 0, &tls_->context, &outDescription, &attributes, nullptr);
     const std::string token = takeToken(out);
     if (status == SEC_E_INCOMPLETE_MESSAGE) return readMore();
+    // A server that asks for a client certificate: Windows wants the same input again, and
+    // then goes on without one (we have none). Wine never stops here.
+    if (status == SEC_I_INCOMPLETE_CREDENTIALS && !withoutClientCertificate_) {
+      withoutClientCertificate_ = true;
+      return step();
+    }
     if (status != SEC_E_OK && status != SEC_I_CONTINUE_NEEDED) {
       return finish(TlsFailure{TlsFailureKind::Handshake, statusText(status)});
     }
@@ -319,6 +326,7 @@ class Handshake : public std::enable_shared_from_this<Handshake> {
 
   std::shared_ptr<Schannel> tls_;
   TlsDone done_;
+  bool withoutClientCertificate_ = false;
 };
 
 std::optional<TlsFailure> acquireCredentials(Schannel& tls) {
