@@ -21,7 +21,7 @@ std::string certificates() {
   return folder ? folder : "";
 }
 
-enum Server : std::uint16_t { Good, WrongName, Expired, UnknownRoot, PlainTcp };
+enum Server : std::uint16_t { Good, WrongName, Expired, UnknownRoot, PlainTcp, AsksForClientCertificate };
 
 // "1234567\n" lines, as tls_server.py sends them.
 std::string payload(int lines) {
@@ -214,6 +214,14 @@ TEST(TlsStream, CloseSendsCloseNotifyAndEndsAPendingRead) {
   witness.expectReply("+OK ready\r\n");
   ASSERT_FALSE(witness.write("ENDED " + watch + "\r\n"));
   witness.expectReply("+OK close_notify\r\n");
+}
+
+// We have no certificate to show; a server that only asks for one goes on without it.
+TEST(TlsStream, ServerAskingForAClientCertificateAcceptsUsWithout) {
+  TlsClient client;
+  client.open(AsksForClientCertificate, certificates() + "/ca.pem");
+  ASSERT_TRUE(client.stream_) << tlsFailureText(*client.failure_);
+  client.expectReply("+OK ready\r\n");
 }
 
 TEST(TlsStream, StlsNegotiatesOnAConnectionThatBeganPlain) {

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Starts or stops the TLS test servers (tls_server.py) on 127.0.0.1, ports <base>..<base>+4,
+# Starts or stops the TLS test servers (tls_server.py) on 127.0.0.1, ports <base>..<base>+5,
 # with certificates made afresh in <state folder>/certs.
 # Usage: tls_fixture.sh start <base port> <state folder> | stop <state folder>
 set -euo pipefail

@@ -3,6 +3,7 @@
   base+0 good certificate    base+1 wrong name    base+2 expired    base+3 unknown root
   base+4 plain POP3 first: greets "+OK plain POP3 server"; "STLS" answers "+OK begin TLS"
          and goes on as the good server; any other first line ends the connection
+  base+5 good certificate, and it asks the client for one (optional)
 Each TLS server greets "+OK ready" and answers lines:
   ECHO <text>  "+OK <text>"
   BIG          "+OK big", then payload(131072): 1 MB, well beyond one TLS record
@@ -128,6 +129,10 @@ def main():
     for offset, name in enumerate(["good", "wrong_name", "expired", "unknown_root"]):
         listen(base + offset, serve_tls, context_for(certs, name))
     listen(base + 4, serve_plain_first, context_for(certs, "good"))
+    asking = context_for(certs, "good")
+    asking.verify_mode = ssl.CERT_OPTIONAL
+    asking.load_verify_locations(os.path.join(certs, "ca.pem"))
+    listen(base + 5, serve_tls, asking)
     with open(ready, "w") as f:
         f.write("ready\n")
     threading.Event().wait()
