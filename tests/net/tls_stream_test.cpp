@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 
 #include "net/upstream_stream.h"
 
@@ -10,15 +11,19 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// The servers of tests/tls/tls_server.py, which CTest starts for these tests: the first
-// of their ports, and the folder of the certificates they use (ca.pem is the test CA).
-std::uint16_t basePort() {
-  const char* port = std::getenv("VORNA_TEST_TLS_PORT");
-  return port ? static_cast<std::uint16_t>(std::atoi(port)) : 0;
-}
-std::string certificates() {
-  const char* folder = std::getenv("VORNA_TEST_TLS_CERTS");
+// The servers of tests/tls/tls_server.py, which CTest starts for these tests: their
+// folder holds the certificates (certs/ca.pem is the test CA) and, in "ready", the first
+// of their ports.
+std::string serverFolder() {
+  const char* folder = std::getenv("VORNA_TEST_TLS_DIR");
   return folder ? folder : "";
+}
+std::string certificates() { return serverFolder() + "/certs"; }
+std::uint16_t basePort() {
+  std::ifstream ready(serverFolder() + "/ready");
+  int port = 0;
+  ready >> port;
+  return static_cast<std::uint16_t>(port);
 }
 
 enum Server : std::uint16_t { Good, WrongName, Expired, UnknownRoot, PlainTcp, AsksForClientCertificate };
@@ -48,7 +53,7 @@ class TlsClient {
   }
 
   void connect(Server server) {
-    ASSERT_NE(basePort(), 0) << "VORNA_TEST_TLS_PORT is not set";
+    ASSERT_NE(basePort(), 0) << "no port in " << serverFolder() << "/ready";
     socket_.connect({asio::ip::make_address_v4("127.0.0.1"), static_cast<std::uint16_t>(basePort() + server)});
   }
 

@@ -13,7 +13,8 @@ Each TLS server greets "+OK ready" and answers lines:
   ENDED <id>   "+OK close_notify" or "+OK no close_notify": how the client ended the
                watched connection (waits up to 5 s for that end)
 payload(n) is the lines "%07d\\n" for 0..n-1.
-Usage: tls_server.py <base port> <certificate folder> <ready file>
+Usage: tls_server.py <first port to try> <certificate folder> <ready file>
+The base port taken is written to the ready file once every server listens.
 """
 import os
 import socket
@@ -102,12 +103,25 @@ def handle(sock, serve, context):
         sock.close()
 
 
-def listen(port, serve, context):
-    server = socket.socket()
-    server.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
-    server.bind(("127.0.0.1", port))
-    server.listen(16)
+def bind_all(start, count):
+    """Listening sockets on the first run of count free ports from start on, below 34000:
+    another tree may be running these tests at the same time."""
+    for base in range(start, 34000 - count, count):
+        servers = []
+        try:
+            for port in range(base, base + count):
+                server = socket.socket()
+                servers.append(server)
+                server.bind(("127.0.0.1", port))
+                server.listen(16)
+            return base, servers
+        except OSError:
+            for server in servers:
+                server.close()
+    raise SystemExit("no free ports from %d to 33999" % start)
 
+
+def serve_forever(server, serve, context):
     def accept_loop():
         while True:
             sock, _ = server.accept()
@@ -125,16 +139,18 @@ def context_for(certs, name):
 
 
 def main():
-    base, certs, ready = int(sys.argv[1]), sys.argv[2], sys.argv[3]
-    for offset, name in enumerate(["good", "wrong_name", "expired", "unknown_root"]):
-        listen(base + offset, serve_tls, context_for(certs, name))
-    listen(base + 4, serve_plain_first, context_for(certs, "good"))
+    start, certs, ready = int(sys.argv[1]), sys.argv[2], sys.argv[3]
     asking = context_for(certs, "good")
     asking.verify_mode = ssl.CERT_OPTIONAL
     asking.load_verify_locations(os.path.join(certs, "ca.pem"))
-    listen(base + 5, serve_tls, asking)
-    with open(ready, "w") as f:
-        f.write("ready\n")
+    servers = [(serve_tls, context_for(certs, name)) for name in ["good", "wrong_name", "expired", "unknown_root"]]
+    servers += [(serve_plain_first, context_for(certs, "good")), (serve_tls, asking)]
+    base, sockets = bind_all(start, len(servers))
+    for sock, (serve, context) in zip(sockets, servers):
+        serve_forever(sock, serve, context)
+    with open(ready + ".part", "w") as f:
+        f.write("%d\n" % base)
+    os.replace(ready + ".part", ready)
     threading.Event().wait()
 
 
