@@ -158,7 +158,7 @@ TEST(TlsStream, RefusedServersFailWithTheirKind) {
   }
 }
 
-TEST(TlsStream, TrustedServerExchangesLinesAndAMegabyteThenEnds) {
+TEST(TlsStream, TrustedServerGetsTheNameAndExchangesLinesAndAMegabyteThenEnds) {
   TlsClient client;
   client.open(Good, certificates() + "/ca.pem");
   ASSERT_TRUE(client.stream_) << tlsFailureText(*client.failure_);
@@ -167,6 +167,8 @@ TEST(TlsStream, TrustedServerExchangesLinesAndAMegabyteThenEnds) {
 
   ASSERT_FALSE(client.write("ECHO through the tunnel\r\n"));
   client.expectReply("+OK through the tunnel\r\n");
+  ASSERT_FALSE(client.write("SNI\r\n"));
+  client.expectReply("+OK localhost\r\n");
 
   ASSERT_FALSE(client.write("BIG\r\n"));
   const std::string big = "+OK big\r\n" + payload(131072);

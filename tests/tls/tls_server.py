@@ -9,6 +9,7 @@ Each TLS server greets "+OK ready" and answers lines:
   BIG          "+OK big", then payload(131072): 1 MB, well beyond one TLS record
   CUT          "+OK cut", then payload(12500), then the TCP connection ends without close_notify
   QUIT         "+OK bye", then close_notify and the end of the connection
+  SNI          "+OK <the server name the client sent>", or "+OK none"
   WATCH <id>   "+OK watching": how the client ends this connection is kept under <id>
   ENDED <id>   "+OK close_notify" or "+OK no close_notify": how the client ended the
                watched connection (waits up to 5 s for that end)
@@ -60,6 +61,8 @@ def serve_lines(conn, watch):
             conn.sendall(b"+OK bye\r\n")
             conn.unwrap().close()
             return False
+        elif line == b"SNI":
+            conn.sendall(b"+OK " + getattr(conn, "sni", "none").encode() + b"\r\n")
         elif line.startswith(b"WATCH "):
             watch.append(line[6:])
             conn.sendall(b"+OK watching\r\n")
@@ -130,11 +133,16 @@ def serve_forever(server, serve, context):
     threading.Thread(target=accept_loop, daemon=True).start()
 
 
+def remember_sni(conn, server_name, context):
+    conn.sni = server_name or "none"  # None when the client sent no name
+
+
 def context_for(certs, name):
     context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
     context.load_cert_chain(os.path.join(certs, name + ".pem"), os.path.join(certs, name + ".key"))
     # An end without close_notify must raise, not pass for a clean one.
     context.options &= ~ssl.OP_IGNORE_UNEXPECTED_EOF
+    context.sni_callback = remember_sni
     return context
 
 
