@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 
 #include "net/upstream_stream.h"
 
@@ -10,18 +11,22 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// The servers of tests/tls/tls_server.py, which CTest starts for these tests: the first
-// of their ports, and the folder of the certificates they use (ca.pem is the test CA).
-std::uint16_t basePort() {
-  const char* port = std::getenv("VORNA_TEST_TLS_PORT");
-  return port ? static_cast<std::uint16_t>(std::atoi(port)) : 0;
-}
-std::string certificates() {
-  const char* folder = std::getenv("VORNA_TEST_TLS_CERTS");
+// The servers of tests/tls/tls_server.py, which CTest starts for these tests: their
+// folder holds the certificates (certs/ca.pem is the test CA) and, in "ready", the first
+// of their ports.
+std::string serverFolder() {
+  const char* folder = std::getenv("VORNA_TEST_TLS_DIR");
   return folder ? folder : "";
 }
+std::string certificates() { return serverFolder() + "/certs"; }
+std::uint16_t basePort() {
+  std::ifstream ready(serverFolder() + "/ready");
+  int port = 0;
+  ready >> port;
+  return static_cast<std::uint16_t>(port);
+}
 
-enum Server : std::uint16_t { Good, WrongName, Expired, UnknownRoot, PlainTcp };
+enum Server : std::uint16_t { Good, WrongName, Expired, UnknownRoot, PlainTcp, AsksForClientCertificate };
 
 // "1234567\n" lines, as tls_server.py sends them.
 std::string payload(int lines) {
@@ -42,9 +47,24 @@ struct Received {
 class TlsClient {
  public:
   // Connects to 127.0.0.1 and negotiates TLS for the name "localhost".
-  void negotiate(Server server, std::string caFile) {
-    ASSERT_NE(basePort(), 0) << "VORNA_TEST_TLS_PORT is not set";
+  void open(Server server, std::string caFile) {
+    connect(server);
+    negotiate(std::move(caFile));
+  }
+
+  void connect(Server server) {
+    ASSERT_NE(basePort(), 0) << "no port in " << serverFolder() << "/ready";
     socket_.connect({asio::ip::make_address_v4("127.0.0.1"), static_cast<std::uint16_t>(basePort() + server)});
+  }
+
+  // A line on the connection before TLS, as with STLS.
+  std::string plainLine() {
+    asio::streambuf line;
+    asio::read_until(socket_, line, "\r\n");
+    return {asio::buffers_begin(line.data()), asio::buffers_end(line.data())};
+  }
+
+  void negotiate(std::string caFile) {
     bool done = false;
     startTls(socket_, TlsSettings{"localhost", std::move(caFile)},
              [&](std::unique_ptr<UpstreamStream> stream, std::optional<TlsFailure> failure) {
@@ -125,12 +145,12 @@ TEST(TlsStream, RefusedServersFailWithTheirKind) {
       {"the test CA not trusted (no CAFile)", Good, "", TlsFailureKind::UnknownRoot},
       {"a CAFile that does not exist", Good, certificates() + "/missing.pem", TlsFailureKind::CaFile},
       {"a CAFile without certificates", Good, certificates() + "/not_pem.txt", TlsFailureKind::CaFile},
-      {"a server without TLS", PlainTcp, ca, TlsFailureKind::Handshake},
+      {"a server that answers in plain text", PlainTcp, ca, TlsFailureKind::Handshake},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     TlsClient client;
-    client.negotiate(c.server, c.caFile);
+    client.open(c.server, c.caFile);
     ASSERT_TRUE(client.failure_);
     EXPECT_EQ(client.failure_->kind, c.kind) << tlsFailureText(*client.failure_);
     EXPECT_FALSE(client.failure_->detail.empty());
@@ -138,15 +158,17 @@ TEST(TlsStream, RefusedServersFailWithTheirKind) {
   }
 }
 
-TEST(TlsStream, TrustedServerExchangesLinesAndAMegabyteThenEnds) {
+TEST(TlsStream, TrustedServerGetsTheNameAndExchangesLinesAndAMegabyteThenEnds) {
   TlsClient client;
-  client.negotiate(Good, certificates() + "/ca.pem");
+  client.open(Good, certificates() + "/ca.pem");
   ASSERT_TRUE(client.stream_) << tlsFailureText(*client.failure_);
   EXPECT_TRUE(client.stream_->encrypted());
   client.expectReply("+OK ready\r\n");
 
   ASSERT_FALSE(client.write("ECHO through the tunnel\r\n"));
   client.expectReply("+OK through the tunnel\r\n");
+  ASSERT_FALSE(client.write("SNI\r\n"));
+  client.expectReply("+OK localhost\r\n");
 
   ASSERT_FALSE(client.write("BIG\r\n"));
   const std::string big = "+OK big\r\n" + payload(131072);
@@ -162,7 +184,7 @@ TEST(TlsStream, TrustedServerExchangesLinesAndAMegabyteThenEnds) {
 
 TEST(TlsStream, ConnectionCutMidReplyFailsAfterTheBytesThatCame) {
   TlsClient client;
-  client.negotiate(Good, certificates() + "/ca.pem");
+  client.open(Good, certificates() + "/ca.pem");
   ASSERT_TRUE(client.stream_) << tlsFailureText(*client.failure_);
   client.expectReply("+OK ready\r\n");
   ASSERT_FALSE(client.write("CUT\r\n"));
@@ -172,11 +194,14 @@ TEST(TlsStream, ConnectionCutMidReplyFailsAfterTheBytesThatCame) {
   EXPECT_NE(reply.error, asio::error::eof) << "a cut is not a clean end of the stream";
 }
 
-TEST(TlsStream, CloseEndsAPendingReadAndTheSocket) {
+TEST(TlsStream, CloseSendsCloseNotifyAndEndsAPendingRead) {
+  const std::string watch = std::to_string(std::chrono::steady_clock::now().time_since_epoch().count());
   TlsClient client;
-  client.negotiate(Good, certificates() + "/ca.pem");
+  client.open(Good, certificates() + "/ca.pem");
   ASSERT_TRUE(client.stream_) << tlsFailureText(*client.failure_);
   client.expectReply("+OK ready\r\n");
+  ASSERT_FALSE(client.write("WATCH " + watch + "\r\n"));
+  client.expectReply("+OK watching\r\n");
   std::array<char, 64> buffer;
   bool done = false;
   std::error_code result;
@@ -187,9 +212,36 @@ TEST(TlsStream, CloseEndsAPendingReadAndTheSocket) {
   client.stream_->close();
   client.stream_.reset();
   client.runUntil(done);
-  ASSERT_TRUE(done);
   EXPECT_TRUE(result);
   EXPECT_FALSE(client.socket_.is_open());
+
+  TlsClient witness;
+  witness.open(Good, certificates() + "/ca.pem");
+  ASSERT_TRUE(witness.stream_) << tlsFailureText(*witness.failure_);
+  witness.expectReply("+OK ready\r\n");
+  ASSERT_FALSE(witness.write("ENDED " + watch + "\r\n"));
+  witness.expectReply("+OK close_notify\r\n");
+}
+
+// We have no certificate to show; a server that only asks for one goes on without it.
+TEST(TlsStream, ServerAskingForAClientCertificateAcceptsUsWithout) {
+  TlsClient client;
+  client.open(AsksForClientCertificate, certificates() + "/ca.pem");
+  ASSERT_TRUE(client.stream_) << tlsFailureText(*client.failure_);
+  client.expectReply("+OK ready\r\n");
+}
+
+TEST(TlsStream, StlsNegotiatesOnAConnectionThatBeganPlain) {
+  TlsClient client;
+  client.connect(PlainTcp);
+  EXPECT_EQ(client.plainLine(), "+OK plain POP3 server\r\n");
+  asio::write(client.socket_, asio::buffer(std::string_view("STLS\r\n")));
+  EXPECT_EQ(client.plainLine(), "+OK begin TLS\r\n");
+  client.negotiate(certificates() + "/ca.pem");
+  ASSERT_TRUE(client.stream_) << tlsFailureText(*client.failure_);
+  client.expectReply("+OK ready\r\n");
+  ASSERT_FALSE(client.write("ECHO after STLS\r\n"));
+  client.expectReply("+OK after STLS\r\n");
 }
 
 }  // namespace

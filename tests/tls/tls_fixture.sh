@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Starts or stops the TLS test servers (tls_server.py) on 127.0.0.1, ports <base>..<base>+4,
-# with certificates made afresh in <state folder>/certs.
-# Usage: tls_fixture.sh start <base port> <state folder> | stop <state folder>
+# Starts or stops the TLS test servers (tls_server.py) on 127.0.0.1, six ports from
+# <first port> on or the next six free ones, with certificates made afresh in
+# <state folder>/certs. The base port taken is in <state folder>/ready.
+# Usage: tls_fixture.sh start <first port> <state folder> | stop <state folder>
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 case "$1" in
