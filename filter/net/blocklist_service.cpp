@@ -189,9 +189,13 @@ void BlocklistService::noteSilence(const std::string& queryName, const std::stri
   if (!answer.empty()) {
     quiet.inARow = 0;
   } else if (++quiet.inARow >= kSilentLookupsToSetAside) {
-    quiet.inARow = 0;
-    quiet.asideUntil = clock_.now() + kSilentListPause;
+    setAsideAsSilent(*list);
   }
+}
+
+void BlocklistService::setAsideAsSilent(std::size_t list) {
+  silence_[list].inARow = 0;
+  silence_[list].asideUntil = clock_.now() + kSilentListPause;
 }
 
 void BlocklistService::startLookup(const std::string& queryName) {
@@ -237,6 +241,8 @@ void BlocklistService::whenGuarded(std::size_t list, std::function<void(bool set
     auto& checked = *guards_[list];
     checked.state = Guard::State::Known;
     checked.setAside = analysis::isListedAnswer(answer);
+    // A list that leaves even this check unanswered is not waited for by later messages.
+    if (answer.empty()) setAsideAsSilent(list);
     checked.checkedAt = clock_.now();
     auto waiting = std::move(checked.waiting);
     checked.waiting.clear();

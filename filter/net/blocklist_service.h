@@ -86,6 +86,7 @@ class BlocklistService {
   void resolve(const std::string& queryName, AnswerHandler handler, std::function<bool()> wanted = [] { return true; });
   bool silenced(std::size_t list) const;
   void noteSilence(const std::string& queryName, const std::string& answer);
+  void setAsideAsSilent(std::size_t list);
   void startLookup(const std::string& queryName);
   void pump();
   void remember(const std::string& queryName, const DnsResult& result);

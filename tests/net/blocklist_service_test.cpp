@@ -225,51 +225,59 @@ TEST_F(BlocklistCheck, AtMostTheWindowOfLookupsIsInFlight) {
 }
 
 // One list (SORBS aggregate) never answers; the others do at once.
-TEST(BlocklistCheckSilence, ASilentListIsSetAsideAfterThreeLookupsAndAskedAgainLater) {
-  asio::io_context io;
-  RecordingDialogs dialogs;
-  net::DnsClient dns{io, dialogs};
-  std::vector<analysis::BlocklistRow> rows;
-  ManualClock clock;
-  net::BlocklistService service{io, dns, [&](const analysis::BlocklistRow& row) { rows.push_back(row); }, clock};
-  UdpResponder server{io, blocklistScript([](const std::string& name) {
-                        if (name.ends_with(".dnsbl.sorbs.net") && !name.ends_with(".spews.dnsbl.sorbs.net")) {
-                          return BlocklistAnswer{BlocklistAnswer::Kind::Silence};
-                        }
-                        return BlocklistAnswer{};
-                      })};
-  service.setServer("127.0.0.1", server.port());
-  service.setTimeLimit(300ms);
+// A silent list is set aside for ten minutes: at once when even its 127.0.0.1 check goes
+// unanswered, else after three lookups without an answer in a row.
+TEST(BlocklistCheckSilence, ASilentListIsSetAsideAndAskedAgainLater) {
   const std::string sorbs = "dnsbl.sorbs.net";
-  auto analyse = [&](const std::string& relay) {
-    std::optional<Verdict> verdict;
-    service.Analisi_Header(message({relay}), {}, [&](const Verdict& v) { verdict = v; });
-    io.restart();
-    while (!verdict && io.run_one_for(10s)) {
-    }
-    ASSERT_TRUE(verdict);
-    EXPECT_FALSE(verdict->spam);
+  struct Case {
+    const char* name;
+    bool answersItsCheck;
+    int messagesAsked;  // messages that still ask the list before it is set aside
   };
-  auto sorbsQueries = [&] {
-    std::size_t count = 0;
-    for (const auto& query : server.queries()) {
-      const auto name = questionName(query);
-      count += name.ends_with("." + sorbs) && !name.ends_with(".spews." + sorbs);
-    }
-    return count;
-  };
-  // The guard's 127.0.0.1 and two messages: three lookups without an answer in a row.
-  analyse("198.51.100.1");
-  analyse("198.51.100.2");
-  const auto askedBefore = sorbsQueries();
-  rows.clear();
-  analyse("198.51.100.3");
-  EXPECT_EQ(sorbsQueries(), askedBefore) << "set aside: not asked";
-  ASSERT_EQ(rows.size(), 16u);
-  EXPECT_EQ(rows[9], (analysis::BlocklistRow{"3.100.51.198." + sorbs, "(list set aside: it does not answer)"}));
-  clock.advance(std::chrono::minutes(10));
-  analyse("198.51.100.4");
-  EXPECT_GT(sorbsQueries(), askedBefore) << "asked again after the pause";
+  for (const Case& c : {Case{"silent for everything", false, 1}, Case{"silent for the relays only", true, 3}}) {
+    SCOPED_TRACE(c.name);
+    asio::io_context io;
+    RecordingDialogs dialogs;
+    net::DnsClient dns{io, dialogs};
+    std::vector<analysis::BlocklistRow> rows;
+    ManualClock clock;
+    net::BlocklistService service{io, dns, [&](const analysis::BlocklistRow& row) { rows.push_back(row); }, clock};
+    UdpResponder server{io, blocklistScript([&](const std::string& name) {
+                          const bool list = name.ends_with("." + sorbs) && !name.ends_with(".spews." + sorbs);
+                          const bool check = name.starts_with("1.0.0.127.");
+                          if (list && !(check && c.answersItsCheck)) return BlocklistAnswer{BlocklistAnswer::Kind::Silence};
+                          return BlocklistAnswer{};
+                        })};
+    service.setServer("127.0.0.1", server.port());
+    service.setTimeLimit(300ms);
+    auto analyse = [&](const std::string& relay) {
+      std::optional<Verdict> verdict;
+      service.Analisi_Header(message({relay}), {}, [&](const Verdict& v) { verdict = v; });
+      io.restart();
+      while (!verdict && io.run_one_for(10s)) {
+      }
+      ASSERT_TRUE(verdict);
+      EXPECT_FALSE(verdict->spam);
+    };
+    auto sorbsQueries = [&] {
+      std::size_t count = 0;
+      for (const auto& query : server.queries()) {
+        const auto name = questionName(query);
+        count += name.ends_with("." + sorbs) && !name.ends_with(".spews." + sorbs);
+      }
+      return count;
+    };
+    for (int n = 1; n <= c.messagesAsked; ++n) analyse("198.51.100." + std::to_string(n));
+    const auto askedBefore = sorbsQueries();
+    rows.clear();
+    analyse("198.51.100.9");
+    EXPECT_EQ(sorbsQueries(), askedBefore) << "set aside: not asked";
+    ASSERT_EQ(rows.size(), 16u);
+    EXPECT_EQ(rows[9], (analysis::BlocklistRow{"9.100.51.198." + sorbs, "(list set aside: it does not answer)"}));
+    clock.advance(std::chrono::minutes(10));
+    analyse("198.51.100.10");
+    EXPECT_GT(sorbsQueries(), askedBefore) << "asked again after the pause";
+  }
 }
 
 TEST(BlocklistCheckSilence, SilentServerCostsOneTimeLimitNotOnePerLookup) {
