@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the native tree and runs the benchmarks, which print their figures.
 # Usage: bench.sh [--windows] [proxy benchmark ...]
-#   (relay capture dns accounts pipelining memory; default all)
+#   (relay capture dns accounts pipelining memory; default all, and then the TLS relay)
 # --windows runs the proxy benchmarks against VORNA.exe under Wine (build/windows, the
 # prefix of scripts/wine-run.sh) instead of the native vorna.
 set -euo pipefail
@@ -20,3 +20,4 @@ cmake --build build/linux --target analysis_latency
 build/linux/bench/analysis_latency
 cmake --build build/linux --target vorna
 /usr/bin/python3 bench/proxy_bench.py build/linux/filter/vorna "$@"
+(($#)) || /usr/bin/python3 bench/tls_bench.py build/linux/filter/vorna
