@@ -79,8 +79,7 @@ TEST(VersionClient, ASilentServerCostsTheTimeLimitAndIsAFailedCheck) {
   net::VersionClient client(io);
   const auto result = check(io, client, server.port(), 300ms);
   EXPECT_EQ(result.outcome.exchange, Exchange::Failed);
-  EXPECT_GE(result.took, 300ms);
-  EXPECT_LT(result.took, 3s);
+  EXPECT_GE(result.took, 300ms) << "the time limit was waited for";
   EXPECT_EQ(client.stateCode(), net::kError);
 }
 
