@@ -17,7 +17,7 @@ chmod 755 "$work"  # Dovecot serves the mailbox as its own user
 runtime="$work/runtime"; mkdir -m 700 "$runtime"
 offset=$((48000 + RANDOM % 8000))
 pop3_port=$((offset + 110)); pop3s_port=$((offset + 995)); dns_port=$((offset + 53))
-control_port=$((offset + 7000)); version_port=$((offset + 300))
+control_port=$((offset + 7000)); version_port=$((offset + 300)); cut_port=$((offset + 996))
 pids=()
 cleanup() {
   bash "$root/scripts/stop-filter.sh" $control_port 2>/dev/null || true
@@ -38,6 +38,7 @@ bash "$here/dovecot_fixture.sh" start "$pop3_port" "$work/dovecot" "$work/mail" 
   "$work/certs/good.pem" "$work/certs/good.key"
 bash "$here/../dns/dnsmasq_fixture.sh" start "$dns_port" "$work/dns"
 python3 "$root/tests/e2e/version_server.py" $version_port 'reply:1|99.99.99|99.99.99' >/dev/null 2>&1 & pids+=($!)
+python3 "$here/cut_tls_server.py" $cut_port "$work/certs/good.pem" "$work/certs/good.key" >/dev/null 2>&1 & pids+=($!)
 
 mkdir -p "$work/filter"
 cp "$program" "$work/filter/"
@@ -53,6 +54,7 @@ account() {  # account <n> <server> <port> <security>
   account 1 localhost $pop3s_port tls
   account 2 localhost $pop3_port starttls
   account 3 127.0.0.1 $pop3s_port tls  # the certificate names localhost only
+  account 4 localhost $cut_port tls
 } >"$work/filter/VORNA.INI"
 name="$(basename "$program")"
 if ((${#runner[@]})); then
@@ -83,4 +85,18 @@ if ((${#runner[@]})); then
 fi
 grep -q '127.0.0.1: certificate is for another server name' "$work/filter/VORNA.LOG" || fail "no log line for account 3"
 ! grep -q 'user=<test>.*127.0.0.1.*secret' "$work/dovecot/log" 2>/dev/null || fail "the password reached Dovecot"
+echo "== account 4: a message cut short over TLS is not released"
+reply="$(timeout 30 python3 -c '
+import socket, sys
+s = socket.create_connection(("127.0.0.1", int(sys.argv[1])), timeout=25)
+s.sendall(b"USER test\r\nPASS secret\r\nRETR 1\r\n")
+data = b""
+while chunk := s.recv(65536):
+    data += chunk
+print(data.decode(errors="replace"))' $((offset + 7504)))"
+[[ "$reply" == "+OK cutting server ready"* ]] || fail "account 4 greeting: ${reply:0:80}"
+[[ "$reply" != *"Subject: cut"* ]] || fail "part of the cut message reached the client"
+if ((${#runner[@]})); then  # the cut is reported like any connection error
+  "${runner[@]}" "$UI_DRIVER" box VORNA ok 10 >/dev/null || true
+fi
 echo "TLS through the filter: OK"
