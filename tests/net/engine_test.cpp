@@ -69,6 +69,15 @@ class Peers {
 
 constexpr int kOffset = 22000;
 
+// Where the engine's error reports go: boxes recorded, the log in a folder of its own.
+struct Reports {
+  TempFolder folder;
+  fs::StdFileSystem files;
+  RecordingDialogs dialogs;
+  FixedClock clock{{2026, 12, 13, 10, 0, 0}};
+  settings::ErrorReporter errors{files, clock, dialogs, folder.programFolder()};
+};
+
 settings::AccountTable accountsAt(std::initializer_list<std::uint16_t> serverPorts) {
   settings::AccountTable accounts;
   for (auto port : serverPorts) accounts[++accounts.NumAccount] = {"00000000", "me@example.org", "127.0.0.1", std::to_string(port), ""};
@@ -81,13 +90,10 @@ TEST(Engine, ServesMailAndReportsThroughTheUiSideOnly) {
   ScriptedVersionServer versionServer(peers.io, {{"1|1.1.62|1.1.61\r\n"}});
   peers.run();
 
-  TempFolder folder;
-  fs::StdFileSystem files;
-  RecordingDialogs dialogs;
-  FixedClock clock({2026, 12, 13, 10, 0, 0});
-  settings::ErrorReporter errors(files, clock, dialogs, folder.programFolder());
+  Reports reports;
+  auto& dialogs = reports.dialogs;
   QueuedDispatch ui;
-  net::Engine engine(ui, dialogs, errors);
+  net::Engine engine(ui, dialogs, reports.errors);
   const auto uiThread = std::this_thread::get_id();
   std::vector<bool> verdicts;
   int lampsOnUiThread = 0, lampsElsewhere = 0;
@@ -137,13 +143,10 @@ TEST(Engine, ServesMailAndReportsThroughTheUiSideOnly) {
 }
 
 TEST(Engine, RunsOnTheCallersThreadUntilTheControlCommandStopsIt) {
-  TempFolder folder;
-  fs::StdFileSystem files;
-  RecordingDialogs dialogs;
-  FixedClock clock({2026, 12, 13, 10, 0, 0});
-  settings::ErrorReporter errors(files, clock, dialogs, folder.programFolder());
+  Reports reports;
+  auto& dialogs = reports.dialogs;
   SameThreadDispatch ui;
-  net::Engine engine(ui, dialogs, errors);
+  net::Engine engine(ui, dialogs, reports.errors);
   net::EngineEvents events;
   events.controlCommand = [&engine] { engine.stop(); };
   engine.setEvents(events);
