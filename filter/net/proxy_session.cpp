@@ -91,7 +91,10 @@ void ProxySession::start() {
   }
   connectTimer_.expires_after(kConnectTimeLimit);
   connectTimer_.async_wait([self = shared_from_this()](std::error_code error) {
-    if (!error) self->close();
+    if (error) return;
+    // Connected but stuck in TLS or STLS: the mail client is told why, as for any refusal.
+    if (self->negotiating_) return self->refuse("no TLS answer from the server within the time limit");
+    self->close();
   });
   resolver_.async_resolve(account_.Server, std::to_string(port),
                           [self = shared_from_this()](std::error_code error, tcp::resolver::results_type results) {
@@ -106,6 +109,7 @@ void ProxySession::start() {
 
 void ProxySession::openUpstream() {
   if (closed_) return;
+  negotiating_ = true;
   switch (settings::securityOf(account_.Security)) {
     case settings::Security::None:
       stream_ = makePlainStream(server_);
@@ -169,6 +173,7 @@ void ProxySession::refuse(const std::string& reason) {
 
 void ProxySession::connected() {
   connectTimer_.cancel();
+  negotiating_ = false;
   upstreamConnected_ = true;
   // Replies and commands are written whole; Nagle's wait for an acknowledgement would
   // only delay the last reply of a pipelined batch.

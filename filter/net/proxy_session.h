@@ -100,6 +100,7 @@ class ProxySession : public std::enable_shared_from_this<ProxySession> {
   bool serverGone_ = false;
   bool ending_ = false;
   bool upstreamConnected_ = false;
+  bool negotiating_ = false;  // connected, the upstream stream not yet open
   bool readingClient_ = false;
   bool readingServer_ = false;
 };

@@ -240,6 +240,15 @@ class SchannelStream final : public UpstreamStream {
   std::shared_ptr<Schannel> tls_;
 };
 
+// Whether the bytes begin with a TLS record (types 20 to 23: change cipher spec, alert,
+// handshake, data). Wine's SChannel reads a plain server's "+OK ..." as the head of a
+// record thousands of bytes long and waits for the rest, which never comes.
+bool startsWithRecord(const std::vector<char>& bytes) {
+  if (bytes.empty()) return true;
+  const auto type = static_cast<unsigned char>(bytes.front());
+  return type >= 20 && type <= 23;
+}
+
 // The InitializeSecurityContextW rounds, each token written and each answer read over the
 // socket, then the certificate check.
 class Handshake : public std::enable_shared_from_this<Handshake> {
@@ -304,6 +313,10 @@ class Handshake : public std::enable_shared_from_this<Handshake> {
                                    auto& incoming = self->tls_->incoming;
                                    incoming.insert(incoming.end(), self->tls_->readBuffer.data(),
                                                    self->tls_->readBuffer.data() + size);
+                                   if (!startsWithRecord(incoming)) {
+                                     return self->finish(TlsFailure{TlsFailureKind::Handshake,
+                                                                    "the server does not answer in TLS"});
+                                   }
                                    self->step();
                                  });
   }

@@ -85,11 +85,12 @@ wait_for 10 listening $port1 || fail "the new account is not served on $port1"
 click_control "$title" $ADD
 box_says "One account with this data is already inserted."
 type_into "$title" $EMAIL bruno@example.org
-click_control "$title" $SECURITY
-xdotool key --delay 80 Down Down Return
+click_control "$title" $PORT
+xdotool key --delay 80 Tab Down Down  # the security choice follows the port: STARTTLS
 click_control "$title" $ADD
+second_row() { [[ "$(grid_rows | sed -n 2p)" == "bruno@example.org | 127.0.0.1 | $pop_port | 7502 | 00000000 | STARTTLS" ]]; }
+wait_for 10 second_row || fail "grid: $(grid_rows)"
 wait_for 10 listening $port2 || fail "the second account is not served on $port2"
-[[ "$(grid_rows | sed -n 2p)" == "bruno@example.org | 127.0.0.1 | $pop_port | 7502 | 00000000 | STARTTLS" ]] || fail "grid: $(grid_rows)"
 grep -q $'^RegKey02=00000000\r$' "$folder/VORNA.INI" || fail "VORNA.INI: $(cat "$folder/VORNA.INI")"
 grep -q $'^Security02=starttls\r$' "$folder/VORNA.INI" || fail "no Security02: $(cat "$folder/VORNA.INI")"
 # The probe of port 7502 was a session: its server has no STLS, so it was refused, reported

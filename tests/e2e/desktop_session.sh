@@ -11,10 +11,19 @@ wait_for() {  # wait_for <seconds> <command...>
   local until=$((SECONDS + $1)); shift
   until "$@"; do ((SECONDS < until)) || return 1; sleep 0.2; done
 }
+filter_pids=()
 start_filter() {
   (cd "$folder" && exec "$wine" explorer /desktop="$desktop",800x600 VORNA.exe </dev/null >/dev/null 2>&1) &
+  filter_pids+=($!)
 }
-stop_filter() { bash "$root/scripts/stop-filter.sh" "$control_port" 2>/dev/null || true; }
+# Ends the filter through its control port and waits until it is gone, so that the next
+# test's program is not refused as a second copy; one that will not end is killed.
+stop_filter() {
+  bash "$root/scripts/stop-filter.sh" "$control_port" 2>/dev/null || true
+  drive gone main 20 >/dev/null 2>&1 && return 0
+  "$wine" taskkill /f /im VORNA.exe >/dev/null 2>&1 || true
+  kill "${filter_pids[@]}" 2>/dev/null || true
+}
 desktop_window() { xdotool search --name "^$desktop - Wine desktop\$" | head -1; }
 xclick() {  # xclick <x> <y> <xdotool commands...>: at a point of the Wine desktop
   local x="$1" y="$2"; shift 2

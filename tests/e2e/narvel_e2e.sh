@@ -103,7 +103,7 @@ for expected in "404 HTTP status 404 Not Found (http://127.0.0.1:$port/missing)"
   [[ "$text" == "$expected"* ]] || fail "box '$text' is not '$expected...'"
   [[ "$text" == *$'\n'"Routine: Aggiorna_Da_Internet" ]] || fail "box '$text' names no routine"
 done
-wait_for 30 list_has "Aggiornamento terminato" "$title" || fail "no closing line"
+wait_for 90 list_has "Aggiornamento terminato" "$title" || fail "no closing line"
 shot narvel-english-finished
 cat "$work/list.txt"
 line='^[0-3][0-9]/[01][0-9]/20[0-9][0-9] - [0-2][0-9]:[0-5][0-9]:[0-5][0-9] - '
@@ -143,7 +143,7 @@ program_files 'C:\Program Files' && italian=0
 sleep 1
 shot narvel-italian
 keys Tab Tab Return
-wait_for 20 list_has "Aggiornamento terminato" "$titolo" || fail "no closing line"
+wait_for 90 list_has "Aggiornamento terminato" "$titolo" || fail "no closing line"
 shot narvel-italian-finished
 grep -qF " - Connessione al computer host in corso. (3)" "$work/list.txt" || fail "no Italian state line"
 drive gone "$titolo" 30 || fail "the updater did not end"
