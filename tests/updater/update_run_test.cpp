@@ -111,6 +111,7 @@ struct FailedDownload {
   Reply reply;
   const char* box;
 };
+void PrintTo(const FailedDownload& failure, std::ostream* out) { *out << failure.name; }
 
 class FailedDownloads : public Run, public ::testing::WithParamInterface<FailedDownload> {};
 
