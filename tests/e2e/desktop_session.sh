@@ -1,7 +1,8 @@
-# Helpers of the end-to-end tests that drive VORNA.exe in a Wine desktop as a person
-# would: real clicks and typing through the X server (xdotool), what the windows show
-# read back through ui_driver.exe. Sourced; the caller sets wine, driver, folder,
-# desktop, shots and control_port, and exports UI_DESKTOP and VORNA_PORT_OFFSET.
+# Helpers of the end-to-end tests that drive VORNA.exe (and Narvel.exe) in a Wine desktop
+# as a person would: real clicks and typing through the X server (xdotool), what the
+# windows show read back through ui_driver.exe. Sourced; the caller sets wine, driver,
+# desktop and shots (for VORNA.exe also folder and control_port) and exports UI_DESKTOP
+# (and VORNA_PORT_OFFSET).
 
 drive() { "$wine" "$driver" "$@"; }
 shot() { import -window root "$shots/$1.png"; }

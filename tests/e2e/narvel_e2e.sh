@@ -30,21 +30,22 @@ cleanup() {
 }
 trap cleanup EXIT
 fail() { echo "FAIL: $*"; [[ -f "$folder/Narvel.LOG" ]] && cat "$folder/Narvel.LOG"; exit 1; }
-drive() { "$wine" "$driver" "$@" | tr -d '\r'; }
-shot() { import -window root "$shots/$1.png"; }
+# shot, wait_for and clicks through the X server (click_control)
+source "$here/desktop_session.sh"
+drive() { "$wine" "$driver" "$@" | tr -d '\r'; }  # texts compared whole, without CR
 win() { local p="${1//\//\\}"; printf 'Z:%s' "$p"; }  # Wine's Z: is the Unix root
-wait_for() {  # wait_for <seconds> <command...>
-  local until=$((SECONDS + $1)); shift
-  until "$@"; do ((SECONDS < until)) || return 1; sleep 0.3; done
-}
 keys() {  # real key presses into the Wine desktop
-  local id; id="$(xdotool search --name "^$desktop - Wine desktop\$" | head -1)"
-  xdotool windowfocus --sync "$id" 2>/dev/null || true
+  xdotool windowfocus --sync "$(desktop_window)" 2>/dev/null || true
   xdotool key --delay 150 "$@"
 }
 entry() {  # entry <NN> <route> <ClientPath> <ServerPath>
   printf 'RemotePath%s=http://127.0.0.1:%s%s\r\nClientPath%s=%s\r\nServerPath%s=%s\r\n' \
     "$1" "$port" "$2" "$1" "$3" "$1" "$4" >>"$folder/Narvel.ini"
+}
+upgrade() {  # a click into the window's list (it may not be the active window), then
+  # Return: the default button, Upgrade, takes it
+  click_control "$1" 1006 || fail "no list in '$1'"
+  keys Return
 }
 list_has() { drive list "$2" 1006 >"$work/list.txt" 2>/dev/null && grep -qF -- "$1" "$work/list.txt"; }
 same() { cmp -s "$1" "$2" || fail "$1 differs from $2"; }
@@ -79,8 +80,7 @@ entry 07 /never 'D:\Old\shared.dat' "$(win "$shared")\\shared.dat"
 drive wait "$title" 60 || fail "no window titled '$title'"
 sleep 1
 shot narvel-english
-# Focus to the list, then Return: the default button, Upgrade, takes it.
-keys Tab Tab Return
+upgrade "$title"
 wait_for 20 list_has "Connecting to computer. (3)" "$title" || fail "the run did not start"
 keys alt+F4
 drive wait Narvel 20 || fail "closing during the run showed no box"
@@ -142,7 +142,7 @@ drive wait "$titolo" 60 || fail "no window titled '$titolo'"
 program_files 'C:\Program Files' && italian=0
 sleep 1
 shot narvel-italian
-keys Tab Tab Return
+upgrade "$titolo"
 wait_for 90 list_has "Aggiornamento terminato" "$titolo" || fail "no closing line"
 shot narvel-italian-finished
 grep -qF " - Connessione al computer host in corso. (3)" "$work/list.txt" || fail "no Italian state line"
