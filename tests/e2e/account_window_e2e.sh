@@ -8,7 +8,7 @@ set -euo pipefail
 program="$1"; driver="$2"; shots="$3"; wine="$4"
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 folder="$(mktemp -d)"
-offset=$((40000 + RANDOM % 16000))
+offset="$(bash "$(dirname "${BASH_SOURCE[0]}")/port_offset.sh" account_window_e2e)"  # this test's own ports
 pop_port=$((offset + 110)); control_port=$((offset + 7000))
 port1=$((offset + 7501)); port2=$((offset + 7502)); version_port=$((offset + 300))
 desktop="vorna-accounts-$offset"

@@ -14,7 +14,7 @@ cleanup() {
 }
 trap cleanup EXIT
 cp "$1" "$folder/vorna"
-offset=$((40000 + RANDOM % 16000))
+offset="$(bash "$(dirname "${BASH_SOURCE[0]}")/port_offset.sh" accounts_cli)"  # this test's own ports
 fail() { echo "FAIL: $*"; echo "--- filter output"; cat "$folder/out.txt" 2>/dev/null || true; exit 1; }
 accounts() { (cd "$folder" && ./vorna accounts "$@"); }
 

@@ -9,7 +9,7 @@ set -euo pipefail
 program="$1"; shift
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 folder="$(mktemp -d)"
-offset=$((40000 + RANDOM % 16000))
+offset="$(bash "$(dirname "${BASH_SOURCE[0]}")/port_offset.sh" accounts_e2e)"  # this test's own ports
 pop_port=$((offset + 110)); control_port=$((7000 + offset)); version_port=$((offset + 300))
 accounts='HKCU\Software\Microsoft\Internet Account Manager\Accounts'
 mailto='HKCR\mailto\shell\open\command'

@@ -14,13 +14,15 @@ wait_for() {  # wait_for <seconds> <command...>
 }
 filter_pids=()
 start_filter() {
-  (cd "$folder" && exec "$wine" explorer /desktop="$desktop",800x600 VORNA.exe </dev/null >/dev/null 2>&1) &
+  (cd "$folder" && exec "$wine" explorer /desktop="$desktop","${desktop_size:-800x600}" VORNA.exe \
+     </dev/null >/dev/null 2>&1) &
   filter_pids+=($!)
 }
+control_command() { bash "$root/scripts/stop-filter.sh" "$control_port" 2>/dev/null || true; }
 # Ends the filter through its control port and waits until it is gone, so that the next
 # test's program is not refused as a second copy; one that will not end is killed.
 stop_filter() {
-  bash "$root/scripts/stop-filter.sh" "$control_port" 2>/dev/null || true
+  control_command
   drive gone main 20 >/dev/null 2>&1 && return 0
   "$wine" taskkill /f /im VORNA.exe >/dev/null 2>&1 || true
   kill "${filter_pids[@]}" 2>/dev/null || true

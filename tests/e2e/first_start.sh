@@ -13,7 +13,7 @@ folder="$(mktemp -d)"
 cp "$program" "$folder/"
 name="$(basename "$program")"
 # The ports are moved out of the way of a filter that may run on this machine.
-offset=$((40000 + RANDOM % 16000))
+offset="$(bash "$(dirname "${BASH_SOURCE[0]}")/port_offset.sh" first_start)"  # this test's own ports
 control_port=$((7000 + offset)); version_port=$((offset + 300))
 
 # The version server answers that it knows nothing newer: no question at start-up.

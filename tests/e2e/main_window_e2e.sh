@@ -10,37 +10,21 @@ set -euo pipefail
 program="$1"; driver="$2"; version="$3"; dns_port="$4"; shots="$5"; updater="$6"; wine="$7"
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 folder="$(mktemp -d)"
-offset=$((40000 + RANDOM % 16000))
+offset="$(bash "$(dirname "${BASH_SOURCE[0]}")/port_offset.sh" main_window_e2e)"  # this test's own ports
 pop3_port=$((offset + 110)); filter_port=$((offset + 7501)); control_port=$((offset + 7000)); version_port=$((offset + 300))
-desktop="vorna-e2e-$offset"
+desktop="vorna-e2e-$offset"; desktop_size=800x560
 export UI_DESKTOP="$desktop" VORNA_PORT_OFFSET="$offset" VORNA_DNS_PORT="$dns_port"
 mkdir -p "$shots"
 cp "$program" "$folder/"
 pids=()
+source "$root/tests/e2e/desktop_session.sh"
 
-stop_filter() {  # the control command ends a running filter
-  bash "$root/scripts/stop-filter.sh" $control_port 2>/dev/null || true
-}
 cleanup() { stop_filter; kill "${pids[@]}" 2>/dev/null || true; rm -rf "$folder"; }
 trap cleanup EXIT
 fail() { echo "FAIL: $*"; [[ -f "$folder/VORNA.LOG" ]] && cat "$folder/VORNA.LOG"; exit 1; }
-drive() { "$wine" "$driver" "$@"; }
-shot() { import -window root "$shots/$1.png"; }
-listening() { (exec 3<>/dev/tcp/127.0.0.1/$1) 2>/dev/null; }
-closed() { ! listening "$1"; }
 main_shown() { [[ "$(drive visible main)" == 1* ]]; }
 main_hidden() { [[ "$(drive visible main)" == 0* ]]; }
 panel_shown() { [[ "$(drive visible "Control Panel")" == 1* ]]; }
-# Real input through the X server, at a point of the Wine desktop (one X window).
-xclick() {  # xclick <x> <y> <xdotool commands...>
-  local x="$1" y="$2"; shift 2
-  xdotool mousemove --window "$(xdotool search --name "^$desktop - Wine desktop\$" | head -1)" "$x" "$y" "$@"
-}
-start_filter() { (cd "$folder" && exec "$wine" explorer /desktop="$desktop",800x560 VORNA.exe </dev/null >/dev/null 2>&1) & }
-wait_for() {  # wait_for <seconds> <command...>
-  local until=$((SECONDS + $1)); shift
-  until "$@"; do ((SECONDS < until)) || return 1; sleep 0.2; done
-}
 settings() {  # settings <Language> <Detected>
   printf '[VORNA]\r\nLanguage=%s\r\nDNSServer=127.0.0.1\r\nVersionServer=127.0.0.1:'"$version_port"'\r\n[Accounts]\r\nDetected=%s\r\nRegKey01=00000001\r\nServer01=127.0.0.1\r\nPortNr01=%s\r\nEmailA01=me@example.net\r\n' \
     "$1" "$2" "$pop3_port" >"$folder/VORNA.INI"
@@ -159,7 +143,7 @@ wait_for 30 listening $control_port || fail "control port not listening"
 listening $filter_port && fail "an account port listens although the accounts are not redirected"
 
 echo "--- the control command ends the filter"
-stop_filter
+control_command
 drive gone main 20 || fail "the control command did not end the filter"
 
 echo "--- a port that cannot be opened is reported and the filter keeps running"
@@ -174,7 +158,7 @@ box="$(drive box VORNA ok 60)" || fail "no error box for the busy port"
 grep -q 'Routine: Errore ' <<<"$box" || fail "error box: $box"
 grep -q 'Local port .* cannot be opened.* in Main' "$folder/VORNA.LOG" || fail "no start-up error in VORNA.LOG"
 wait_for 20 listening $control_port || fail "the filter did not keep running"
-stop_filter
+control_command
 drive gone main 20 || fail "the filter did not end"
 kill $blocker; wait $blocker 2>/dev/null || true
 

@@ -7,7 +7,7 @@ set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 root="$here/../.."
 work="$(mktemp -d)"
-offset=$((40000 + RANDOM % 16000))
+offset="$(bash "$(dirname "${BASH_SOURCE[0]}")/port_offset.sh" safe_cli)"  # this test's own ports
 pop_port=$((offset + 110)); dns_port=$((offset + 53))
 pid=""; server_pid=""
 cleanup() {
@@ -24,6 +24,8 @@ mkdir -p "$work/mail" "$work/filter"
 cp "$root/demo/mailbox/2-listed-relay.eml" "$work/mail/"
 python3 "$root/demo/pop3_server.py" "$pop_port" "$work/mail" >/dev/null 2>&1 &
 server_pid=$!
+# The filter starts sooner than Python: a session to a server not yet listening would end.
+for _ in $(seq 100); do (exec 3<>"/dev/tcp/127.0.0.1/$pop_port") 2>/dev/null && break; sleep 0.1; done
 cp "$1" "$work/filter/vorna"
 printf '[VORNA]\r\nLanguage=2\r\nDNSServer=127.0.0.1\r\n[Accounts]\r\nDetected=1\r\nRegKey01=00000000\r\nServer01=127.0.0.1\r\nPortNr01=%s\r\nEmailA01=me@example.net\r\n' \
   "$pop_port" >"$work/filter/VORNA.INI"
@@ -44,7 +46,10 @@ s.sendall(b"USER me\r\nPASS pw\r\nRETR 1\r\n")
 f.readline(); f.readline()
 data = b""
 while not data.endswith(b"\r\n.\r\n"):
-    data += f.readline()
+    line = f.readline()
+    if not line:
+        sys.exit("the filter closed the connection before the end of the message")
+    data += line
 s.sendall(b"QUIT\r\n")
 sys.stdout.write(data.decode("latin-1"))
 PY

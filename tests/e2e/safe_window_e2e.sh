@@ -9,7 +9,7 @@ set -euo pipefail
 program="$1"; driver="$2"; shots="$3"; wine="$4"
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 folder="$(mktemp -d)"
-offset=$((40000 + RANDOM % 16000))
+offset="$(bash "$(dirname "${BASH_SOURCE[0]}")/port_offset.sh" safe_window_e2e)"  # this test's own ports
 pop_port=$((offset + 110)); control_port=$((offset + 7000)); filter_port=$((offset + 7501)); version_port=$((offset + 300))
 desktop="vorna-safe-$offset"
 export UI_DESKTOP="$desktop" VORNA_PORT_OFFSET="$offset" VORNA_DNS_PORT=$((offset + 53))

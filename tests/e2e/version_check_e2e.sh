@@ -10,12 +10,12 @@ program="$1"; updater="$2"; shift 2
 runner=("$@")
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 folder="$(mktemp -d)"
-offset=$((40000 + RANDOM % 16000))
+offset="$(bash "$(dirname "${BASH_SOURCE[0]}")/port_offset.sh" version_check_e2e)"  # this test's own ports
 pop_port=$((offset + 110)); control_port=$((offset + 7000)); filter_port=$((offset + 7501))
 version_port=$((offset + 300))
 pids=(); pid=""; server=""
 cleanup() {
-  bash "$root/scripts/stop-filter.sh" $control_port 2>/dev/null || true
+  bash "$root/scripts/stop-filter.sh" $control_port $pid 2>/dev/null || true
   kill "${pids[@]}" 2>/dev/null || true
   rm -rf "$folder"
 }
@@ -33,7 +33,7 @@ version_server() {  # version_server <behaviour>: serves on version_port until t
   wait_for 10 listening $version_port || fail "the version server did not start"
 }
 start_filter() {
-  (cd "$folder" && VORNA_PORT_OFFSET=$offset VORNA_DNS_PORT=$((offset + 53)) "${runner[@]}" VORNA.exe \
+  (cd "$folder" && VORNA_PORT_OFFSET=$offset VORNA_DNS_PORT=$((offset + 53)) exec "${runner[@]}" VORNA.exe \
      </dev/null >/dev/null 2>&1) &
   pid=$!
   wait_for 60 listening $control_port || fail "the filter did not start"

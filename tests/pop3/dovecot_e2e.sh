@@ -13,7 +13,7 @@ work="$(mktemp -d)"
 chmod 755 "$work"  # Dovecot serves the mailbox as its own user
 # The filter's instance lock in a folder closed to others, as the lock wants it.
 runtime="$work/runtime"; mkdir -m 700 "$runtime"
-offset=$((48000 + RANDOM % 8000))
+offset="$(bash "$(dirname "${BASH_SOURCE[0]}")/../e2e/port_offset.sh" dovecot_e2e)"  # this test's own ports
 pop3_port=$((offset + 110)); dns_port=$((offset + 53)); filter_port=$((offset + 7501))
 pid=""
 cleanup() {

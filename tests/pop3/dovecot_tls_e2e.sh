@@ -15,12 +15,13 @@ work="$(mktemp -d)"
 chmod 755 "$work"  # Dovecot serves the mailbox as its own user
 # The filter's instance lock in a folder closed to others, as the lock wants it.
 runtime="$work/runtime"; mkdir -m 700 "$runtime"
-offset=$((48000 + RANDOM % 8000))
+offset="$(bash "$(dirname "${BASH_SOURCE[0]}")/../e2e/port_offset.sh" dovecot_tls_e2e)"  # this test's own ports
 pop3_port=$((offset + 110)); pop3s_port=$((offset + 995)); dns_port=$((offset + 53))
 control_port=$((offset + 7000)); version_port=$((offset + 300)); cut_port=$((offset + 996))
-pids=()
+pids=(); filter_pid=""
 cleanup() {
-  bash "$root/scripts/stop-filter.sh" $control_port 2>/dev/null || true
+  # The filter waited for: the next test's program would be refused as a second copy.
+  bash "$root/scripts/stop-filter.sh" $control_port $filter_pid 2>/dev/null || true
   kill "${pids[@]}" 2>/dev/null || true
   bash "$here/dovecot_fixture.sh" stop "$work/dovecot"
   bash "$here/../dns/dnsmasq_fixture.sh" stop "$work/dns"
@@ -58,11 +59,11 @@ account() {  # account <n> <server> <port> <security>
 } >"$work/filter/VORNA.INI"
 name="$(basename "$program")"
 if ((${#runner[@]})); then
-  (cd "$work/filter" && VORNA_PORT_OFFSET=$offset VORNA_DNS_PORT=$dns_port "${runner[@]}" "$name" \
-     </dev/null >"$work/filter.out" 2>&1) & pids+=($!)
+  (cd "$work/filter" && VORNA_PORT_OFFSET=$offset VORNA_DNS_PORT=$dns_port exec "${runner[@]}" "$name" \
+     </dev/null >"$work/filter.out" 2>&1) & filter_pid=$!
 else
   (cd "$work/filter" && XDG_RUNTIME_DIR="$runtime" VORNA_PORT_OFFSET=$offset VORNA_DNS_PORT=$dns_port \
-     exec "./$name" </dev/null >"$work/filter.out" 2>&1) & pids+=($!)
+     exec "./$name" </dev/null >"$work/filter.out" 2>&1) & filter_pid=$!
 fi
 for _ in $(seq 300); do listening $control_port && break; sleep 0.1; done
 listening $control_port || fail "the filter did not start: $(cat "$work/filter.out")"
