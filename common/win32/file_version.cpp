@@ -4,9 +4,11 @@
 
 #include <vector>
 
+#include "win32/executable_path.h"
+
 namespace vorna::win32 {
 
-std::optional<FileVersion> fileVersionOf(const std::wstring& path) {
+std::optional<VersionNumber> fileVersionOf(const std::wstring& path) {
   DWORD ignored = 0;
   const DWORD size = GetFileVersionInfoSizeW(path.c_str(), &ignored);
   if (size == 0) return std::nullopt;
@@ -17,7 +19,9 @@ std::optional<FileVersion> fileVersionOf(const std::wstring& path) {
   if (!VerQueryValueW(block.data(), L"\\", reinterpret_cast<void**>(&info), &length) || info == nullptr) {
     return std::nullopt;
   }
-  return FileVersion{HIWORD(info->dwFileVersionMS), LOWORD(info->dwFileVersionMS), LOWORD(info->dwFileVersionLS)};
+  return VersionNumber{HIWORD(info->dwFileVersionMS), LOWORD(info->dwFileVersionMS), LOWORD(info->dwFileVersionLS)};
 }
+
+VersionNumber runningExecutableVersion() { return fileVersionOf(executablePath()).value_or(VersionNumber{}); }
 
 }  // namespace vorna::win32

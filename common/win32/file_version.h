@@ -1,18 +1,17 @@
 #pragma once
-// The version an executable carries in its version resource.
+// The version an executable carries in its version resource, whose fixed file version
+// holds major, minor, 0, revision.
 #include <optional>
 #include <string>
 
+#include "version/version_number.h"
+
 namespace vorna::win32 {
 
-struct FileVersion {
-  int major = 0;
-  int minor = 0;
-  int revision = 0;
-};
+// The version of the executable at path; nothing when it has none.
+std::optional<VersionNumber> fileVersionOf(const std::wstring& path);
 
-// The fixed file version of the executable at path, whose resource holds major, minor,
-// 0, revision; nothing when it has none.
-std::optional<FileVersion> fileVersionOf(const std::wstring& path);
+// The version of the running executable; 0.0.0 when it has none.
+VersionNumber runningExecutableVersion();
 
 }  // namespace vorna::win32

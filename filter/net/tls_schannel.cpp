@@ -240,7 +240,7 @@ class SchannelStream final : public UpstreamStream {
   std::shared_ptr<Schannel> tls_;
 };
 
-// Whether the bytes begin with a TLS record (types 20 to 23: change cipher spec, alert,
+// Whether the bytes begin with a TLS record (types 20 to 23: ChangeCipherSpec, alert,
 // handshake, data). Wine's SChannel reads a plain server's "+OK ..." as the head of a
 // record thousands of bytes long and waits for the rest, which never comes.
 bool startsWithRecord(const std::vector<char>& bytes) {

@@ -3,13 +3,11 @@
 // Windows version resource carries and the Linux build compiles in.
 #include <string>
 
+#include "version/version_number.h"
+
 namespace vorna::startup {
 
-struct ProgramVersion {
-  int major = 0;
-  int minor = 0;
-  int revision = 0;
-};
+using ProgramVersion = VersionNumber;
 
 // VersioneProgramma: major "." minor "." revision in plain decimal (1.1.61).
 std::string formatVersion(const ProgramVersion& version);

@@ -32,6 +32,7 @@
 #include <io.h>
 
 #include <cctype>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -218,16 +219,44 @@ int where(HWND main) {
   return 0;
 }
 
+// List views and their headers fill only memory of their own process: a buffer there,
+// written before a message and read back after it.
+class RemoteBuffer {
+ public:
+  RemoteBuffer(HWND control, std::size_t size) {
+    DWORD processId = 0;
+    GetWindowThreadProcessId(control, &processId);
+    process_ = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, processId);
+    if (process_ != nullptr) {
+      data_ = static_cast<char*>(VirtualAllocEx(process_, nullptr, size, MEM_COMMIT, PAGE_READWRITE));
+    }
+  }
+  ~RemoteBuffer() {
+    if (data_ != nullptr) VirtualFreeEx(process_, data_, 0, MEM_RELEASE);
+    if (process_ != nullptr) CloseHandle(process_);
+  }
+  RemoteBuffer(const RemoteBuffer&) = delete;
+  RemoteBuffer& operator=(const RemoteBuffer&) = delete;
+
+  explicit operator bool() const { return data_ != nullptr; }
+  char* at(std::size_t offset) const { return data_ + offset; }  // an address in the other process
+  LPARAM param() const { return reinterpret_cast<LPARAM>(data_); }
+  void write(const void* from, std::size_t size) const { WriteProcessMemory(process_, data_, from, size, nullptr); }
+  void read(std::size_t offset, void* to, std::size_t size) const {
+    ReadProcessMemory(process_, data_ + offset, to, size, nullptr);
+  }
+
+ private:
+  HANDLE process_ = nullptr;
+  char* data_ = nullptr;
+};
+
 // Reads list view cells through a buffer in the owning process.
 int grid(HWND dialog, int controlId) {
   const HWND view = GetDlgItem(dialog, controlId);
-  DWORD processId = 0;
-  GetWindowThreadProcessId(view, &processId);
-  const HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, processId);
-  if (process == nullptr) return 1;
   constexpr int kText = 512;
-  auto* remote = static_cast<char*>(
-      VirtualAllocEx(process, nullptr, sizeof(LVITEMW) + kText * sizeof(wchar_t), MEM_COMMIT, PAGE_READWRITE));
+  const RemoteBuffer remote(view, sizeof(LVITEMW) + kText * sizeof(wchar_t));
+  if (!remote) return 1;
   const HWND header = reinterpret_cast<HWND>(SendMessageW(view, LVM_GETHEADER, 0, 0));
   const int columns = static_cast<int>(SendMessageW(header, HDM_GETITEMCOUNT, 0, 0));
   const int rows = static_cast<int>(SendMessageW(view, LVM_GETITEMCOUNT, 0, 0));
@@ -237,46 +266,38 @@ int grid(HWND dialog, int controlId) {
       LVITEMW item{};
       item.iSubItem = c;
       item.cchTextMax = kText;
-      item.pszText = reinterpret_cast<wchar_t*>(remote + sizeof(LVITEMW));
-      WriteProcessMemory(process, remote, &item, sizeof item, nullptr);
-      SendMessageW(view, LVM_GETITEMTEXTW, r, reinterpret_cast<LPARAM>(remote));
+      item.pszText = reinterpret_cast<wchar_t*>(remote.at(sizeof(LVITEMW)));
+      remote.write(&item, sizeof item);
+      SendMessageW(view, LVM_GETITEMTEXTW, r, remote.param());
       wchar_t text[kText] = {};
-      ReadProcessMemory(process, remote + sizeof(LVITEMW), text, sizeof text - sizeof(wchar_t), nullptr);
+      remote.read(sizeof(LVITEMW), text, sizeof text - sizeof(wchar_t));
       line += (c ? L" | " : L"") + std::wstring(text);
     }
     print(line);
   }
-  VirtualFreeEx(process, remote, 0, MEM_RELEASE);
-  CloseHandle(process);
   return 0;
 }
 
 // The column titles and widths of a list view, through a buffer in the owning process.
 int columns(HWND dialog, int controlId) {
   const HWND view = GetDlgItem(dialog, controlId);
-  DWORD processId = 0;
-  GetWindowThreadProcessId(view, &processId);
-  const HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, processId);
-  if (process == nullptr) return 1;
   constexpr int kText = 256;
-  auto* remote = static_cast<char*>(
-      VirtualAllocEx(process, nullptr, sizeof(LVCOLUMNW) + kText * sizeof(wchar_t), MEM_COMMIT, PAGE_READWRITE));
+  const RemoteBuffer remote(view, sizeof(LVCOLUMNW) + kText * sizeof(wchar_t));
+  if (!remote) return 1;
   const HWND header = reinterpret_cast<HWND>(SendMessageW(view, LVM_GETHEADER, 0, 0));
   const int count = static_cast<int>(SendMessageW(header, HDM_GETITEMCOUNT, 0, 0));
   for (int c = 0; c < count; ++c) {
     LVCOLUMNW column{};
     column.mask = LVCF_TEXT | LVCF_WIDTH;
     column.cchTextMax = kText;
-    column.pszText = reinterpret_cast<wchar_t*>(remote + sizeof(LVCOLUMNW));
-    WriteProcessMemory(process, remote, &column, sizeof column, nullptr);
-    SendMessageW(view, LVM_GETCOLUMNW, c, reinterpret_cast<LPARAM>(remote));
-    ReadProcessMemory(process, remote, &column, sizeof column, nullptr);
+    column.pszText = reinterpret_cast<wchar_t*>(remote.at(sizeof(LVCOLUMNW)));
+    remote.write(&column, sizeof column);
+    SendMessageW(view, LVM_GETCOLUMNW, c, remote.param());
+    remote.read(0, &column, sizeof column);
     wchar_t text[kText] = {};
-    ReadProcessMemory(process, remote + sizeof(LVCOLUMNW), text, sizeof text - sizeof(wchar_t), nullptr);
+    remote.read(sizeof(LVCOLUMNW), text, sizeof text - sizeof(wchar_t));
     print(std::wstring(text) + L" | " + std::to_wstring(column.cx));
   }
-  VirtualFreeEx(process, remote, 0, MEM_RELEASE);
-  CloseHandle(process);
   return 0;
 }
 
@@ -298,18 +319,12 @@ int point(HWND control) {
 
 // The row's rectangle lives in the owning process: asked for through a buffer there.
 int rowPoint(HWND view, int row) {
-  DWORD processId = 0;
-  GetWindowThreadProcessId(view, &processId);
-  const HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, processId);
-  if (process == nullptr) return 1;
-  auto* remote = VirtualAllocEx(process, nullptr, sizeof(RECT), MEM_COMMIT, PAGE_READWRITE);
   RECT area{LVIR_LABEL, 0, 0, 0};
-  WriteProcessMemory(process, remote, &area, sizeof area, nullptr);
-  const bool found = SendMessageW(view, LVM_GETITEMRECT, row, reinterpret_cast<LPARAM>(remote)) != 0;
-  ReadProcessMemory(process, remote, &area, sizeof area, nullptr);
-  VirtualFreeEx(process, remote, 0, MEM_RELEASE);
-  CloseHandle(process);
-  if (!found) return 1;
+  const RemoteBuffer remote(view, sizeof area);
+  if (!remote) return 1;
+  remote.write(&area, sizeof area);
+  if (SendMessageW(view, LVM_GETITEMRECT, row, remote.param()) == 0) return 1;
+  remote.read(0, &area, sizeof area);
   POINT middle{(area.left + area.right) / 2, (area.top + area.bottom) / 2};
   ClientToScreen(view, &middle);
   std::printf("%ld %ld\n", middle.x, middle.y);

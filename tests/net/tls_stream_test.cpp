@@ -52,6 +52,13 @@ class TlsClient {
     negotiate(std::move(caFile));
   }
 
+  // The good server, trusted through the test CA, with its greeting read.
+  void openGreeted() {
+    open(Good, certificates() + "/ca.pem");
+    ASSERT_TRUE(stream_) << tlsFailureText(*failure_);
+    expectReply("+OK ready\r\n");
+  }
+
   void connect(Server server) {
     ASSERT_NE(basePort(), 0) << "no port in " << serverFolder() << "/ready";
     socket_.connect({asio::ip::make_address_v4("127.0.0.1"), static_cast<std::uint16_t>(basePort() + server)});
@@ -160,10 +167,8 @@ TEST(TlsStream, RefusedServersFailWithTheirKind) {
 
 TEST(TlsStream, TrustedServerGetsTheNameAndExchangesLinesAndAMegabyteThenEnds) {
   TlsClient client;
-  client.open(Good, certificates() + "/ca.pem");
-  ASSERT_TRUE(client.stream_) << tlsFailureText(*client.failure_);
+  ASSERT_NO_FATAL_FAILURE(client.openGreeted());
   EXPECT_TRUE(client.stream_->encrypted());
-  client.expectReply("+OK ready\r\n");
 
   ASSERT_FALSE(client.write("ECHO through the tunnel\r\n"));
   client.expectReply("+OK through the tunnel\r\n");
@@ -184,9 +189,7 @@ TEST(TlsStream, TrustedServerGetsTheNameAndExchangesLinesAndAMegabyteThenEnds) {
 
 TEST(TlsStream, ConnectionCutMidReplyFailsAfterTheBytesThatCame) {
   TlsClient client;
-  client.open(Good, certificates() + "/ca.pem");
-  ASSERT_TRUE(client.stream_) << tlsFailureText(*client.failure_);
-  client.expectReply("+OK ready\r\n");
+  ASSERT_NO_FATAL_FAILURE(client.openGreeted());
   ASSERT_FALSE(client.write("CUT\r\n"));
   const auto reply = client.readAll();
   EXPECT_TRUE(reply.data == "+OK cut\r\n" + payload(12500)) << "got " << reply.data.size() << " bytes";
@@ -197,9 +200,7 @@ TEST(TlsStream, ConnectionCutMidReplyFailsAfterTheBytesThatCame) {
 TEST(TlsStream, CloseSendsCloseNotifyAndEndsAPendingRead) {
   const std::string watch = std::to_string(std::chrono::steady_clock::now().time_since_epoch().count());
   TlsClient client;
-  client.open(Good, certificates() + "/ca.pem");
-  ASSERT_TRUE(client.stream_) << tlsFailureText(*client.failure_);
-  client.expectReply("+OK ready\r\n");
+  ASSERT_NO_FATAL_FAILURE(client.openGreeted());
   ASSERT_FALSE(client.write("WATCH " + watch + "\r\n"));
   client.expectReply("+OK watching\r\n");
   std::array<char, 64> buffer;
@@ -216,9 +217,7 @@ TEST(TlsStream, CloseSendsCloseNotifyAndEndsAPendingRead) {
   EXPECT_FALSE(client.socket_.is_open());
 
   TlsClient witness;
-  witness.open(Good, certificates() + "/ca.pem");
-  ASSERT_TRUE(witness.stream_) << tlsFailureText(*witness.failure_);
-  witness.expectReply("+OK ready\r\n");
+  ASSERT_NO_FATAL_FAILURE(witness.openGreeted());
   ASSERT_FALSE(witness.write("ENDED " + watch + "\r\n"));
   witness.expectReply("+OK close_notify\r\n");
 }

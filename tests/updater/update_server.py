@@ -16,8 +16,8 @@ import threading
 def parse_routes(arguments):
     routes = {}
     for argument in arguments:
-        route, spec = argument.split("=", 1)
-        kind, value = spec.split(":", 1)
+        route, reply = argument.split("=", 1)
+        kind, value = reply.split(":", 1)
         routes[route] = (kind, value)
     return routes
 

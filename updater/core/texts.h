@@ -5,17 +5,15 @@
 #include <optional>
 #include <string>
 
+#include "version/version_number.h"
+
 namespace vorna::narvel {
 
 enum class Language { Italian, English };
 
 Language languageOf(const std::optional<std::string>& programFiles);
 
-struct ProgramVersion {
-  int major = 0;
-  int minor = 0;
-  int revision = 0;
-};
+using ProgramVersion = VersionNumber;
 
 struct WindowTexts {
   std::string caption;

@@ -7,6 +7,7 @@
 #include "fs/file_system.h"
 #include "profile/profile_store.h"
 #include "program_files.h"
+#include "win32/file_version.h"
 #include "narvel_window.h"
 #include "win32/wide_text.h"
 
@@ -21,7 +22,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     vorna::profile::Win32ProfileStore store;
     setup.table = Leggi_Configurazione(store, setup.folder);
     setup.language = languageOf(vorna::env::environmentValue("ProgramFiles"));
-    setup.version = win32::runningVersion();
+    setup.version = vorna::win32::runningExecutableVersion();
     win32::NarvelWindow window(std::move(setup));
     if (!window.show()) return 1;
     MSG message{};

@@ -1,7 +1,6 @@
 #include "program_files.h"
 
 #include "win32/executable_path.h"
-#include "win32/file_version.h"
 #include "win32/wide_text.h"
 
 namespace vorna::narvel::win32 {
@@ -9,12 +8,6 @@ namespace vorna::narvel::win32 {
 std::string programFolder() {
   const auto path = vorna::win32::executablePath();
   return vorna::win32::narrow(path.substr(0, path.find_last_of(L'\\')));
-}
-
-ProgramVersion runningVersion() {
-  const auto version = vorna::win32::fileVersionOf(vorna::win32::executablePath());
-  if (!version) return {};
-  return {version->major, version->minor, version->revision};
 }
 
 }  // namespace vorna::narvel::win32
