@@ -5,7 +5,7 @@
 #   v6.bl.test AAAA 2001:db8::1       bl.test SOA (authoritative)    anything else NXDOMAIN
 # and the 16 blocklist zones: every name NXDOMAIN but 66.2.0.192.sbl.spamhaus.org
 # (127.0.0.2); korea.services.net lists every address; dnsbl.ahbl.org is forwarded to a
-# server that never answers (port + 100), so its lookups meet silence.
+# server that never answers (port + 2), so its lookups meet silence.
 # Usage: dnsmasq_fixture.sh start <port> <state folder> | stop <state folder>
 set -euo pipefail
 case "$1" in
@@ -13,7 +13,7 @@ case "$1" in
     port="$2"; state="$3"
     mkdir -p "$state"
     rm -f "$state/log"
-    silent_port=$((port + 100))
+    silent_port=$((port + 2))  # clear of the other fixtures' and tests' ports
     setsid /usr/bin/python3 -c "
 import socket
 s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)

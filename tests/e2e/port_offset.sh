@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # Prints the port offset (VORNA_PORT_OFFSET) of an end-to-end test script: the filter's
-# ports, and the servers of the test's own, sit at fixed distances from it (53 DNS, 110
-# POP3, 300 version, 995/996 TLS, 7000 control, 7501-7551 accounts). Offsets 100 apart
-# from 1000 on keep tests that run at once off each other's ports (no two of these
-# distances differ by a multiple of 100 up to 900), and every port below 10000: under
-# the native tests' fixed ports and the ephemeral range (32768 on), where an outgoing
-# connection could hold one.
+# ports, and the servers of the test's own, sit at fixed distances from it (53 DNS, 55
+# its silent forward, 110 POP3, 300 version, 995/996 TLS, 7000 control, 7501-7551
+# accounts). Offsets 100 apart from 1000 on keep tests that run at once off each
+# other's ports (no two of these distances differ by a multiple of 100 up to 900), and
+# every port below 10000: under the native tests' fixed ports and the ephemeral range
+# (32768 on), where an outgoing connection could hold one.
 # Usage: port_offset.sh <script name without .sh>
 set -euo pipefail
 case "$1" in
