@@ -56,6 +56,8 @@ class Rules {
     return false;
   }
 
+  constexpr std::size_t longest() const { return longest_; }
+
  private:
   std::array<std::string_view, N> entries_;
   std::array<bool, 256> starts_{};
@@ -64,6 +66,7 @@ class Rules {
 
 constexpr Rules kCharsetRules(kCharsets);
 constexpr Rules kKeywordRules(kKeywords);
+static_assert(kCharsetRules.longest() < kContentLookBack && kKeywordRules.longest() < kContentLookBack);
 
 }  // namespace
 

@@ -8,10 +8,11 @@
 namespace vorna::analysis {
 
 std::optional<std::string_view> headerPartOf(std::string_view messageText) {
-  auto marker = messageText.find("Subject:");
-  if (marker == std::string_view::npos) marker = messageText.find("SUBJECT:");
-  if (marker == std::string_view::npos) return std::nullopt;
-  return messageText.substr(0, marker);
+  for (const auto marker : kSubjectMarkers) {
+    const auto at = messageText.find(marker);
+    if (at != std::string_view::npos) return messageText.substr(0, at);
+  }
+  return std::nullopt;
 }
 
 std::optional<std::string> senderCandidate(std::string_view headerPart) {

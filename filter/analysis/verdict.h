@@ -2,6 +2,7 @@
 // The verdict on one message and the pure steps around the blocklist lookups:
 // what the header decides by itself (no subject marker, a safe sender), which
 // addresses are to be looked up, and what decides after the lookups.
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,8 +27,10 @@ struct Verdict {
   bool operator==(const Verdict&) const = default;
 };
 
-// The text before the first "Subject:" (else the first "SUBJECT:"); nothing when the
-// message has neither.
+// What marks a message's subject: the first "Subject:", else the first "SUBJECT:".
+inline constexpr std::array<std::string_view, 2> kSubjectMarkers = {"Subject:", "SUBJECT:"};
+
+// The text before the subject marker; nothing when the message has neither.
 std::optional<std::string_view> headerPartOf(std::string_view messageText);
 
 // The sender cut from the header part, the way the From line is read: the text in the

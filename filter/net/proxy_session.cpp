@@ -40,22 +40,53 @@ bool parsePort(const std::string& text, std::uint16_t& port) {
 
 }  // namespace
 
+// A file is read a piece at a time, so a message released from one never sits in memory whole.
+constexpr std::size_t kFilePiece = 256 * 1024;
+
 void Writer::send(std::string bytes, const Handler& handler) {
   if (bytes.empty()) return;
-  unsent_ += bytes.size();
-  queue_.push_back(std::move(bytes));
+  queue({std::move(bytes), {}}, handler);
+}
+
+void Writer::send(std::string bytes, std::vector<proxy::FilePart> files, const Handler& handler) {
+  std::size_t done = 0;
+  for (auto& part : files) {
+    send(bytes.substr(done, part.at - done), handler);
+    done = part.at;
+    if (part.to > part.from) queue({{}, std::move(part)}, handler);
+  }
+  send(done == 0 ? std::move(bytes) : bytes.substr(done), handler);
+}
+
+void Writer::queue(Pending pending, const Handler& handler) {
+  unsent_ += pending.file.file ? pending.file.to - pending.file.from : pending.bytes.size();
+  queue_.push_back(std::move(pending));
   if (queue_.size() == 1) next(handler);
 }
 
 void Writer::next(Handler handler) {
-  write_(asio::buffer(queue_.front()), [this, handler](std::error_code error, std::size_t) {
+  auto& front = queue_.front();
+  if (front.file.file && !readFilePiece()) {
+    // Reported as a failed write, after the caller's work, as any write failure is.
+    return asio::post(executor_, [handler] { handler(std::make_error_code(std::errc::io_error)); });
+  }
+  const auto buffer = front.file.file ? asio::buffer(piece_) : asio::buffer(front.bytes);
+  write_(buffer, [this, handler](std::error_code error, std::size_t written) {
     if (!error) {
-      unsent_ -= queue_.front().size();
-      queue_.pop_front();
+      unsent_ -= written;
+      auto& done = queue_.front();
+      done.file.from += written;
+      if (!done.file.file || done.file.from == done.file.to) queue_.pop_front();
       if (!queue_.empty()) next(handler);
     }
     handler(error);
   });
+}
+
+bool Writer::readFilePiece() {
+  const auto& part = queue_.front().file;
+  piece_.resize(std::min(kFilePiece, part.to - part.from));
+  return part.file->read(part.from, piece_) == piece_.size();
 }
 
 ProxySession::ProxySession(std::shared_ptr<Pop3Proxy::State> proxy, tcp::socket client, int accountNumber)
@@ -66,11 +97,11 @@ ProxySession::ProxySession(std::shared_ptr<Pop3Proxy::State> proxy, tcp::socket 
       connectTimer_(proxy_->io),
       accountNumber_(accountNumber),
       account_(proxy_->accounts[static_cast<std::size_t>(accountNumber - 1)]),
-      session_(proxy_->limits),
-      toClient_([this](asio::const_buffer bytes, UpstreamStream::Handler done) {
+      session_(proxy_->limits, proxy_->openFile),
+      toClient_(proxy_->io.get_executor(), [this](asio::const_buffer bytes, UpstreamStream::Handler done) {
         asio::async_write(client_, bytes, std::move(done));
       }),
-      toServer_([this](asio::const_buffer bytes, UpstreamStream::Handler done) {
+      toServer_(proxy_->io.get_executor(), [this](asio::const_buffer bytes, UpstreamStream::Handler done) {
         stream_->asyncWrite(bytes, std::move(done));
       }) {}
 
@@ -226,7 +257,8 @@ void ProxySession::resumeReads() {
 void ProxySession::apply(proxy::SessionOutput out) {
   auto self = shared_from_this();
   toServer_.send(std::move(out.toServer), [self](std::error_code e) { self->wrote(e, kToServer); });
-  toClient_.send(std::move(out.toClient), [self](std::error_code e) { self->wrote(e, kRelease); });
+  toClient_.send(std::move(out.toClient), std::move(out.toClientFiles),
+                 [self](std::error_code e) { self->wrote(e, kRelease); });
   if (out.passedUnjudged) {
     proxy_->events.logOnly({0, "Message larger than " + std::to_string(proxy_->limits.maxHeldBytes >> 20) +
                                    " MB passed on without analysis"},

@@ -13,28 +13,41 @@
 
 #include "net/proxy_state.h"
 #include "net/upstream_stream.h"
+#include "proxy/held_reply.h"
 
 namespace vorna::net {
 
 // Reading from one side stops while this much waits to be sent to the other.
 inline constexpr std::size_t kUnsentBound = std::size_t{4} << 20;
 
-// A stream's queued writes, sent one after another.
+// A stream's queued writes, sent one after another: bytes, and held bytes read from
+// their file a piece at a time.
 class Writer {
  public:
   using Handler = std::function<void(std::error_code)>;  // after each write
   // Writes a whole buffer to the stream, then calls its handler.
   using WriteFunction = std::function<void(asio::const_buffer, UpstreamStream::Handler)>;
-  explicit Writer(WriteFunction write) : write_(std::move(write)) {}
+  Writer(asio::any_io_executor executor, WriteFunction write)
+      : executor_(std::move(executor)), write_(std::move(write)) {}
   void send(std::string bytes, const Handler& handler);
+  // The client's bytes of a session output: toClient with its file parts between.
+  void send(std::string bytes, std::vector<proxy::FilePart> files, const Handler& handler);
   std::size_t unsent() const { return unsent_; }
   bool idle() const { return queue_.empty(); }
 
  private:
+  struct Pending {
+    std::string bytes;
+    proxy::FilePart file;  // when file.file is set, the bytes are read from it
+  };
+  void queue(Pending pending, const Handler& handler);
   void next(Handler handler);
+  bool readFilePiece();
+  asio::any_io_executor executor_;
   WriteFunction write_;
-  std::deque<std::string> queue_;
+  std::deque<Pending> queue_;
   std::size_t unsent_ = 0;
+  std::vector<char> piece_;  // what was read from a file, being written
 };
 
 class ProxySession : public std::enable_shared_from_this<ProxySession> {

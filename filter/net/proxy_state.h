@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "fs/temporary_file.h"
 #include "net/pop3_proxy.h"
 #include "proxy/pop3_session.h"
 
@@ -20,6 +21,7 @@ struct Pop3Proxy::State : std::enable_shared_from_this<Pop3Proxy::State> {
   BlocklistService& analysis;
   ProxyEvents events;
   proxy::SessionLimits limits;
+  fs::TemporaryFileOpener openFile = fs::openTemporaryFile;  // for the held messages' files
   std::vector<std::unique_ptr<asio::ip::tcp::acceptor>> listeners;
   std::unique_ptr<asio::ip::tcp::acceptor> control;
   std::vector<settings::Account> accounts;

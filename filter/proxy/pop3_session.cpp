@@ -4,7 +4,6 @@
 #include <utility>
 
 #include "proxy/capability_reply.h"
-#include "proxy/spam_rewrite.h"
 
 namespace vorna::proxy {
 namespace {
@@ -13,10 +12,6 @@ namespace {
 // may be longer. Past these a line is routed by its start and its bytes go on at once.
 constexpr std::size_t kLongestClientLine = 64 * 1024;
 constexpr std::size_t kLongestStatusLine = 64 * 1024;
-// What a held message starts with; it grows by doubling towards the announced size.
-constexpr std::size_t kFirstRoom = 256 * 1024;
-constexpr std::size_t kSmallestGrowth = 64 * 1024;
-constexpr std::size_t kBelievedPart = 8;  // of an announced size, before it is believed
 
 bool isChallenge(std::string_view line) {  // RFC 5034 4: "+" SP base64, or "+" alone
   return line.starts_with("+ ") || line == "+\r\n" || line == "+\n";
@@ -32,14 +27,6 @@ std::size_t announcedRoom(std::string_view status, std::size_t largest) {
     if (size > largest) return largest;
   }
   return std::min(size + size / 16 + 4096, largest);
-}
-
-void appendMoving(std::string& to, std::string&& bytes) {
-  if (to.empty()) {
-    to = std::move(bytes);
-  } else {
-    to += bytes;
-  }
 }
 
 }  // namespace
@@ -192,8 +179,7 @@ void Pop3Session::replyEnded(SessionOutput& out) {
       out.analyse = true;
       break;
     case Body::HoldCapa:
-      out.toClient += withoutStls(*held_);
-      held_->clear();
+      out.toClient += withoutStls(held_.take());
       break;
     case Body::Pass:
       break;
@@ -218,46 +204,19 @@ void Pop3Session::replyDone(SessionOutput& out) {
 
 void Pop3Session::startHolding(std::string_view status, Body body) {
   body_ = body;
-  held_->clear();
-  content_ = {};
-  announced_ = announcedRoom(status, limits_.maxHeldBytes);
-  held_->reserve(std::min(std::max(announced_, status.size()), kFirstRoom));
-  held_->append(status);
-  if (body == Body::HoldMessage) content_ = analysis::scanContent(*held_, 0, content_);
+  held_.start(status, body == Body::HoldMessage, announcedRoom(status, limits_.maxHeldBytes));
 }
 
 void Pop3Session::hold(std::string_view bytes, SessionOutput& out) {
-  if (held_->size() + bytes.size() > limits_.maxHeldBytes) {
+  if (held_.size() + bytes.size() > limits_.maxHeldBytes) {
     // Too large to hold: what came so far and the rest of it pass through unjudged.
     out.passedUnjudged = out.passedUnjudged || body_ == Body::HoldMessage;
-    appendMoving(out.toClient, std::move(*held_));
+    held_.release(out.toClient, out.toClientFiles);
     out.toClient += bytes;
-    held_ = std::make_shared<std::string>();
     body_ = Body::Pass;
     return;
   }
-  makeRoomFor(bytes.size());
-  const auto from = held_->size();
-  held_->append(bytes);
-  if (body_ == Body::HoldMessage) content_ = analysis::scanContent(*held_, from, content_);
-}
-
-// Grows by doubling, but never past the announced size while the message fits in it:
-// an honest size costs no more room than the message. The first growth after an eighth
-// of the announced size has arrived goes straight to it, so the copy a growth makes (the
-// old room and the new one both held for a moment) is of a quarter of the message at
-// most, never of most of it; a false size costs at most eight times what has arrived.
-void Pop3Session::makeRoomFor(std::size_t extra) {
-  const auto needed = held_->size() + extra;
-  if (needed <= held_->capacity()) return;
-  auto room = std::max({needed, held_->capacity() * 2, kSmallestGrowth});
-  if (announced_ >= needed) room = needed >= announced_ / kBelievedPart ? announced_ : std::min(room, announced_);
-  // std::string::reserve may round up to twice the old room; a fresh string takes
-  // exactly what it is given.
-  std::string larger;
-  larger.reserve(room);
-  larger.append(*held_);
-  held_->swap(larger);
+  held_.append(bytes);
 }
 
 SessionOutput Pop3Session::verdict(const analysis::Verdict& verdict) {
@@ -266,9 +225,11 @@ SessionOutput Pop3Session::verdict(const analysis::Verdict& verdict) {
   analysing_ = false;
   // The analysis has given its verdict and no longer reads the text, so it is rewritten
   // and handed on in place: a large message is never copied.
-  if (verdict.spam) rewriteSpam(*held_, verdict.Motivo);
-  out.toClient = std::move(*held_);
-  held_ = std::make_shared<std::string>();
+  if (verdict.spam) {
+    held_.releaseSpam(verdict.Motivo, out.toClient, out.toClientFiles);
+  } else {
+    held_.release(out.toClient, out.toClientFiles);
+  }
   answerLocalCommands(out);
   waitingFrom_ += serverBytes(std::string_view(waiting_).substr(waitingFrom_), out);
   if (waitingFrom_ == waiting_.size()) {

@@ -18,27 +18,36 @@
 //
 // Memory: a held message grows with what arrives (the size its status line announces
 // guides the growth, never reserves beyond it) and is never held beyond maxHeldBytes.
+// Given a way to open temporary files, a message keeps only its first inMemoryBytes in
+// memory and the rest in a file; what is released from the file reaches the client
+// through SessionOutput::toClientFiles.
 #include <cstddef>
 #include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "analysis/verdict.h"
+#include "fs/temporary_file.h"
 #include "proxy/end_line_scanner.h"
+#include "proxy/held_reply.h"
 #include "proxy/pop3_command.h"
 
 namespace vorna::proxy {
 
 inline constexpr std::size_t kDefaultMaxHeldBytes = std::size_t{256} << 20;
+inline constexpr std::size_t kDefaultInMemoryBytes = std::size_t{1} << 20;
 
 struct SessionLimits {
   std::size_t maxHeldBytes = kDefaultMaxHeldBytes;  // MaxMessageMB
+  std::size_t inMemoryBytes = kDefaultInMemoryBytes;
 };
 
 struct SessionOutput {
   std::string toServer;
   std::string toClient;
+  std::vector<FilePart> toClientFiles;  // held bytes from a file, each before toClient[at]
   bool analyse = false;        // heldMessage() is complete: analyse it, then call verdict()
   bool endSession = false;     // close both connections once toClient is written
   bool passedUnjudged = false;  // a message larger than maxHeldBytes is passing through
@@ -47,7 +56,8 @@ struct SessionOutput {
 
 class Pop3Session {
  public:
-  explicit Pop3Session(SessionLimits limits = {}) : limits_(limits) {}
+  explicit Pop3Session(SessionLimits limits = {}, fs::TemporaryFileOpener openFile = {})
+      : limits_(limits), held_({limits.inMemoryBytes, std::move(openFile)}) {}
 
   SessionOutput clientData(std::string_view chunk);
   SessionOutput serverData(std::string_view chunk);
@@ -55,10 +65,11 @@ class Pop3Session {
   // any server data that waited.
   SessionOutput verdict(const analysis::Verdict& verdict);
 
-  // The complete reply to RETR under analysis (status line, message, end line).
-  std::shared_ptr<const std::string> heldMessage() const { return held_; }
+  // The reply to RETR under analysis (status line, message, end line), or as much of it
+  // as the analysis of its header needs when the rest is in a file.
+  std::shared_ptr<const std::string> heldMessage() const { return held_.analysisText(); }
   // What the content rules found in the held message, scanned while it arrived.
-  analysis::ContentMatches contentMatches() const { return content_; }
+  analysis::ContentMatches contentMatches() const { return held_.contentMatches(); }
   bool analysing() const { return analysing_; }
   // Server bytes waiting for the end of an analysis (the engine stops reading past a bound).
   std::size_t waitingBytes() const { return waiting_.size() - waitingFrom_; }
@@ -87,7 +98,6 @@ class Pop3Session {
   void replyDone(SessionOutput& out);
   void hold(std::string_view bytes, SessionOutput& out);
   void startHolding(std::string_view status, Body body);
-  void makeRoomFor(std::size_t extra);
   void answerLocalCommands(SessionOutput& out);
 
   SessionLimits limits_;
@@ -104,9 +114,7 @@ class Pop3Session {
   std::string statusLine_;       // a status line not yet ended
   EndLineScanner endLine_;
   bool analysing_ = false;
-  std::shared_ptr<std::string> held_ = std::make_shared<std::string>();
-  std::size_t announced_ = 0;    // room the held reply's status line asks for
-  analysis::ContentMatches content_;
+  HeldReply held_;
   std::string waiting_;          // server data that arrived during the analysis ...
   std::size_t waitingFrom_ = 0;  // ... from here on (the rest has been handled)
 };

@@ -11,7 +11,6 @@
 
 #include "proxy/capability_reply.h"
 #include "proxy/pop3_session.h"
-#include "proxy/spam_rewrite.h"
 
 namespace {
 
@@ -32,6 +31,20 @@ class Bytes {
 
 bool isSpam(const std::string& message) { return message.find("xx") != std::string::npos; }
 Verdict judge(const std::string& message) { return isSpam(message) ? Verdict{true, "KeyWord   "} : Verdict{}; }
+
+// What a spam reply must become: the tag after the first "Subject:" (else "SUBJECT:",
+// else a tag line), and the reason before the end line.
+std::string tagged(std::string reply) {
+  reply.resize(reply.size() - 3);
+  auto at = reply.find("Subject:");
+  if (at == std::string::npos) at = reply.find("SUBJECT:");
+  if (at == std::string::npos) {
+    reply += "Subject: VORNA:\r\n";
+  } else {
+    reply.insert(at + 8, " VORNA:");
+  }
+  return reply + "Motivo Scarto: KeyWord   \r\n.\r\n";
+}
 
 // A dot-stuffed body of a few lines from a small alphabet that includes dots and headers.
 std::string body(Bytes& in) {
@@ -65,9 +78,7 @@ Exchange exchange(Bytes& in) {
   switch (in.next() % 9) {
     case 0: {
       const auto reply = "+OK\r\n" + body(in) + ".\r\n";
-      auto released = reply;
-      if (isSpam(reply)) vorna::proxy::rewriteSpam(released, "KeyWord   ");
-      return {word("RETR") + " 1\r\n", reply, released};
+      return {word("RETR") + " 1\r\n", reply, isSpam(reply) ? tagged(reply) : reply};
     }
     case 1: return {word("RETR") + " 9\r\n", "-ERR no such message\r\n", "-ERR no such message\r\n"};
     case 2: {

@@ -144,6 +144,23 @@ TEST_F(ProxyFixture, SpamIsTaggedAndErrorRepliesPassAtOnce) {
   EXPECT_EQ(client->command("STAT"), "+OK 1 0\r\n");
 }
 
+// Messages larger than the part held in memory go on in a temporary file and are released
+// from it byte for byte; a keyword near the end, far inside the file, still makes spam.
+TEST_F(ProxyFixture, LargeMessagesGoOnInAFileAndArriveByteForByte) {
+  std::string body;
+  while (body.size() < (3u << 20)) body += "a line of a large message\r\n..a stuffed dot\r\n";
+  const auto clean = mail("Large", body), spam = mail("Large", body + "viagra");
+  servers.push_back(std::make_unique<Pop3TestServer>(io, std::vector<std::string>{clean, spam}, 60'000));
+  start({servers[0]->port()}, 21700);
+  auto client = loggedIn(accountPort(1));
+  EXPECT_EQ(client->retrieve(1), Pop3TestServer::retrReply(clean));
+  auto tagged = Pop3TestServer::retrReply(spam);
+  tagged.replace(tagged.find("Subject: "), 9, "Subject: VORNA: ");
+  tagged.insert(tagged.size() - 3, "Motivo Scarto: KeyWord   \r\n");
+  EXPECT_EQ(client->retrieve(2), tagged);
+  EXPECT_EQ(client->command("QUIT"), "+OK bye\r\n");
+}
+
 TEST_F(ProxyFixture, AccountsFetchedAtOnceNeverExchangeMessages) {
   constexpr int kAccounts = 4;
   std::vector<std::uint16_t> ports;

@@ -3,6 +3,9 @@
 // depend on how TCP delivered them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "analysis/verdict.h"
 #include "proxy/pop3_session.h"
 
 namespace vorna::testing {
@@ -11,9 +14,47 @@ namespace {
 using analysis::Verdict;
 using proxy::Pop3Session;
 
-// A message is spam here when it offers something "Cheap".
-Verdict judge(const std::string& message) {
-  return message.find("Cheap") != std::string::npos ? Verdict{true, "KeyWord   "} : Verdict{};
+// A message is spam here when the content rules found a keyword in it while it arrived.
+Verdict judge(const Pop3Session& session) {
+  return session.contentMatches().keyword ? Verdict{true, "KeyWord   "} : Verdict{};
+}
+
+// A temporary file in memory; it can refuse appends past a size, as a full disk does.
+class MemoryFile final : public fs::TemporaryFile {
+ public:
+  explicit MemoryFile(std::size_t room) : room_(room) {}
+  bool append(std::string_view bytes) override {
+    const auto fits = std::min(bytes.size(), room_ - std::min(room_, bytes_.size()));
+    bytes_.append(bytes.substr(0, fits));
+    return fits == bytes.size();
+  }
+  std::size_t read(std::size_t offset, std::span<char> into) override {
+    if (offset >= bytes_.size()) return 0;
+    return bytes_.copy(into.data(), into.size(), offset);
+  }
+
+ private:
+  std::size_t room_;
+  std::string bytes_;
+};
+
+// Where held messages go past their first bytes: memory only, files, files that fill up,
+// or none to be had.
+enum class Files { None, Plenty, FillUp, Refused };
+
+fs::TemporaryFileOpener openerFor(Files files) {
+  switch (files) {
+    case Files::None: return {};
+    case Files::Plenty: return [] { return std::make_unique<MemoryFile>(std::size_t(-1)); };
+    case Files::FillUp: return [] { return std::make_unique<MemoryFile>(7); };
+    case Files::Refused: return [] { return std::unique_ptr<fs::TemporaryFile>(); };
+  }
+  return {};
+}
+
+// What the analysis of a header reads: the text before the subject marker.
+std::string headerPart(const std::string& message) {
+  return std::string(analysis::headerPartOf(message).value_or("(no subject marker)"));
 }
 
 struct Outcome {
@@ -27,14 +68,15 @@ struct Outcome {
 
 void PrintTo(const Outcome& o, std::ostream* os) {
   *os << "toServer=" << ::testing::PrintToString(o.toServer) << " toClient=" << ::testing::PrintToString(o.toClient)
-      << " analysed=" << o.analysed.size() << " ended=" << o.ended << " unjudged=" << o.passedUnjudged;
+      << " analysed=" << ::testing::PrintToString(o.analysed) << " ended=" << o.ended << " unjudged=" << o.passedUnjudged;
 }
 
 // Feeds the pieces in order ('c' client, 's' server). Verdicts come at once, or only
 // after everything was fed (the server's later data then waits for them).
 class Driver {
  public:
-  Driver(proxy::SessionLimits limits, bool lateVerdicts) : session_(limits), late_(lateVerdicts) {}
+  Driver(proxy::SessionLimits limits, bool lateVerdicts, Files files = Files::None)
+      : session_(limits, openerFor(files)), late_(lateVerdicts), files_(files) {}
 
   void feed(char side, std::string_view bytes) {
     take(side == 'c' ? session_.clientData(bytes) : session_.serverData(bytes));
@@ -42,7 +84,7 @@ class Driver {
   Outcome finish() {
     while (pendingVerdict_) {
       pendingVerdict_ = false;
-      take(session_.verdict(judge(*session_.heldMessage())));
+      take(session_.verdict(judge(session_)));
     }
     return outcome_;
   }
@@ -50,27 +92,43 @@ class Driver {
  private:
   void take(const proxy::SessionOutput& out) {
     outcome_.toServer += out.toServer;
-    outcome_.toClient += out.toClient;
+    outcome_.toClient += clientBytes(out);
     outcome_.ended = outcome_.ended || out.endSession;
     outcome_.passedUnjudged = outcome_.passedUnjudged || out.passedUnjudged;
     if (!out.analyse) return;
-    outcome_.analysed.push_back(*session_.heldMessage());
+    // With files, the analysis reads only what it needs: the header part.
+    const auto held = session_.heldMessage();
+    outcome_.analysed.push_back(files_ == Files::None ? *held : headerPart(*held));
     if (late_) {
       pendingVerdict_ = true;
     } else {
-      take(session_.verdict(judge(*session_.heldMessage())));
+      take(session_.verdict(judge(session_)));
     }
+  }
+  // toClient with the parts that come from files put in their places.
+  static std::string clientBytes(const proxy::SessionOutput& out) {
+    std::string bytes;
+    std::size_t done = 0;
+    for (const auto& part : out.toClientFiles) {
+      bytes.append(out.toClient, done, part.at - done);
+      std::string fromFile(part.to - part.from, '\0');
+      EXPECT_EQ(part.file->read(part.from, fromFile), fromFile.size());
+      bytes += fromFile;
+      done = part.at;
+    }
+    return bytes + out.toClient.substr(done);
   }
   Pop3Session session_;
   bool late_;
+  Files files_;
   bool pendingVerdict_ = false;
   Outcome outcome_;
 };
 
 const std::string kGreeting = "+OK ready\r\n";
 const std::string kClean = "+OK 60 octets\r\nFrom: <a@example.org>\r\nSubject: Hello\r\n\r\nHi\r\n..dot\r\n.\r\n";
-const std::string kSpam = "+OK\r\nSubject: Cheap pills\r\n\r\nbody\r\n.\r\n";
-const std::string kSpamTagged = "+OK\r\nSubject: VORNA: Cheap pills\r\n\r\nbody\r\nMotivo Scarto: KeyWord   \r\n.\r\n";
+const std::string kSpam = "+OK\r\nSubject: Viagra pills\r\n\r\nbody\r\n.\r\n";
+const std::string kSpamTagged = "+OK\r\nSubject: VORNA: Viagra pills\r\n\r\nbody\r\nMotivo Scarto: KeyWord   \r\n.\r\n";
 
 struct StreamCase {
   const char* name;
@@ -91,13 +149,13 @@ const StreamCase kCases[] = {
      "LIST\r\nRETR 2\r\n",
      kGreeting + kList + kSpam,
      {"LIST\r\nRETR 2\r\n", kGreeting + kList + kSpamTagged, {kSpam}, false}},
-    {"a reply to LIST with Cheap in it is not a message",
+    {"a reply to LIST with Viagra in it is not a message",
      "LIST\r\nUIDL\r\nUIDL 1\r\nTOP 1 0\r\nSTAT\r\n",
-     kGreeting + "+OK\r\n1 Cheap\r\n.\r\n" + "+OK\r\n1 abc\r\n.\r\n" + "+OK 1 abc\r\n" +
-         "+OK\r\nSubject: Cheap\r\n\r\n.\r\n" + "+OK 1 60\r\n",
+     kGreeting + "+OK\r\n1 Viagra\r\n.\r\n" + "+OK\r\n1 abc\r\n.\r\n" + "+OK 1 abc\r\n" +
+         "+OK\r\nSubject: Viagra\r\n\r\n.\r\n" + "+OK 1 60\r\n",
      {"LIST\r\nUIDL\r\nUIDL 1\r\nTOP 1 0\r\nSTAT\r\n",
-      kGreeting + "+OK\r\n1 Cheap\r\n.\r\n" + "+OK\r\n1 abc\r\n.\r\n" + "+OK 1 abc\r\n" +
-          "+OK\r\nSubject: Cheap\r\n\r\n.\r\n" + "+OK 1 60\r\n",
+      kGreeting + "+OK\r\n1 Viagra\r\n.\r\n" + "+OK\r\n1 abc\r\n.\r\n" + "+OK 1 abc\r\n" +
+          "+OK\r\nSubject: Viagra\r\n\r\n.\r\n" + "+OK 1 60\r\n",
       {},
       false}},
     {"command words inside arguments mean nothing",
@@ -139,6 +197,19 @@ const StreamCase kCases[] = {
      {"RETR 1\r\nRETR 2\r\n", kGreeting + kSpam + "+OK\r\nSubject: x\r\n\r\nshort\r\n.\r\n",
       {"+OK\r\nSubject: x\r\n\r\nshort\r\n.\r\n"}, false, true},
      32},
+    {"a spam message without a subject marker gets a tag line",
+     "RETR 1\r\n",
+     kGreeting + "+OK\r\nFrom: x\r\n\r\nViagra\r\n.\r\n",
+     {"RETR 1\r\n", kGreeting + "+OK\r\nFrom: x\r\n\r\nViagra\r\nSubject: VORNA:\r\nMotivo Scarto: KeyWord   \r\n.\r\n",
+      {"+OK\r\nFrom: x\r\n\r\nViagra\r\n.\r\n"}, false}},
+    {"the first Subject: is tagged wherever it is, SUBJECT: only when there is none",
+     "RETR 1\r\nRETR 2\r\n",
+     kGreeting + "+OK\r\nSUBJECT: a\r\n\r\nViagra\r\nSubject: b\r\n.\r\n" + "+OK\r\nSUBJECT: a\r\n\r\nViagra\r\n.\r\n",
+     {"RETR 1\r\nRETR 2\r\n",
+      kGreeting + "+OK\r\nSUBJECT: a\r\n\r\nViagra\r\nSubject: VORNA: b\r\nMotivo Scarto: KeyWord   \r\n.\r\n" +
+          "+OK\r\nSUBJECT: VORNA: a\r\n\r\nViagra\r\nMotivo Scarto: KeyWord   \r\n.\r\n",
+      {"+OK\r\nSUBJECT: a\r\n\r\nViagra\r\nSubject: b\r\n.\r\n", "+OK\r\nSUBJECT: a\r\n\r\nViagra\r\n.\r\n"},
+      false}},
     {"a line of only a dot ends the message, a dot-stuffed one does not",
      "RETR 1\r\n",
      kGreeting + "+OK\r\nSubject: a\r\n\r\n..\r\n.x\r\n.\r\n",
@@ -171,6 +242,52 @@ TEST(Pop3Streams, EveryCaseCutAtEveryBoundary) {
       for (std::size_t i = 0; i < server.size(); ++i) bytes.emplace_back('s', server.substr(i, 1));
       ASSERT_EQ(run(c, bytes, late), c.expected) << "byte by byte";
     }
+  }
+}
+
+// Past its first bytes a message may go on in a file: the client gets exactly what it
+// gets when everything is held in memory, wherever the file begins, and also when the
+// file fills up or none can be made.
+TEST(Pop3Streams, EveryCaseTheSameWhenMessagesGoOnInFiles) {
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    auto expected = c.expected;
+    std::transform(expected.analysed.begin(), expected.analysed.end(), expected.analysed.begin(), headerPart);
+    const std::string_view client = c.client, server = c.server;
+    for (auto files : {Files::Plenty, Files::FillUp, Files::Refused}) {
+      for (std::size_t inMemory : {0, 9, 40}) {
+        auto run = [&](const std::vector<std::string_view>& serverPieces, bool late) {
+          Driver d({c.maxHeld, inMemory}, late, files);
+          d.feed('c', client);
+          for (auto piece : serverPieces) d.feed('s', piece);
+          return d.finish();
+        };
+        for (bool late : {false, true}) {
+          ASSERT_EQ(run({server}, late), expected) << "whole, in memory " << inMemory;
+          for (std::size_t i = 1; i < server.size(); ++i) {
+            ASSERT_EQ(run({server.substr(0, i), server.substr(i)}, late), expected)
+                << "server cut at " << i << ", in memory " << inMemory << ", files " << static_cast<int>(files);
+          }
+        }
+        std::vector<std::string_view> bytes;
+        for (std::size_t i = 0; i < server.size(); ++i) bytes.push_back(server.substr(i, 1));
+        ASSERT_EQ(run(bytes, false), expected) << "byte by byte, in memory " << inMemory;
+      }
+    }
+  }
+}
+
+// Byte by byte, the file takes over at every point of a spam message: inside the subject
+// marker, inside the end line, anywhere.
+TEST(Pop3Streams, SpamIsTaggedWhereverTheFileBegins) {
+  const std::string reply = "+OK\r\nFrom: x\r\nSubject: Viagra\r\n\r\nbody\r\n.\r\n";
+  const std::string tagged = "+OK\r\nFrom: x\r\nSubject: VORNA: Viagra\r\n\r\nbody\r\nMotivo Scarto: KeyWord   \r\n.\r\n";
+  for (std::size_t inMemory = 0; inMemory <= reply.size(); ++inMemory) {
+    Driver d({proxy::kDefaultMaxHeldBytes, inMemory}, false, Files::Plenty);
+    d.feed('c', "RETR 1\r\n");
+    d.feed('s', kGreeting);
+    for (char byte : reply) d.feed('s', std::string(1, byte));
+    EXPECT_EQ(d.finish().toClient, kGreeting + tagged) << "in memory " << inMemory;
   }
 }
 
