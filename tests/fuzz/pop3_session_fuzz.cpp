@@ -11,6 +11,7 @@
 
 #include "proxy/capability_reply.h"
 #include "proxy/pop3_session.h"
+#include "support/memory_file.h"
 
 namespace {
 
@@ -30,7 +31,9 @@ class Bytes {
 };
 
 bool isSpam(const std::string& message) { return message.find("xx") != std::string::npos; }
-Verdict judge(const std::string& message) { return isSpam(message) ? Verdict{true, "KeyWord   "} : Verdict{}; }
+// The verdict on a retrieved message, known from the dialogue's script: with files the
+// session keeps only the start of a message in memory.
+Verdict judge(const std::string& reply) { return isSpam(reply) ? Verdict{true, "KeyWord   "} : Verdict{}; }
 
 // What a spam reply must become: the tag after the first "Subject:" (else "SUBJECT:",
 // else a tag line), and the reason before the end line.
@@ -100,65 +103,101 @@ Exchange exchange(Bytes& in) {
   }
 }
 
-void dialogue(Bytes& in) {
+struct Dialogue {
+  std::string client, server, expectedClient, expectedServer;
+  std::vector<std::size_t> replyEnds;  // server bytes that may go once the client wrote command i
+  std::vector<std::size_t> commandEnds;
+  std::vector<std::string> retrieved;  // the messages to be judged, in order
+};
+
+Dialogue script(Bytes& in) {
   std::vector<Exchange> exchanges;
   const int count = 1 + in.next() % 10;
   for (int i = 0; i < count; ++i) exchanges.push_back(exchange(in));
   exchanges.push_back({"QUIT\r\n", "+OK bye\r\n", "+OK bye\r\n"});
 
-  std::string client, server = "+OK ready\r\n", expectedClient = server, expectedServer;
-  std::vector<std::size_t> replyEnds;  // server bytes that may go once the client wrote command i
-  std::vector<std::size_t> commandEnds;
+  Dialogue d;
+  d.server = d.expectedClient = "+OK ready\r\n";
   for (const auto& e : exchanges) {
-    client += e.command;
-    server += e.reply;
-    expectedClient += e.expected;
-    if (e.forwarded) expectedServer += e.command;
-    commandEnds.push_back(client.size());
-    replyEnds.push_back(server.size());
+    d.client += e.command;
+    d.server += e.reply;
+    d.expectedClient += e.expected;
+    if (e.forwarded) d.expectedServer += e.command;
+    d.commandEnds.push_back(d.client.size());
+    d.replyEnds.push_back(d.server.size());
+    if ((e.command.starts_with("RETR") || e.command.starts_with("retr")) && e.reply.starts_with("+OK")) {
+      d.retrieved.push_back(e.reply);
+    }
   }
+  return d;
+}
 
-  Pop3Session session;
+// Plays the dialogue through a session; the input decides the cuts and when verdicts come.
+void play(const Dialogue& d, Bytes in, Pop3Session session) {
   std::string toClient, toServer;
   bool ended = false, waitingVerdict = false;
+  std::size_t judged = 0;
   const bool lateVerdicts = in.next() & 1;
   auto take = [&](const vorna::proxy::SessionOutput& out) {
-    toClient += out.toClient;
+    std::size_t done = 0;
+    for (const auto& part : out.toClientFiles) {  // bytes from files go in their places
+      toClient.append(out.toClient, done, part.at - done);
+      std::string fromFile(part.to - part.from, '\0');
+      if (part.file->read(part.from, fromFile) != fromFile.size()) __builtin_trap();
+      toClient += fromFile;
+      done = part.at;
+    }
+    toClient.append(out.toClient, done);
     toServer += out.toServer;
     ended = ended || out.endSession;
     if (out.analyse) waitingVerdict = true;
   };
+  auto verdict = [&] {
+    waitingVerdict = false;
+    if (judged >= d.retrieved.size()) __builtin_trap();
+    take(session.verdict(judge(d.retrieved[judged++])));
+  };
   std::size_t sentClient = 0, sentServer = 0;
-  while (sentClient < client.size() || sentServer < server.size()) {
+  while (sentClient < d.client.size() || sentServer < d.server.size()) {
     if (waitingVerdict && (!lateVerdicts || (in.next() & 3) == 0)) {
-      waitingVerdict = false;
-      take(session.verdict(judge(*session.heldMessage())));
+      verdict();
       continue;
     }
     // The server answers only what the client has already asked.
     std::size_t serverMay = 11;  // the greeting
-    for (std::size_t i = 0; i < commandEnds.size() && commandEnds[i] <= sentClient; ++i) serverMay = replyEnds[i];
-    const bool clientTurn = sentServer >= serverMay || ((in.next() & 1) && sentClient < client.size());
+    for (std::size_t i = 0; i < d.commandEnds.size() && d.commandEnds[i] <= sentClient; ++i) serverMay = d.replyEnds[i];
+    const bool clientTurn = sentServer >= serverMay || ((in.next() & 1) && sentClient < d.client.size());
     const std::size_t piece = 1 + in.next() % 64;
     if (clientTurn) {
-      const auto n = std::min(piece, client.size() - sentClient);
-      take(session.clientData(std::string_view(client).substr(sentClient, n)));
+      const auto n = std::min(piece, d.client.size() - sentClient);
+      take(session.clientData(std::string_view(d.client).substr(sentClient, n)));
       sentClient += n;
     } else {
       const auto n = std::min(piece, serverMay - sentServer);
-      take(session.serverData(std::string_view(server).substr(sentServer, n)));
+      take(session.serverData(std::string_view(d.server).substr(sentServer, n)));
       sentServer += n;
     }
   }
-  while (waitingVerdict) {
-    waitingVerdict = false;
-    take(session.verdict(judge(*session.heldMessage())));
+  while (waitingVerdict) verdict();
+  if (toClient != d.expectedClient || toServer != d.expectedServer || !ended || judged != d.retrieved.size()) {
+    __builtin_trap();
   }
-  if (toClient != expectedClient || toServer != expectedServer || !ended) __builtin_trap();
+}
+
+// The same dialogue, cut the same way, with messages held in memory and going on in
+// files from their first bytes on (files that fill up included).
+void dialogue(Bytes& in) {
+  using vorna::testing::Files;
+  using vorna::testing::openerFor;
+  const auto d = script(in);
+  play(d, in, Pop3Session());
+  play(d, in, Pop3Session({vorna::proxy::kDefaultMaxHeldBytes, 0}, openerFor(Files::Plenty)));
+  play(d, in, Pop3Session({vorna::proxy::kDefaultMaxHeldBytes, 8}, openerFor(Files::FillUp)));
 }
 
 void rawStreams(Bytes& in) {
-  Pop3Session session({64});
+  // Messages past their first 16 bytes go to files of every kind.
+  Pop3Session session({64, 16}, vorna::testing::openerFor(static_cast<vorna::testing::Files>(in.next() % 4)));
   std::string chunk;
   while (!in.empty()) {
     const auto control = in.next();

@@ -7,6 +7,7 @@
 
 #include "analysis/verdict.h"
 #include "proxy/pop3_session.h"
+#include "support/memory_file.h"
 
 namespace vorna::testing {
 namespace {
@@ -17,39 +18,6 @@ using proxy::Pop3Session;
 // A message is spam here when the content rules found a keyword in it while it arrived.
 Verdict judge(const Pop3Session& session) {
   return session.contentMatches().keyword ? Verdict{true, "KeyWord   "} : Verdict{};
-}
-
-// A temporary file in memory; it can refuse appends past a size, as a full disk does.
-class MemoryFile final : public fs::TemporaryFile {
- public:
-  explicit MemoryFile(std::size_t room) : room_(room) {}
-  bool append(std::string_view bytes) override {
-    const auto fits = std::min(bytes.size(), room_ - std::min(room_, bytes_.size()));
-    bytes_.append(bytes.substr(0, fits));
-    return fits == bytes.size();
-  }
-  std::size_t read(std::size_t offset, std::span<char> into) override {
-    if (offset >= bytes_.size()) return 0;
-    return bytes_.copy(into.data(), into.size(), offset);
-  }
-
- private:
-  std::size_t room_;
-  std::string bytes_;
-};
-
-// Where held messages go past their first bytes: memory only, files, files that fill up,
-// or none to be had.
-enum class Files { None, Plenty, FillUp, Refused };
-
-fs::TemporaryFileOpener openerFor(Files files) {
-  switch (files) {
-    case Files::None: return {};
-    case Files::Plenty: return [] { return std::make_unique<MemoryFile>(std::size_t(-1)); };
-    case Files::FillUp: return [] { return std::make_unique<MemoryFile>(7); };
-    case Files::Refused: return [] { return std::unique_ptr<fs::TemporaryFile>(); };
-  }
-  return {};
 }
 
 // What the analysis of a header reads: the text before the subject marker.
