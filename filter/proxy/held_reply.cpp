@@ -158,18 +158,15 @@ void HeldReply::releaseSpam(std::string_view Motivo, std::string& toClient, std:
   const auto inMemory = std::min(head_->size(), kept);
   const auto inFile = kept - inMemory;
   const auto mark = subjectMarkEnd();
+  const bool markInMemory = mark && *mark <= inMemory;
   head_->resize(inMemory);
-  if (mark && *mark <= inMemory) {
-    head_->insert(*mark, kSpamTag);
-    appendMoving(toClient, std::move(*head_));
-    emitFile(0, inFile, toClient, files);
-  } else if (mark) {
-    appendMoving(toClient, std::move(*head_));
+  if (markInMemory) head_->insert(*mark, kSpamTag);
+  appendMoving(toClient, std::move(*head_));
+  if (mark && !markInMemory) {
     emitFile(0, *mark - inMemory, toClient, files);
     toClient += kSpamTag;
     emitFile(*mark - inMemory, inFile, toClient, files);
   } else {
-    appendMoving(toClient, std::move(*head_));
     emitFile(0, inFile, toClient, files);
   }
   toClient += spamEnding(Motivo, mark.has_value());
