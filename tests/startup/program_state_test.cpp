@@ -176,7 +176,7 @@ TEST_F(Startup, DataFileWithoutVersionLineIsAClearStartupError) {
 // The version as the top-level CMakeLists.txt sets it, read from the file itself rather
 // than through the headers the build generates from it.
 std::string versionWrittenInCMakeLists() {
-  const auto root = std::filesystem::path(__FILE__).parent_path().parent_path().parent_path();
+  const auto root = std::filesystem::path(TEST_SOURCE_DIR);
   std::ifstream file(root / "CMakeLists.txt");
   EXPECT_TRUE(file) << root;
   const std::regex setLine(R"(^set\(VORNA_VERSION_(MAJOR|MINOR|REVISION) (\d+)\))");
