@@ -102,7 +102,7 @@ TEST_F(MailAccountsTest, UnrecognisedClientLeavesTheTableAndShows31Once) {
     if (*command) fresh.key(Root::ClassesRoot, "mailto\\shell\\open\\command").values.push_back({"", kRegString, FakeRegistry::sz(command)});
     RecordingDialogs boxes;
     MailAccounts other{fresh, boxes, [](int entry) { return "text " + std::to_string(entry); }};
-    EXPECT_FALSE(configureMailClient(other, table, *store, folder.programFolder()));
+    EXPECT_EQ(configureMailClient(other, table, *store, folder.programFolder()), AutoConfigResult::NoMailClient);
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.shown[0].text, "text 31");
     EXPECT_EQ(boxes.shown[0].icon, BoxIcon::Information);
@@ -128,7 +128,7 @@ TEST_F(MailAccountsTest, RedirectAndRestoreWriteTheThreeValues) {
   TempFolder folder;
   fs::StdFileSystem files;
   const auto store = profile::makePlatformProfileStore(files);
-  ASSERT_TRUE(configureMailClient(mail, table, *store, folder.programFolder()));
+  ASSERT_EQ(configureMailClient(mail, table, *store, folder.programFolder()), AutoConfigResult::Done);
   for (int n = 1; n <= 3; ++n) {
     const auto path = std::string(kOe) + "\\0000000" + std::to_string(n);
     EXPECT_EQ(registry.value(Root::CurrentUser, path, "POP3 Server")->data, FakeRegistry::sz("localhost"));
@@ -136,12 +136,13 @@ TEST_F(MailAccountsTest, RedirectAndRestoreWriteTheThreeValues) {
     EXPECT_EQ(registry.value(Root::CurrentUser, path, "POP3 Timeout")->data, FakeRegistry::dword(300));
   }
   EXPECT_EQ(folder.read("VORNA.INI"),
-            "[Accounts]\r\nRegKey01=00000001\r\nServer01=pop1.example\r\nPortNr01=110\r\nEmailA01=a@example.org\r\n"
+            "[Accounts]\r\nMailClientKey=Software\\Microsoft\\Internet Account Manager\\Accounts\r\n"
+            "RegKey01=00000001\r\nServer01=pop1.example\r\nPortNr01=110\r\nEmailA01=a@example.org\r\n"
             "RegKey02=00000002\r\nServer02=pop2.example\r\nPortNr02=110\r\nEmailA02=a@example.org\r\n"
             "RegKey03=00000003\r\nServer03=pop3.example\r\nPortNr03=110\r\nEmailA03=a@example.org\r\n");
 
   settings::AccountTable restored;
-  mail.Ripristina_Account(restored, *store, folder.programFolder());
+  EXPECT_EQ(mail.Ripristina_Account(restored, *store, folder.programFolder()).result, RestoreOutcome::Result::Done);
   EXPECT_EQ(restored.NumAccount, 3);
   for (int n = 1; n <= 3; ++n) {
     const auto path = std::string(kOe) + "\\0000000" + std::to_string(n);
@@ -166,7 +167,7 @@ TEST_F(MailAccountsTest, ASecureAccountIsServedOverTlsAndTheMailClientTalksPlain
   TempFolder folder;
   fs::StdFileSystem files;
   const auto store = profile::makePlatformProfileStore(files);
-  ASSERT_TRUE(configureMailClient(mail, table, *store, folder.programFolder()));
+  ASSERT_EQ(configureMailClient(mail, table, *store, folder.programFolder()), AutoConfigResult::Done);
   EXPECT_EQ(table[1].Security, "tls");
   EXPECT_EQ(table[2].Security, "");
   EXPECT_NE(folder.read("VORNA.INI").find("EmailA01=s@example.org\r\nSecurity01=tls\r\n"), std::string::npos);
