@@ -9,6 +9,13 @@ namespace {
 
 bool italian(const std::string& Language) { return language::languageIndex(Language) == language::kItalian; }
 
+// A typed field without the blanks and tabs around it.
+std::string trimmed(const std::string& typed) {
+  const auto first = typed.find_first_not_of(" \t");
+  if (first == std::string::npos) return {};
+  return typed.substr(first, typed.find_last_not_of(" \t") - first + 1);
+}
+
 }  // namespace
 
 std::string tableFullText(const std::string& Language) {
@@ -121,7 +128,7 @@ void AccountWindowPresenter::showText(const std::string& text, BoxIcon icon) {
 }
 
 bool AccountWindowPresenter::entryAccepted(int editedRow) {
-  for (auto& box : view_.boxes) box = std::string(text::trimBlanks(box));
+  for (auto& box : view_.boxes) box = trimmed(box);
   for (const auto& box : view_.boxes) {
     if (box.empty()) return show(entries::kAllFieldsRequired, BoxIcon::Exclamation), false;
   }

@@ -119,8 +119,8 @@ Testi Carica_Testi() {
         "VORNA.INI cannot be written: the change was not saved.");
   t.set(74, "La porta POP3 deve essere un numero da 1 a 65535.", "The POP3 port must be a number from 1 to 65535.");
   t.set(75, "La configurazione automatica non è stata eseguita.", "Automatic configuration was not run.");
-  t.set(76, "Nessun account configurato: aggiungerne uno con  vorna accounts add EMAIL SERVER PORTA",
-        "No account is configured: add one with  vorna accounts add EMAIL SERVER PORT");
+  t.set(76, "Nessun account configurato. Aggiungerne uno con: vorna accounts add EMAIL SERVER PORTA",
+        "No account is configured. Add one with: vorna accounts add EMAIL SERVER PORT");
   t.set(77, "Non si possono inserire più di 500 indirizzi sicuri.", "No more than 500 safe addresses can be listed.");
   t.set(78, "Un indirizzo non può contenere virgolette doppie né a capo.",
         "An address cannot contain double quotes or line breaks.");

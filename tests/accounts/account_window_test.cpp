@@ -2,8 +2,10 @@
 
 #include <filesystem>
 #include <functional>
+#include <sstream>
 
 #include "accounts/account_window.h"
+#include "accounts/accounts_command.h"
 #include "fs/file_system.h"
 #include "support/fake_registry.h"
 #include "support/fakes.h"
@@ -167,6 +169,104 @@ TEST_F(AccountWindow, AutoConfigAndRestoreThroughTheMailClient) {
   EXPECT_FALSE(w.view().restoreEnabled);
   EXPECT_EQ(table.NumAccount, 0) << "the listeners follow the emptied table";
   EXPECT_TRUE(open().view().autoConfigEnabled) << "opened again after a restore";
+}
+
+// Typed entries as the window and `vorna accounts` take them: every field more than
+// blanks, a port 1..65535; what they refuse is said at entry, never at every fetch.
+TEST_F(AccountWindow, EntriesAreCheckedAtEntry) {
+  struct Case {
+    std::string email, server, port;
+    std::string shown;      // "" when accepted
+    std::string savedPort;  // as written to the file
+  };
+  const Case cases[] = {
+      {"a@x", "pop.x", "110", "", "110"},
+      {" b@x ", "  pop.x", " 995 ", "", "995"},
+      {"c@x", "pop.x", "00110", "", "110"},
+      {"d@x", "pop.x", "65535", "", "65535"},
+      {"e@x", "pop.x", "pop", "text 74", ""},
+      {"e@x", "pop.x", "0", "text 74", ""},
+      {"e@x", "pop.x", "65536", "text 74", ""},
+      {"e@x", "pop.x", "-1", "text 74", ""},
+      {"e@x", "pop.x", "1 1", "text 74", ""},
+      {"   ", "pop.x", "110", "text 32", ""},
+      {"e@x", "\t", "110", "text 32", ""},
+  };
+  auto w = open();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.email + "|" + c.server + "|" + c.port);
+    type(w, c.email, c.server, c.port);
+    EXPECT_EQ(w.InserisciAccountManuale(), c.shown.empty() ? Outcome::Done : Outcome::Refused);
+    EXPECT_EQ(shownTexts(), c.shown.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.shown});
+    if (c.shown.empty()) EXPECT_EQ(table[table.NumAccount].PortNr, c.savedPort);
+  }
+  EXPECT_EQ(table.NumAccount, 4);
+  EXPECT_EQ(table[2].EmailA, "b@x");
+  EXPECT_EQ(table[2].Server, "pop.x");
+}
+
+// After Add the new row is not highlighted; a click on a row fills the boxes from it
+// even when it is the row clicked before, so Modify never writes other text into it.
+TEST_F(AccountWindow, AClickAlwaysFillsTheBoxesFromItsRow) {
+  auto w = open();
+  type(w, "a@x", "pop.a", "110");
+  ASSERT_EQ(w.InserisciAccountManuale(), Outcome::Done);
+  w.MFGA_Click(1);
+  type(w, "b@x", "pop.b", "995");
+  ASSERT_EQ(w.InserisciAccountManuale(), Outcome::Done);
+  EXPECT_EQ(w.view().selectedRow, 0) << "the new row is not the one clicked";
+  w.MFGA_Click(1);
+  EXPECT_EQ(w.view().boxes, (std::array<std::string, 3>{"a@x", "pop.a", "110"}));
+  w.setBox(1, "pop.a2");
+  ASSERT_EQ(w.ModificaAccountManuale(), Outcome::Done);
+  EXPECT_EQ(table[1].Server, "pop.a2");
+  EXPECT_EQ(table[2].Server, "pop.b");
+}
+
+// `vorna accounts`: an option of security takes effect, alone too; a change leaves the
+// file a restart serves (Detected=1).
+TEST_F(AccountWindow, TheCommandTakesTheSecurityItIsGiven) {
+  std::ostringstream out, errors;
+  const auto run = [&](std::vector<std::string> words) {
+    settings.Language = "2";
+    settings::Carica_Account_INI(table, *store, folder.programFolder());
+    return runAccountsCommand(words, {settings, table, *store, folder.programFolder(), dialogs,
+                                      [](int entry) { return "text " + std::to_string(entry); }},
+                              out, errors);
+  };
+  EXPECT_EQ(run({"add", "a@x", "pop.x", "110"}), 0);
+  EXPECT_EQ(settings.Detected, "1");
+  EXPECT_NE(folder.read("VORNA.INI").find("Detected=1\r\n"), std::string::npos);
+  EXPECT_EQ(run({"modify", "1", "a@x", "pop.x", "110", "--starttls"}), 0) << "security alone";
+  EXPECT_EQ(table[1].Security, "starttls");
+  EXPECT_EQ(run({"modify", "1", "a@x", "pop.x", "995", "--tls"}), 0);
+  EXPECT_EQ(table[1].Security, "tls");
+  EXPECT_EQ(run({"modify", "1", "a@x", "pop2.x", "995"}), 0);
+  EXPECT_EQ(table[1].Security, "tls") << "without an option the account keeps its own";
+  EXPECT_EQ(run({"modify", "1", "a@x", "pop2.x", "995", "--tls"}), 1) << "nothing changed";
+  EXPECT_EQ(run({"add", "b@x", "pop.x", "x110"}), 1);
+  EXPECT_EQ(shownTexts(), (std::vector<std::string>{"text 33", "text 74"}));
+  EXPECT_EQ(table.NumAccount, 1);
+}
+
+// A settings file that cannot be written is said so, and the window shows what the file
+// holds.
+TEST_F(AccountWindow, AChangeThatCannotBeSavedIsReported) {
+  auto w = open();
+  type(w, "a@x", "pop.x", "110");
+  ASSERT_EQ(w.InserisciAccountManuale(), Outcome::Done);
+  store->refuse = true;
+  type(w, "b@x", "pop.x", "110");
+  EXPECT_EQ(w.InserisciAccountManuale(), Outcome::Refused);
+  w.MFGA_Click(1);
+  w.setBox(1, "pop.y");
+  EXPECT_EQ(w.ModificaAccountManuale(), Outcome::Refused);
+  EXPECT_EQ(w.EliminaAccountManuale(), Outcome::Refused);
+  EXPECT_EQ(shownTexts(), (std::vector<std::string>{"text 73", "text 73", "text 73"}));
+  ASSERT_EQ(w.view().rows.size(), 1u);
+  EXPECT_EQ(w.view().rows[0].server, "pop.x");
+  EXPECT_EQ(table.NumAccount, 1);
+  EXPECT_EQ(changes, 4) << "the listeners follow the file after each try";
 }
 
 constexpr const char* kOe = "Software\\Microsoft\\Internet Account Manager\\Accounts";

@@ -72,8 +72,8 @@ done
 [[ "$(value "$accounts\\00000001" "POP3 Timeout" "$@")" == 0x12c ]] || fail "account 1 timeout"
 [[ "$(value "$accounts\\00000003" "POP3 Port" "$@")" == 0x1d4e ]] || fail "account 2 (key 00000003) port"
 [[ -z "$(value "$accounts\\00000002" "POP3 Port" "$@")" ]] || fail "the IMAP account was written"
-printf '[VORNA]\r\nLanguage=2\r\nDNSServer=127.0.0.1\r\nVersionServer=127.0.0.1:'"$version_port"'\r\n[Accounts]\r\nDetected=1\r\nRegKey01=00000001\r\nServer01=127.0.0.1\r\nPortNr01=%s\r\nEmailA01=me@example.org\r\nRegKey02=00000003\r\nServer02=pop.example.org\r\nPortNr02=110\r\nEmailA02=other@example.org\r\n' \
-  "$pop_port" >"$folder/expected.ini"
+printf '[VORNA]\r\nLanguage=2\r\nDNSServer=127.0.0.1\r\nVersionServer=127.0.0.1:'"$version_port"'\r\n[Accounts]\r\nDetected=1\r\nMailClientKey=%s\r\nRegKey01=00000001\r\nServer01=127.0.0.1\r\nPortNr01=%s\r\nEmailA01=me@example.org\r\nRegKey02=00000003\r\nServer02=pop.example.org\r\nPortNr02=110\r\nEmailA02=other@example.org\r\n' \
+  'Software\Microsoft\Internet Account Manager\Accounts' "$pop_port" >"$folder/expected.ini"
 cmp -s "$folder/expected.ini" "$folder/VORNA.INI" || fail "VORNA.INI: $(diff <(od -c "$folder/expected.ini") <(od -c "$folder/VORNA.INI"))"
 
 greeting="$(timeout 10 python3 -c '
