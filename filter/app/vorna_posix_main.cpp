@@ -51,9 +51,10 @@ int accountsCommand(int argc, char** argv) {
   const auto store = profile::makePlatformProfileStore(files);
   const auto folder = settings::runningProgramFolder();
   auto settings = settings::Carica_Impostazioni(*store, folder);
-  // A command that changes the table leaves a file the next start serves as it is.
+  // A command that changes the table leaves the file start-up would: its defaults first.
   if (argc >= 3 && std::string(argv[2]) != "list") {
     settings::applyLanguageDefault(settings, env::environmentValue("ProgramFiles"), *store, folder);
+    settings::applyDetectedDefault(settings, *store, folder);
   }
   settings::AccountTable table;
   settings::Carica_Account_INI(table, *store, folder);

@@ -47,6 +47,14 @@ printf '[VORNA]\r\nDNSServer=127.0.0.1\r\nLanguage=2\r\n[Accounts]\r\nDetected=1
   "$pop_port" >"$folder/expected.ini"
 cmp -s "$folder/expected.ini" "$folder/VORNA.INI" || fail "VORNA.INI: $(od -c "$folder/VORNA.INI")"
 
+# From a folder with no VORNA.INI at all, the file is the one the README shows.
+mkdir "$folder/fresh"
+cp "$folder/vorna" "$folder/fresh/"
+(cd "$folder/fresh" && ./vorna accounts add me@example.org pop.example.org 110 </dev/null) || fail "add refused"
+printf '[VORNA]\r\nLanguage=2\r\n[Accounts]\r\nDetected=1\r\nRegKey01=00000000\r\nServer01=pop.example.org\r\nPortNr01=110\r\nEmailA01=me@example.org\r\n' \
+  >"$folder/readme.ini"
+cmp -s "$folder/readme.ini" "$folder/fresh/VORNA.INI" || fail "fresh VORNA.INI: $(od -c "$folder/fresh/VORNA.INI")"
+
 start_filter
 grep -q "aren't configured" "$folder/out.txt" && fail "the mail client question was asked"
 greeting="$(timeout 10 python3 -c '
