@@ -373,6 +373,9 @@ TEST_F(AccountsAndMailClient, RestoreResetsTheFileOnlyWhenEveryAccountIsBack) {
   };
   const Case cases[] = {
       {"done", [] {}, {"text 24", "text 25", "text 26"}, "pop.real:995"},
+      {"done from a file written before the client's key was kept",
+       [this] { folder.write("VORNA.INI", "[Accounts]\r\nDetected=1\r\n" + kRealServer); },
+       {"text 24", "text 25", "text 26"}, "pop.real:995"},
       {"no mail client recognised", [this] { mailto("winebrowser %1"); }, {"text 31", "text 70"}, "localhost:7501"},
       {"another mail client handles mail now", [this] { mailto("C:\\OFFICE\\OUTLOOK.EXE %1"); },
        {"text 71\r\n" + std::string(kOe) + "\r\ntext 70"}, "localhost:7501"},

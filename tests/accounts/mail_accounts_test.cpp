@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "accounts/account_merge.h"
 #include "accounts/mail_accounts.h"
 #include "accounts/mail_client.h"
 #include "fs/file_system.h"
@@ -35,6 +36,19 @@ TEST(MailClient, ValoreDwordReadsTheTwoLowBytes) {
       {std::string("\xE3\x03\x00\x00", 4), "995"}, {std::string("\x6E\x00\x00\x00", 4), "110"},
       {std::string("\x01\x00\x01\x00", 4), "1"},   {std::string("\x05", 1), "5"}, {"", "0"}};
   for (const auto& [data, text] : cases) EXPECT_EQ(Valore_DWORD(data), text);
+}
+
+TEST(MailClient, AnAccountPointsAtTheFilterOnlyWithTheFiltersOwnAddressAndPorts) {
+  const std::tuple<const char*, const char*, bool> cases[] = {
+      {"localhost", "7501", true},  {"LOCALHOST", "7550", true},  {"127.0.0.1", "7520", true},
+      {" localhost ", "7501", true}, {"localhost", "7500", false}, {"localhost", "7551", false},
+      {"localhost", "110", false},  {"127.0.0.2", "7501", false}, {"pop.localhost", "7501", false},
+      {"localhost", "", false},     {"localhost", "07501", true},
+  };
+  for (const auto& [server, port, filter] : cases) {
+    settings::Account account{"00000001", "a@x", server, port, ""};
+    EXPECT_EQ(pointsAtFilter(account), filter) << server << ":" << port;
+  }
 }
 
 constexpr const char* kOe = "Software\\Microsoft\\Internet Account Manager\\Accounts";
