@@ -198,7 +198,9 @@ TEST_F(AccountWindow, EntriesAreCheckedAtEntry) {
     type(w, c.email, c.server, c.port);
     EXPECT_EQ(w.InserisciAccountManuale(), c.shown.empty() ? Outcome::Done : Outcome::Refused);
     EXPECT_EQ(shownTexts(), c.shown.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.shown});
-    if (c.shown.empty()) EXPECT_EQ(table[table.NumAccount].PortNr, c.savedPort);
+    if (c.shown.empty()) {
+      EXPECT_EQ(table[table.NumAccount].PortNr, c.savedPort);
+    }
   }
   EXPECT_EQ(table.NumAccount, 4);
   EXPECT_EQ(table[2].EmailA, "b@x");
