@@ -3,6 +3,7 @@
 #include <iterator>
 
 #include "fs/file_system.h"
+#include "fs/replace_file.h"
 
 namespace vorna::fs {
 namespace {
@@ -35,19 +36,9 @@ std::optional<std::string> StdFileSystem::readAll(const std::string& path) const
   return bytes;
 }
 
-// The new content goes to a file beside the old one, which it replaces only once it is
-// complete: a full disk or a crash never leaves a half-written or empty file behind.
+// Written all or nothing, flushed before it replaces the old file (fs/replace_file.h).
 bool StdFileSystem::writeAll(const std::string& path, std::string_view bytes) {
-  const auto fresh = path + ".new";
-  std::error_code failed;
-  if (!writeWithMode(fresh, bytes, std::ios::trunc)) {
-    std::filesystem::remove(pathOf(fresh), failed);
-    return false;
-  }
-  std::filesystem::rename(pathOf(fresh), pathOf(path), failed);
-  if (!failed) return true;
-  std::filesystem::remove(pathOf(fresh), failed);
-  return false;
+  return replaceFileContent(path, bytes);
 }
 
 bool StdFileSystem::append(const std::string& path, std::string_view bytes) {

@@ -17,18 +17,18 @@ std::string FileProfileStore::read(const std::string& section, const std::string
   return load(files_, path).read(section, key, bufferSize);
 }
 
-// Like the platform's functions, a failed write is not reported: callers ignore it.
-void FileProfileStore::write(const std::string& section, const std::string& key, const std::string& value,
+// A value that is already there needs no write, as with the platform's functions.
+bool FileProfileStore::write(const std::string& section, const std::string& key, const std::string& value,
                              const std::string& path) {
   auto document = load(files_, path);
-  if (document.write(section, key, value)) files_.writeAll(path, document.serialize());
+  return !document.write(section, key, value) || files_.writeAll(path, document.serialize());
 }
 
-void FileProfileStore::replaceSection(const std::string& section, const std::vector<std::string>& lines,
+bool FileProfileStore::replaceSection(const std::string& section, const std::vector<std::string>& lines,
                                       const std::string& path) {
   auto document = load(files_, path);
   document.replaceSection(section, lines);
-  files_.writeAll(path, document.serialize());
+  return files_.writeAll(path, document.serialize());
 }
 
 }  // namespace vorna::profile

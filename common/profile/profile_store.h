@@ -1,6 +1,7 @@
 #pragma once
 // The profile functions as a port: one key read or written, or one section replaced,
-// per call, on the profile file at a full path.
+// per call, on the profile file at a full path. A write says whether the file holds
+// the new value afterwards, so a failure reaches the user instead of passing for done.
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -18,9 +19,9 @@ class ProfileStore {
   // The value as copied into a buffer of bufferSize characters with an empty default.
   virtual std::string read(const std::string& section, const std::string& key, const std::string& path,
                            std::size_t bufferSize) = 0;
-  virtual void write(const std::string& section, const std::string& key, const std::string& value,
+  virtual bool write(const std::string& section, const std::string& key, const std::string& value,
                      const std::string& path) = 0;
-  virtual void replaceSection(const std::string& section, const std::vector<std::string>& lines,
+  virtual bool replaceSection(const std::string& section, const std::vector<std::string>& lines,
                               const std::string& path) = 0;
 };
 
@@ -30,9 +31,9 @@ class FileProfileStore final : public ProfileStore {
   explicit FileProfileStore(fs::FileSystem& files) : files_(files) {}
   std::string read(const std::string& section, const std::string& key, const std::string& path,
                    std::size_t bufferSize) override;
-  void write(const std::string& section, const std::string& key, const std::string& value,
+  bool write(const std::string& section, const std::string& key, const std::string& value,
              const std::string& path) override;
-  void replaceSection(const std::string& section, const std::vector<std::string>& lines,
+  bool replaceSection(const std::string& section, const std::vector<std::string>& lines,
                       const std::string& path) override;
 
  private:
@@ -45,9 +46,9 @@ class Win32ProfileStore final : public ProfileStore {
  public:
   std::string read(const std::string& section, const std::string& key, const std::string& path,
                    std::size_t bufferSize) override;
-  void write(const std::string& section, const std::string& key, const std::string& value,
+  bool write(const std::string& section, const std::string& key, const std::string& value,
              const std::string& path) override;
-  void replaceSection(const std::string& section, const std::vector<std::string>& lines,
+  bool replaceSection(const std::string& section, const std::vector<std::string>& lines,
                       const std::string& path) override;
 };
 #endif

@@ -20,13 +20,13 @@ std::string Win32ProfileStore::read(const std::string& section, const std::strin
   return value;
 }
 
-void Win32ProfileStore::write(const std::string& section, const std::string& key, const std::string& value,
+bool Win32ProfileStore::write(const std::string& section, const std::string& key, const std::string& value,
                               const std::string& path) {
-  WritePrivateProfileStringW(win32::fromAnsi(section).c_str(), win32::fromAnsi(key).c_str(),
-                             win32::fromAnsi(value).c_str(), win32::widen(path).c_str());
+  return WritePrivateProfileStringW(win32::fromAnsi(section).c_str(), win32::fromAnsi(key).c_str(),
+                             win32::fromAnsi(value).c_str(), win32::widen(path).c_str()) != 0;
 }
 
-void Win32ProfileStore::replaceSection(const std::string& section, const std::vector<std::string>& lines,
+bool Win32ProfileStore::replaceSection(const std::string& section, const std::vector<std::string>& lines,
                                        const std::string& path) {
   // The section text is a list of NUL-terminated lines ended by one more NUL.
   std::wstring block;
@@ -35,7 +35,7 @@ void Win32ProfileStore::replaceSection(const std::string& section, const std::ve
     block += L'\0';
   }
   block += L'\0';
-  WritePrivateProfileSectionW(win32::fromAnsi(section).c_str(), block.c_str(), win32::widen(path).c_str());
+  return WritePrivateProfileSectionW(win32::fromAnsi(section).c_str(), block.c_str(), win32::widen(path).c_str()) != 0;
 }
 
 std::unique_ptr<ProfileStore> makePlatformProfileStore(fs::FileSystem&) {

@@ -1,12 +1,20 @@
 #include "accounts/account_window.h"
 
 #include "language/texts.h"
+#include "text/ascii.h"
 
 namespace vorna::accounts {
 
 namespace {
 
 bool italian(const std::string& Language) { return language::languageIndex(Language) == language::kItalian; }
+
+// A typed field without the blanks and tabs around it.
+std::string trimmed(const std::string& typed) {
+  const auto first = typed.find_first_not_of(" \t");
+  if (first == std::string::npos) return {};
+  return typed.substr(first, typed.find_last_not_of(" \t") - first + 1);
+}
 
 }  // namespace
 
@@ -18,10 +26,39 @@ std::string tableFullText(const std::string& Language) {
 AccountWindowPresenter::AccountWindowPresenter(AccountWindowContext context) : c_(std::move(context)) {
   view_.autoConfigEnabled = c_.settings.Detected != "1";
   Carica_Griglia();
-  if (view_.rows.empty() || detectedAccounts_ == 0) {
-    view_.restoreEnabled = false;
-    view_.handEntryEnabled = true;
+  enableFromRows();
+}
+
+// Hand entry only while the list holds no account of the mail client, restore only
+// while it holds one.
+void AccountWindowPresenter::enableFromRows() {
+  const bool detected = !view_.rows.empty() && detectedAccounts_ != 0;
+  view_.restoreEnabled = detected;
+  view_.handEntryEnabled = !detected;
+}
+
+std::optional<std::string> autoConfigRefusalText(AutoConfigResult result, profile::ProfileStore& store,
+                                                 const settings::ProgramFolder& folder,
+                                                 const std::function<std::string(int)>& text) {
+  if (result == AutoConfigResult::OtherMailClient) {
+    settings::AccountTable saved;
+    settings::Carica_Account_INI(saved, store, folder);
+    return text(entries::kOtherMailClient) + "\r\n" + saved.MailClientKey + "\r\n" + text(entries::kAutoConfigNotRun);
   }
+  if (result == AutoConfigResult::NotSaved) {
+    return text(entries::kSettingsNotWritten) + "\r\n" + text(entries::kAutoConfigNotRun);
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> portText(std::string_view typed) {
+  const auto digits = text::trimBlanks(typed);
+  if (digits.empty() || digits.size() > 5 || digits.find_first_not_of("0123456789") != std::string_view::npos) {
+    return std::nullopt;
+  }
+  const auto port = text::leadingNumber(digits);
+  if (port < 1 || port > 65535) return std::nullopt;
+  return std::to_string(port);
 }
 
 std::string securityLabel(settings::Security security) {
@@ -70,28 +107,40 @@ void AccountWindowPresenter::Carica_Griglia() {
   }
 }
 
-// Only rows of accounts entered by hand can be chosen.
+// Only rows of accounts entered by hand can be chosen; a click on one fills the boxes
+// even when it is already the selected row (the boxes may hold other text by then).
 void AccountWindowPresenter::MFGA_Click(int row) {
   if (row < 1 || row > static_cast<int>(view_.rows.size())) return;
   const auto& chosen = view_.rows[static_cast<std::size_t>(row - 1)];
-  if (chosen.regKey != settings::kHandEnteredRegKey) return;
+  if (chosen.regKey != settings::kHandEnteredRegKey) {
+    view_.selectedRow = 0;
+    return;
+  }
   view_.boxes = {chosen.email, chosen.server, chosen.port};
   view_.security = chosen.security;
   view_.selectedRow = row;
 }
 
-void AccountWindowPresenter::show(int entry, BoxIcon icon) {
-  c_.dialogs.show({c_.text(entry), std::string(settings::kProductName), Buttons::Ok, icon});
+void AccountWindowPresenter::show(int entry, BoxIcon icon) { showText(c_.text(entry), icon); }
+
+void AccountWindowPresenter::showText(const std::string& text, BoxIcon icon) {
+  c_.dialogs.show({text, std::string(settings::kProductName), Buttons::Ok, icon});
 }
 
-bool AccountWindowPresenter::entryAccepted() {
+bool AccountWindowPresenter::entryAccepted(int editedRow) {
+  for (auto& box : view_.boxes) box = trimmed(box);
   for (const auto& box : view_.boxes) {
     if (box.empty()) return show(entries::kAllFieldsRequired, BoxIcon::Exclamation), false;
   }
-  for (const auto& row : view_.rows) {
-    if (row.email == view_.boxes[0] && row.server == view_.boxes[1] && row.port == view_.boxes[2]) {
-      return show(entries::kAlreadyInserted, BoxIcon::Exclamation), false;
-    }
+  const auto port = portText(view_.boxes[2]);
+  if (!port) return show(entries::kPortOutOfRange, BoxIcon::Exclamation), false;
+  view_.boxes[2] = *port;
+  for (std::size_t i = 0; i < view_.rows.size(); ++i) {
+    const auto& row = view_.rows[i];
+    if (row.email != view_.boxes[0] || row.server != view_.boxes[1] || row.port != view_.boxes[2]) continue;
+    // A change of security alone is a change of the edited row, not a repeat of it.
+    if (static_cast<int>(i) + 1 == editedRow && row.security != view_.security) continue;
+    return show(entries::kAlreadyInserted, BoxIcon::Exclamation), false;
   }
   return true;
 }
@@ -101,31 +150,38 @@ settings::Account AccountWindowPresenter::handEntered() const {
           settings::securityText(view_.security)};
 }
 
-void AccountWindowPresenter::saveAndReload() {
-  settings::Salva_Account_INI(c_.table, c_.store, c_.folder);
+// The table goes to the file in one write; on failure the user is told, and the table
+// and the grid go back to what the file holds.
+bool AccountWindowPresenter::saveAndReload() {
+  const bool saved = settings::saveAccountsSection(c_.table, c_.store, c_.folder);
+  if (!saved) show(entries::kSettingsNotWritten, BoxIcon::Exclamation);
+  reloadFromFile();
+  return saved;
+}
+
+void AccountWindowPresenter::reloadFromFile() {
   settings::Carica_Account_INI(c_.table, c_.store, c_.folder);
   Carica_Griglia();
+  if (view_.selectedRow > static_cast<int>(view_.rows.size())) view_.selectedRow = 0;
   c_.tableChanged();
 }
 
 Outcome AccountWindowPresenter::InserisciAccountManuale() {
-  if (!entryAccepted()) return Outcome::Refused;
+  if (!entryAccepted(0)) return Outcome::Refused;
   if (c_.table.NumAccount >= settings::kMaxAccounts) {
-    c_.dialogs.show({tableFullText(c_.settings.Language), std::string(settings::kProductName), Buttons::Ok,
-                     BoxIcon::Exclamation});
+    showText(tableFullText(c_.settings.Language), BoxIcon::Exclamation);
     return Outcome::Refused;
   }
   c_.table[++c_.table.NumAccount] = handEntered();
-  saveAndReload();
-  return Outcome::Done;
+  view_.selectedRow = 0;  // the new row is not the one last clicked: nothing stays highlighted
+  return saveAndReload() ? Outcome::Done : Outcome::Refused;
 }
 
 Outcome AccountWindowPresenter::ModificaAccountManuale() {
-  if (!entryAccepted()) return Outcome::Refused;
+  if (!entryAccepted(view_.selectedRow)) return Outcome::Refused;
   if (view_.selectedRow == 0) return Outcome::Refused;  // nothing chosen: nothing changes
   c_.table[view_.selectedRow] = handEntered();
-  saveAndReload();
-  return Outcome::Done;
+  return saveAndReload() ? Outcome::Done : Outcome::Refused;
 }
 
 // Only the last row can go, so the others keep their numbers and local ports.
@@ -134,34 +190,60 @@ Outcome AccountWindowPresenter::EliminaAccountManuale() {
     show(entries::kOnlyLastDeleted, BoxIcon::Information);
     return Outcome::Refused;
   }
-  c_.table[view_.selectedRow] = {};  // saved empty, its RegKeyNN ends the list in the file
-  settings::Salva_Account_INI(c_.table, c_.store, c_.folder);
-  settings::Carica_Account_INI(c_.table, c_.store, c_.folder);
+  c_.table[c_.table.NumAccount--] = {};
   view_.selectedRow = 0;
-  Carica_Griglia();
-  c_.tableChanged();
-  return Outcome::Done;
+  return saveAndReload() ? Outcome::Done : Outcome::Refused;
 }
 
+// Runs once per opening: afterwards the button is disabled, as it is at the next opening.
 void AccountWindowPresenter::cmd_auto_config_Click() {
+  auto result = AutoConfigResult::NoMailClient;
   if (c_.mail != nullptr) {
-    configureMailClient(*c_.mail, c_.table, c_.store, c_.folder);
+    result = configureMailClient(*c_.mail, c_.table, c_.store, c_.folder);
   } else {
     show(31, BoxIcon::Information);  // no registry: no mail client to configure
   }
-  settings::Carica_Account_INI(c_.table, c_.store, c_.folder);
-  settings::setDetected(c_.settings, "1", c_.store, c_.folder);
-  Carica_Griglia();
-  c_.tableChanged();
+  const auto refused = autoConfigRefusalText(result, c_.store, c_.folder, c_.text);
+  if (refused) showText(*refused, BoxIcon::Exclamation);
+  if (!refused && !settings::setDetected(c_.settings, "1", c_.store, c_.folder)) {
+    show(entries::kSettingsNotWritten, BoxIcon::Exclamation);
+  }
+  view_.selectedRow = 0;
+  reloadFromFile();
+  view_.autoConfigEnabled = c_.settings.Detected != "1";
+  enableFromRows();
 }
 
+// The file forgets the real servers only once every account of the mail client has
+// them back; otherwise it keeps them, the user is told what failed, and Restore stays.
 void AccountWindowPresenter::cmd_ripristina_Click() {
-  if (c_.mail != nullptr) c_.mail->Ripristina_Account(c_.table, c_.store, c_.folder);
-  settings::resetAccountsSection(c_.store, c_.folder);
+  if (c_.mail != nullptr) {
+    const auto outcome = c_.mail->Ripristina_Account(c_.table, c_.store, c_.folder);
+    if (outcome.result != RestoreOutcome::Result::Done) {
+      std::string text;
+      if (outcome.result == RestoreOutcome::Result::OtherMailClient) {
+        text = c_.text(entries::kOtherMailClient) + "\r\n" + outcome.otherMailClientKey + "\r\n";
+      } else if (outcome.result == RestoreOutcome::Result::NotWritten) {
+        text = c_.text(entries::kNotTakenByMailClient) + "\r\n";
+        for (const auto& account : outcome.notWritten) text += account + "\r\n";
+      }
+      showText(text + c_.text(entries::kNotRestored), BoxIcon::Exclamation);
+      reloadFromFile();
+      enableFromRows();
+      return;
+    }
+  }
+  if (!settings::resetAccountsSection(c_.store, c_.folder)) {
+    showText(c_.text(entries::kSettingsNotWritten) + "\r\n" + c_.text(entries::kNotRestored), BoxIcon::Exclamation);
+    reloadFromFile();
+    enableFromRows();
+    return;
+  }
   c_.settings.Detected = "0";
   // The filter serves what the file now holds (nothing), so the ports close at once.
   settings::Carica_Account_INI(c_.table, c_.store, c_.folder);
   view_.rows.clear();
+  view_.selectedRow = 0;
   view_.autoConfigEnabled = true;
   view_.restoreEnabled = false;
   for (int entry : {entries::kRestored, entries::kRestartMailClient, entries::kFilterInactive}) show(entry, BoxIcon::Information);

@@ -5,7 +5,9 @@
 // draws the view; on Linux the same rules answer `vorna accounts ...`.
 #include <array>
 #include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "accounts/mail_accounts.h"
@@ -32,6 +34,13 @@ inline constexpr int kOnlyLastDeleted = 35;
 inline constexpr int kAdd = 40;
 inline constexpr int kModify = 41;
 inline constexpr int kDelete = 42;
+inline constexpr int kNotRestored = 70;            // followed by what failed
+inline constexpr int kOtherMailClient = 71;        // followed by the key the file names
+inline constexpr int kNotTakenByMailClient = 72;   // followed by the accounts
+inline constexpr int kSettingsNotWritten = 73;
+inline constexpr int kPortOutOfRange = 74;
+inline constexpr int kAutoConfigNotRun = 75;
+inline constexpr int kNoAccountServed = 76;        // a filter without a mail client's registry
 }  // namespace entries
 
 // The refusal of a 51st account; the text table has no entry for it.
@@ -50,6 +59,7 @@ struct AccountWindowView {
   bool restoreEnabled = true;
   bool handEntryEnabled = false;      // the three boxes and add, modify, delete
   int selectedRow = 0;                // the hand-entered row last clicked, 0 when none
+                                      // (the grid highlights it, and nothing else)
 };
 
 // What the window works on: the program's settings and account table, the settings
@@ -64,6 +74,16 @@ struct AccountWindowContext {
   MailAccounts* mail = nullptr;
   std::function<void()> tableChanged = [] {};  // after every change the table was reloaded
 };
+
+// The box of an automatic configuration that changed nothing, for the window and for
+// start-up alike: none when it ran (an unrecognised mail client reports itself).
+std::optional<std::string> autoConfigRefusalText(AutoConfigResult result, profile::ProfileStore& store,
+                                                 const settings::ProgramFolder& folder,
+                                                 const std::function<std::string(int)>& text);
+
+// A port as the window takes it: decimal digits only (blanks around them aside), 1 to
+// 65535, written without leading zeros; nothing for anything else.
+std::optional<std::string> portText(std::string_view typed);
 
 enum class Outcome { Done, Refused };
 
@@ -91,6 +111,9 @@ class AccountWindowPresenter {
   void setBox(int index, std::string text) { view_.boxes.at(static_cast<std::size_t>(index)) = std::move(text); }
   void setSecurity(settings::Security security) { view_.security = security; }
   void Carica_Griglia();
+  // A row clicked: a hand-entered row fills the boxes and the security choice and becomes
+  // the selected row, however often it is clicked; a row of the mail client's selects
+  // nothing.
   void MFGA_Click(int row);
   Outcome InserisciAccountManuale();
   Outcome ModificaAccountManuale();
@@ -99,10 +122,16 @@ class AccountWindowPresenter {
   void cmd_ripristina_Click();
 
  private:
-  bool entryAccepted();
+  // The checks of add (editedRow 0) and modify: every box more than blanks (they are
+  // trimmed), a port 1..65535, and no other row with the same e-mail, server and port;
+  // the edited row itself counts as unchanged only when its security is the same too.
+  bool entryAccepted(int editedRow);
   settings::Account handEntered() const;
-  void saveAndReload();
+  bool saveAndReload();
+  void reloadFromFile();
+  void enableFromRows();
   void show(int entry, BoxIcon icon);
+  void showText(const std::string& text, BoxIcon icon);
 
   AccountWindowContext c_;
   AccountWindowView view_;

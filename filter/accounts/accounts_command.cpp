@@ -1,6 +1,9 @@
 #include "accounts/accounts_command.h"
 
+#include <optional>
 #include <ostream>
+
+#include "settings/settings.h"
 
 #include "text/ascii.h"
 
@@ -26,15 +29,28 @@ void list(const AccountWindowView& view, std::ostream& out) {
   }
 }
 
-// The words without a trailing security option, and the choice it makes.
-std::pair<std::vector<std::string>, settings::Security> securityOption(std::vector<std::string> words) {
-  if (words.empty()) return {words, settings::Security::None};
+// The words without a trailing security option, and the choice it makes (none without one).
+std::pair<std::vector<std::string>, std::optional<settings::Security>> securityOption(std::vector<std::string> words) {
+  if (words.empty()) return {words, std::nullopt};
   const auto& last = words.back();
   const auto choice = last == "--tls"        ? settings::Security::Tls
                       : last == "--starttls" ? settings::Security::StartTls
                                              : settings::Security::None;
-  if (choice != settings::Security::None) words.pop_back();
+  if (choice == settings::Security::None) return {words, std::nullopt};
+  words.pop_back();
   return {words, choice};
+}
+
+// A change made on the command line is what this system serves at its next start: the
+// accounts count as configured, so no start-up offers to configure them.
+int changed(Outcome outcome, AccountWindowContext& context) {
+  if (outcome != Outcome::Done) return 1;
+  if (context.settings.Detected == "1" || settings::setDetected(context.settings, "1", context.store, context.folder)) {
+    return 0;
+  }
+  context.dialogs.show({context.text(entries::kSettingsNotWritten), std::string(settings::kProductName), Buttons::Ok,
+                        BoxIcon::Exclamation});
+  return 1;
 }
 
 void typeEntry(AccountWindowPresenter& window, const std::vector<std::string>& words, std::size_t first) {
@@ -52,11 +68,11 @@ int rowOf(const std::string& word, const AccountWindowView& view) {
 
 int runAccountsCommand(const std::vector<std::string>& typed, AccountWindowContext context, std::ostream& out,
                        std::ostream& errors) {
-  AccountWindowPresenter window(std::move(context));
+  AccountWindowPresenter window(context);
   const auto [words, security] = securityOption(typed);
-  window.setSecurity(security);
+  window.setSecurity(security.value_or(settings::Security::None));
   const auto verb = words.empty() ? std::string() : words[0];
-  const auto outcome = [](Outcome o) { return o == Outcome::Done ? 0 : 1; };
+  const auto outcome = [&context](Outcome o) { return changed(o, context); };
   if (verb == "list" && words.size() == 1) {
     list(window.view(), out);
     return 0;
@@ -73,6 +89,8 @@ int runAccountsCommand(const std::vector<std::string>& typed, AccountWindowConte
       return 1;
     }
     if (verb == "delete") return outcome(window.EliminaAccountManuale());
+    // The row brings its own security; an option given on the command line replaces it.
+    if (security) window.setSecurity(*security);
     typeEntry(window, words, 2);
     return outcome(window.ModificaAccountManuale());
   }

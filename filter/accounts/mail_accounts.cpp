@@ -1,5 +1,8 @@
 #include "accounts/mail_accounts.h"
 
+#include <algorithm>
+
+#include "accounts/account_merge.h"
 #include "accounts/mail_client.h"
 #include "text/ascii.h"
 
@@ -22,6 +25,8 @@ std::string portOf(const RegistryValue& value) {
 
 std::uint32_t portNumber(const std::string& port) { return static_cast<std::uint32_t>(text::leadingNumber(port)); }
 
+std::string named(const settings::Account& account) { return account.EmailA + " (" + account.RegKey + ")"; }
+
 }  // namespace
 
 std::string Valore_DWORD(std::string_view data) {
@@ -33,6 +38,10 @@ std::string Valore_DWORD(std::string_view data) {
 
 void MailAccounts::showMessage(int entry, BoxIcon icon) {
   dialogs_.show({text_(entry), std::string(settings::kProductName), Buttons::Ok, icon});
+}
+
+void MailAccounts::log(const std::string& line, const std::string& routine) const {
+  if (log_) log_({0, line}, routine);
 }
 
 bool MailAccounts::Rileva_Client_Posta() {
@@ -51,34 +60,42 @@ bool MailAccounts::Rileva_Client_Posta() {
   return true;
 }
 
-bool MailAccounts::Rileva_Account(settings::AccountTable& table) {
-  if (!Rileva_Client_Posta()) return false;
-  table = {};
+std::optional<std::vector<settings::Account>> MailAccounts::foundAccounts() {
+  if (!Rileva_Client_Posta()) return std::nullopt;
+  std::vector<settings::Account> found;
   const auto names = registry_.subkeys(RegistryRoot::CurrentUser, ChiaveAccount_);
   if (!names) {
     showMessage(kRegistryOpenError, BoxIcon::None);
-    return true;
+    return found;
   }
   for (const auto& name : *names) {
     if (!name.starts_with('0')) continue;
+    auto account = Leggi_Account(name);
+    if (!account || account->EmailA.empty() || account->Server.empty()) continue;  // not a POP3 account
+    if (account->PortNr.empty()) account->PortNr = "110";
+    found.push_back(std::move(*account));
+  }
+  return found;
+}
+
+bool MailAccounts::Rileva_Account(settings::AccountTable& table) {
+  const auto found = foundAccounts();
+  if (!found) return false;
+  table = {};
+  for (const auto& account : *found) {
     if (table.NumAccount == settings::kMaxAccounts) break;  // the table holds 50; the rest are not served
-    ++table.NumAccount;
-    Leggi_Account(table, name);
-    auto& entry = table[table.NumAccount];
-    if (entry.EmailA.empty() || entry.Server.empty()) {
-      entry = {};
-      --table.NumAccount;  // the next account reuses the slot
-    } else if (entry.PortNr.empty()) {
-      entry.PortNr = "110";
-    }
+    table[++table.NumAccount] = account;
   }
   return true;
 }
 
-void MailAccounts::Leggi_Account(settings::AccountTable& table, const std::string& regKey) {
+std::optional<settings::Account> MailAccounts::Leggi_Account(const std::string& regKey) {
   const auto values = registry_.values(RegistryRoot::CurrentUser, ChiaveAccount_ + "\\" + regKey);
-  if (!values) return showMessage(kRegistryOpenError, BoxIcon::None);
-  auto& entry = table[table.NumAccount];
+  if (!values) {
+    showMessage(kRegistryOpenError, BoxIcon::None);
+    return std::nullopt;
+  }
+  settings::Account entry;
   entry.RegKey = regKey;
   for (const auto& value : *values) {
     if (value.data.empty()) continue;
@@ -89,52 +106,89 @@ void MailAccounts::Leggi_Account(settings::AccountTable& table, const std::strin
       entry.Security = settings::securityText(settings::Security::Tls);
     }
   }
+  return entry;
 }
 
 void MailAccounts::Reindirizza_Account(const settings::AccountTable& table) {
   if (!Rileva_Client_Posta()) return;
   for (int n = 1; n <= table.NumAccount; ++n) {
-    Scrivi_Account(table[n].RegKey, "localhost", std::to_string(settings::localPortOf(n)), kRedirectedTimeout);
+    if (!settings::isDetected(table[n])) continue;  // entered by hand: no key in the mail client
+    bool written = Scrivi_Account(table[n].RegKey, "localhost", std::to_string(settings::localPortOf(n)), kRedirectedTimeout);
     // The mail client talks plain POP3 to the filter; the filter talks TLS to the server.
-    if (settings::securityOf(table[n].Security) == settings::Security::Tls) setSecureConnection(table[n].RegKey, 0);
+    if (settings::securityOf(table[n].Security) == settings::Security::Tls) {
+      written = setSecureConnection(table[n].RegKey, 0) && written;
+    }
+    if (!written) log("Account " + named(table[n]) + " could not be pointed at the filter", "Reindirizza_Account");
   }
 }
 
-void MailAccounts::Ripristina_Account(settings::AccountTable& table, profile::ProfileStore& store,
-                                      const settings::ProgramFolder& folder) {
-  if (!Rileva_Client_Posta()) return;
+RestoreOutcome MailAccounts::Ripristina_Account(settings::AccountTable& table, profile::ProfileStore& store,
+                                                const settings::ProgramFolder& folder) {
+  using Result = RestoreOutcome::Result;
+  if (!Rileva_Client_Posta()) return {Result::NoMailClient, {}, {}};
   settings::Carica_Account_INI(table, store, folder);
-  for (int n = 1; n <= table.NumAccount; ++n) {
-    Scrivi_Account(table[n].RegKey, table[n].Server, table[n].PortNr, kRestoredTimeout);
-    if (settings::securityOf(table[n].Security) == settings::Security::Tls) setSecureConnection(table[n].RegKey, 1);
+  // Keys such as 00000001 exist in every client: another client's accounts are not ours.
+  if (!table.MailClientKey.empty() && table.MailClientKey != ChiaveAccount_) {
+    return {Result::OtherMailClient, table.MailClientKey, {}};
   }
+  RestoreOutcome outcome;
+  const auto present = registry_.subkeys(RegistryRoot::CurrentUser, ChiaveAccount_);
+  if (!present) showMessage(kRegistryOpenError, BoxIcon::None);
+  for (int n = 1; n <= table.NumAccount; ++n) {
+    const auto& account = table[n];
+    if (!settings::isDetected(account)) continue;
+    if (present && std::find(present->begin(), present->end(), account.RegKey) == present->end()) {
+      log("Account " + named(account) + " is no longer in the mail client: nothing to give back", "Ripristina_Account");
+      continue;
+    }
+    bool written = Scrivi_Account(account.RegKey, account.Server, account.PortNr, kRestoredTimeout);
+    if (settings::securityOf(account.Security) == settings::Security::Tls) {
+      written = setSecureConnection(account.RegKey, 1) && written;
+    }
+    if (!written) outcome.notWritten.push_back(named(account));
+  }
+  if (!outcome.notWritten.empty()) outcome.result = Result::NotWritten;
+  return outcome;
 }
 
-void MailAccounts::Scrivi_Account(const std::string& regKey, const std::string& server, const std::string& port,
+bool MailAccounts::Scrivi_Account(const std::string& regKey, const std::string& server, const std::string& port,
                                   std::uint32_t timeout) {
   const auto path = ChiaveAccount_ + "\\" + regKey;
-  registry_.setString(RegistryRoot::CurrentUser, path, "POP3 Server", server);
-  registry_.setDword(RegistryRoot::CurrentUser, path, "POP3 Port", portNumber(port));
-  registry_.setDword(RegistryRoot::CurrentUser, path, "POP3 Timeout", timeout);
+  const bool serverWritten = registry_.setString(RegistryRoot::CurrentUser, path, "POP3 Server", server);
+  const bool portWritten = registry_.setDword(RegistryRoot::CurrentUser, path, "POP3 Port", portNumber(port));
+  const bool timeoutWritten = registry_.setDword(RegistryRoot::CurrentUser, path, "POP3 Timeout", timeout);
+  return serverWritten && portWritten && timeoutWritten;
 }
 
-void MailAccounts::setSecureConnection(const std::string& regKey, std::uint32_t on) {
-  registry_.setDword(RegistryRoot::CurrentUser, ChiaveAccount_ + "\\" + regKey, kSecureConnectionValue, on);
+bool MailAccounts::setSecureConnection(const std::string& regKey, std::uint32_t on) {
+  return registry_.setDword(RegistryRoot::CurrentUser, ChiaveAccount_ + "\\" + regKey, kSecureConnectionValue, on);
 }
 
 bool anyRedirected(const settings::AccountTable& table) {
   for (int n = 1; n <= table.NumAccount; ++n) {
-    if (table[n].RegKey != settings::kHandEnteredRegKey) return true;
+    if (settings::isDetected(table[n])) return true;
   }
   return false;
 }
 
-bool configureMailClient(MailAccounts& mail, settings::AccountTable& table, profile::ProfileStore& store,
-                         const settings::ProgramFolder& folder) {
-  const bool recognised = mail.Rileva_Account(table);
-  settings::Salva_Account_INI(table, store, folder);
-  if (recognised) mail.Reindirizza_Account(table);
-  return recognised;
+AutoConfigResult configureMailClient(MailAccounts& mail, settings::AccountTable& table, profile::ProfileStore& store,
+                                     const settings::ProgramFolder& folder) {
+  settings::AccountTable saved;
+  settings::Carica_Account_INI(saved, store, folder);
+  const auto found = mail.foundAccounts();
+  if (!found) return AutoConfigResult::NoMailClient;
+  if (!saved.MailClientKey.empty() && saved.MailClientKey != mail.ChiaveAccount() && anyRedirected(saved)) {
+    return AutoConfigResult::OtherMailClient;
+  }
+  auto merged = mergeFoundAccounts(saved, *found, mail.ChiaveAccount());
+  for (const auto& line : merged.leftOut) mail.log(line, "Rileva_Account");
+  // The real servers are in the file before any account is pointed at the filter.
+  if (!settings::saveAccountsSection(merged.table, store, folder)) {
+    return AutoConfigResult::NotSaved;
+  }
+  table = merged.table;
+  mail.Reindirizza_Account(table);
+  return AutoConfigResult::Done;
 }
 
 }  // namespace vorna::accounts

@@ -27,9 +27,15 @@ using namespace vorna;
 
 namespace {
 
+// With no account nothing is served: say how to add one.
+void printNoAccountHint(const startup::ProgramState& state) {
+  std::cout << "  " << state.text(accounts::entries::kNoAccountServed) << std::endl;
+}
+
 void printListeners(const startup::ProgramState& state, int offset, const std::string& dnsServer) {
   std::cout << "VORNA " << state.VersioneProgramma << " (data " << state.VersioneDati << "), DNS server "
             << dnsServer << "\n";
+  if (state.accounts.NumAccount == 0) printNoAccountHint(state);
   for (int n = 1; n <= state.accounts.NumAccount; ++n) {
     const auto& account = state.accounts[n];
     std::cout << "  127.0.0.1:" << settings::localPortOf(n) + offset << " -> " << account.Server << ":"
@@ -45,6 +51,11 @@ int accountsCommand(int argc, char** argv) {
   const auto store = profile::makePlatformProfileStore(files);
   const auto folder = settings::runningProgramFolder();
   auto settings = settings::Carica_Impostazioni(*store, folder);
+  // A command that changes the table leaves the file start-up would: its defaults first.
+  if (argc >= 3 && std::string(argv[2]) != "list") {
+    settings::applyLanguageDefault(settings, env::environmentValue("ProgramFiles"), *store, folder);
+    settings::applyDetectedDefault(settings, *store, folder);
+  }
   settings::AccountTable table;
   settings::Carica_Account_INI(table, *store, folder);
   const auto texts = language::Carica_Testi();
@@ -76,9 +87,9 @@ int run(fs::StdFileSystem& files, const settings::ProgramFolder& folder, Dialogs
   const auto store = profile::makePlatformProfileStore(files);
   auto context = app::startupContext(*store, files, errors, folder);
   posix::PosixHostInfo host(files);
+  // No mail client's registry here: start-up never asks, and serves what VORNA.INI holds.
   startup::StartupPorts ports{host, dialogs, posix::acquireSingleInstance,
-                              [&dialogs](startup::ProgramState& state) { startup::reportNoMailClient(state, dialogs); },
-                              VORNA_FALLBACK_DNS, false};
+                              [](startup::ProgramState&) { return false; }, VORNA_FALLBACK_DNS, false, false};
   auto state = startup::Main(context, ports);
   if (!state) return EXIT_FAILURE;
 
@@ -102,6 +113,7 @@ int run(fs::StdFileSystem& files, const settings::ProgramFolder& folder, Dialogs
     settings::Carica_Account_INI(accounts, *store, folder);
     engine.updateAccounts(accounts);
     std::cout << "accounts changed: " << accounts.NumAccount << " served" << std::endl;
+    if (accounts.NumAccount == 0) printNoAccountHint(*state);
   });
   // The same for the safe addresses: the next message is judged with the new list.
   posix::FileWatch safeListWatch(io, folder.path(), std::string(settings::kSafeAddressFile), [&] {

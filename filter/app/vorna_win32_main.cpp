@@ -26,6 +26,7 @@
 #include "win32/safe_address_window.h"
 #include "win32/single_instance.h"
 #include "win32/updater.h"
+#include "win32/wide_text.h"
 
 using namespace vorna;
 
@@ -67,13 +68,24 @@ int run(fs::StdFileSystem& files, const clock::Clock& clock, const settings::Pro
   win32::Win32HostInfo host;
   win32::Win32Registry registry;
   NoDialogs nobody;
+  // What the account configuration left undone goes to VORNA.LOG without a box.
+  const accounts::LogLine logOnly = [&errors](const settings::ErrorInfo& line, const std::string& routine) {
+    errors.appendLog(line, routine);
+  };
   auto mailClient = [&](const startup::ProgramState& state, Dialogs& boxes) {
-    return accounts::MailAccounts(registry, boxes, [&state](int entry) { return state.text(entry); });
+    return accounts::MailAccounts(registry, boxes, [&state](int entry) { return state.text(entry); }, logOnly);
   };
   startup::StartupPorts ports{host, dialogs, win32::claimSingleInstance,
                               [&](startup::ProgramState& state) {
                                 auto mail = mailClient(state, dialogs);
-                                accounts::configureMailClient(mail, state.accounts, *store, folder);
+                                const auto result = accounts::configureMailClient(mail, state.accounts, *store, folder);
+                                const auto refused = accounts::autoConfigRefusalText(
+                                    result, *store, folder, [&state](int entry) { return state.text(entry); });
+                                if (refused) {
+                                  dialogs.show({*refused, std::string(settings::kProductName), Buttons::Ok,
+                                                BoxIcon::Exclamation});
+                                }
+                                return !refused;
                               },
                               VORNA_FALLBACK_DNS};
   auto state = startup::Main(context, ports);
@@ -88,7 +100,7 @@ int run(fs::StdFileSystem& files, const clock::Clock& clock, const settings::Pro
   // The account window: what it changes in the table is served at once.
   std::optional<accounts::MailAccounts> windowMail;
   win32::AccountWindow accountWindow([&](Dialogs& boxes) {
-    windowMail.emplace(registry, boxes, text);
+    windowMail.emplace(registry, boxes, text, logOnly);
     return std::make_unique<accounts::AccountWindowPresenter>(accounts::AccountWindowContext{
         state->settings, state->accounts, *store, folder, boxes, text, &*windowMail,
         [&] { engine.updateAccounts(state->accounts); }});
@@ -98,7 +110,8 @@ int run(fs::StdFileSystem& files, const clock::Clock& clock, const settings::Pro
       [&](Dialogs& boxes) {
         return std::make_unique<safelist::SafeAddressEditor>(safelist::SafeAddressContext{
             state->safeAddresses, files, folder, boxes, state->settings.Language, text,
-            [&] { engine.setSafeAddresses(state->safeAddresses.EmailSicure); }});
+            [&] { engine.setSafeAddresses(state->safeAddresses.EmailSicure); },
+            [](std::string_view utf8) { return win32::toAnsi(win32::widen(utf8)); }});
       },
       folder.path());
 
@@ -116,7 +129,7 @@ int run(fs::StdFileSystem& files, const clock::Clock& clock, const settings::Pro
                             // safe addresses are written before the program ends.
                             .beforeEnd =
                                 [&] {
-                                  safeWindow.close();
+                                  safeWindow.closeForEnd();
                                   accountWindow.close();
                                   engine.stop();
                                 }});
@@ -127,14 +140,20 @@ int run(fs::StdFileSystem& files, const clock::Clock& clock, const settings::Pro
     window.controlPanel().appendBlocklistRow(window.window(), row);
   };
   events.resetTimerFired = [&window] { window.controlPanel().clearBlocklistRows(); };
-  // The control command gives the mail client's accounts back their real servers (the
-  // settings file stays as it is), then ends the filter. It comes from an uninstaller
-  // that waits for the filter to end: no box may hold it up.
+  // The control command gives the mail client's accounts back the real servers that the
+  // settings file holds (whatever this run serves; the file stays as it is), then ends
+  // the filter. It comes from an uninstaller that waits for the filter to end: no box may
+  // hold it up, and what could not be given back goes to VORNA.LOG.
   events.controlCommand = [&] {
-    if (accounts::anyRedirected(state->accounts)) {
-      auto mail = mailClient(*state, nobody);
-      settings::AccountTable table;
-      mail.Ripristina_Account(table, *store, folder);
+    auto mail = mailClient(*state, nobody);
+    settings::AccountTable table;
+    const auto outcome = mail.Ripristina_Account(table, *store, folder);
+    if (outcome.result == accounts::RestoreOutcome::Result::OtherMailClient) {
+      mail.log("VORNA.INI holds the accounts of another mail client (" + outcome.otherMailClientKey +
+                   "): not given back", "Ripristina_Account");
+    }
+    for (const auto& account : outcome.notWritten) {
+      mail.log("Account " + account + " could not be given back its real server", "Ripristina_Account");
     }
     window.end();
   };

@@ -19,6 +19,8 @@ const std::string& Testi::at(int entry, int language) const {
 
 void Testi::set(int entry, std::string italian, std::string english) {
   auto& row = table_.at(static_cast<std::size_t>(entry));
+  // Two texts given one number would show one of them in the other's place.
+  if (!row[kItalian].empty() || !row[kEnglish].empty()) throw std::logic_error("interface text set twice");
   row[kItalian] = std::move(italian);
   row[kEnglish] = std::move(english);
 }
@@ -108,6 +110,20 @@ Testi Carica_Testi() {
         "severe civil and criminal penalties, and will be prosecuted to the maximum extent possible under "
         "the law.");
   t.set(56, "Impossibile verificare l'esistenza di nuove versioni.", "Unable to verify the new version availability.");
+  t.set(70, "Ripristino non completato: VORNA.INI conserva i server originali e Ripristina resta disponibile.",
+        "The restore is not complete: VORNA.INI keeps the real servers and Restore stays available.");
+  t.set(71, "Gli account in VORNA.INI appartengono a un altro client di posta:",
+        "The accounts in VORNA.INI belong to another mail client:");
+  t.set(72, "Il client di posta non ha accettato questi account:", "The mail client did not take these accounts:");
+  t.set(73, "Impossibile scrivere VORNA.INI: la modifica non è stata salvata.",
+        "VORNA.INI cannot be written: the change was not saved.");
+  t.set(74, "La porta POP3 deve essere un numero da 1 a 65535.", "The POP3 port must be a number from 1 to 65535.");
+  t.set(75, "La configurazione automatica non è stata eseguita.", "Automatic configuration was not run.");
+  t.set(76, "Nessun account configurato. Aggiungerne uno con: vorna accounts add EMAIL SERVER PORTA",
+        "No account is configured. Add one with: vorna accounts add EMAIL SERVER PORT");
+  t.set(77, "Non si possono inserire più di 500 indirizzi sicuri.", "No more than 500 safe addresses can be listed.");
+  t.set(78, "Un indirizzo non può contenere virgolette doppie né a capo.",
+        "An address cannot contain double quotes or line breaks.");
   return t;
 }
 

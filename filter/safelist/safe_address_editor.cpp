@@ -4,7 +4,6 @@
 #include <optional>
 
 #include "language/texts.h"
-#include "settings/comma_fields.h"
 #include "text/ascii.h"
 
 namespace vorna::safelist {
@@ -22,8 +21,11 @@ bool before(const std::string& a, const std::string& b) {
   return ordered || (!reversed && a < b);
 }
 
-bool looksLikeAddress(const std::string& field) {
-  return field.find('@') != std::string::npos && field.find('.') != std::string::npos;
+// The typed text without the blanks around it (they would never match a sender).
+std::string trimmed(const std::string& text) {
+  const auto first = text.find_first_not_of(" \t");
+  if (first == std::string::npos) return {};
+  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
 }
 
 }  // namespace
@@ -51,7 +53,25 @@ SafeAddressCaptions SafeAddressEditor::captions() const {
           c_.text(kModify),      c_.text(kDelete),        c_.text(kImport),        c_.text(kExit)};
 }
 
-void SafeAddressEditor::sortRows() { std::stable_sort(rows_.begin(), rows_.end(), before); }
+// The selected row follows its address: Modify acts on the row the grid highlights.
+void SafeAddressEditor::sortRows() {
+  std::vector<std::size_t> order(rows_.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return before(rows_[a], rows_[b]); });
+  std::vector<std::string> sorted;
+  sorted.reserve(rows_.size());
+  int selected = 0;
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    if (static_cast<int>(order[i]) + 1 == currentRow_) selected = static_cast<int>(i) + 1;
+    sorted.push_back(std::move(rows_[order[i]]));
+  }
+  rows_ = std::move(sorted);
+  currentRow_ = selected;
+}
+
+void SafeAddressEditor::show(const std::string& text) {
+  c_.dialogs.show({text, std::string(settings::kProductName), Buttons::Ok, BoxIcon::Exclamation});
+}
 
 bool SafeAddressEditor::listed(const std::string& address) const {
   return std::find(rows_.begin(), rows_.end(), address) != rows_.end();
@@ -63,18 +83,27 @@ void SafeAddressEditor::MFGA_Click(int row) {
   text_ = rows_[static_cast<std::size_t>(row - 1)];
 }
 
-// The checks before adding or changing a row: nothing for an empty text, message 33
-// for an address already in the grid (compared exactly).
+// The checks before adding or changing a row: nothing for an empty text; a text with
+// a double quote or a line break, which VORNA.TXT cannot hold as one entry, is refused;
+// message 33 for an address already in the grid (compared exactly).
 std::optional<Outcome> SafeAddressEditor::refusal() {
+  text_ = trimmed(text_);
   if (text_.empty()) return Outcome::Nothing;
+  if (text_.find_first_of("\"\r\n") != std::string::npos) {
+    show(c_.text(entries::kUnwritableAddress));
+    return Outcome::Refused;
+  }
   if (!listed(text_)) return std::nullopt;
-  c_.dialogs.show({c_.text(entries::kAlreadyListed), std::string(settings::kProductName), Buttons::Ok,
-                   BoxIcon::Exclamation});
+  show(c_.text(entries::kAlreadyListed));
   return Outcome::Refused;
 }
 
 Outcome SafeAddressEditor::InserisciEmail() {
   if (const auto refused = refusal()) return *refused;
+  if (rows_.size() >= settings::kMaxSafeAddresses) {  // the file keeps no more: it would be lost at the next load
+    show(c_.text(entries::kListFull));
+    return Outcome::Refused;
+  }
   rows_.push_back(text_);
   sortRows();
   return Outcome::Done;
@@ -88,11 +117,15 @@ Outcome SafeAddressEditor::ModificaEmail() {
   return Outcome::Done;
 }
 
-// Not sorted again: removing a row keeps the others in order.
+// Not sorted again: removing a row keeps the others in order. The selection stays on
+// its address, or goes with the deleted row.
 Outcome SafeAddressEditor::EliminaEmail() {
-  const auto found = std::find(rows_.begin(), rows_.end(), text_);
+  const auto found = std::find(rows_.begin(), rows_.end(), trimmed(text_));
   if (found == rows_.end()) return Outcome::Nothing;
+  const int removed = static_cast<int>(found - rows_.begin()) + 1;
   rows_.erase(found);
+  if (currentRow_ == removed) currentRow_ = 0;
+  if (currentRow_ > removed) --currentRow_;
   return Outcome::Done;
 }
 
@@ -103,13 +136,9 @@ Outcome SafeAddressEditor::Importa_Email_Sicure(const std::string& path) {
                      BoxIcon::Exclamation});
     return Outcome::Refused;
   }
-  rows_.clear();
-  settings::CommaFieldReader reader(*content);
   // The grid holds at most 500 rows with its header: 499 addresses, no empty row.
-  while (!reader.atEnd() && rows_.size() < settings::kMaxSafeAddresses - 1) {
-    auto field = reader.next();
-    if (looksLikeAddress(field)) rows_.push_back(std::move(field));
-  }
+  rows_ = importAddresses(*content, c_.fromUtf8, settings::kMaxSafeAddresses - 1);
+  currentRow_ = 0;  // the rows clicked before are gone
   sortRows();
   return Outcome::Done;
 }

@@ -10,6 +10,7 @@
 
 #include "fs/file_system.h"
 #include "ports/dialogs.h"
+#include "safelist/csv_import.h"
 #include "settings/safe_addresses.h"
 
 namespace vorna::safelist {
@@ -23,6 +24,8 @@ inline constexpr int kAdd = 40;
 inline constexpr int kModify = 41;
 inline constexpr int kDelete = 42;
 inline constexpr int kImport = 43;
+inline constexpr int kListFull = 77;
+inline constexpr int kUnwritableAddress = 78;
 }  // namespace entries
 
 // Messages the text table has no entry for, in the language of the setting.
@@ -37,6 +40,9 @@ struct SafeAddressContext {
   std::string Language;
   std::function<std::string(int)> text;        // interface text by entry, current language
   std::function<void()> listChanged = [] {};  // after the list was written and reloaded
+  // Imported UTF-8 text in VORNA.TXT's code page: the ANSI code page on Windows; on Linux
+  // the files are UTF-8 already.
+  FromUtf8 fromUtf8 = [](std::string_view utf8) { return std::string(utf8); };
 };
 
 enum class Outcome { Done, Refused, Nothing };
@@ -55,8 +61,14 @@ class SafeAddressEditor {
   const std::vector<std::string>& rows() const { return rows_; }  // grid rows 1..n
   const std::string& text() const { return text_; }
   void setText(std::string text) { text_ = std::move(text); }
+  // The row last clicked, 0 when none: the row the grid highlights and Modify changes.
+  // It follows its address through every sort, and is cleared when its row is deleted
+  // or the grid is replaced by an import.
+  int selectedRow() const { return currentRow_; }
 
   void MFGA_Click(int row);
+  // At most 500 addresses (what VORNA.TXT keeps); blanks around the text are dropped,
+  // and a text that VORNA.TXT could not give back as one entry is refused.
   Outcome InserisciEmail();
   Outcome ModificaEmail();
   Outcome EliminaEmail();
@@ -70,6 +82,7 @@ class SafeAddressEditor {
   bool listed(const std::string& address) const;
   std::optional<Outcome> refusal();
   void sortRows();
+  void show(const std::string& text);
 
   SafeAddressContext c_;
   std::vector<std::string> rows_;

@@ -6,21 +6,41 @@
 
 namespace vorna::settings {
 
-void Salva_Account_INI(const AccountTable& table, profile::ProfileStore& store, const ProgramFolder& folder) {
+bool Salva_Account_INI(const AccountTable& table, profile::ProfileStore& store, const ProgramFolder& folder) {
+  bool written = true;
+  const auto write = [&](const std::string& key, const std::string& value) {
+    written = Scrivi_INI(store, folder, kAccountsSection, key, value, kSettingsFile) && written;
+  };
   for (int n = 1; n <= table.NumAccount; ++n) {
     const auto nn = text::twoDigits(n);
     const auto& account = table[n];
-    Scrivi_INI(store, folder, kAccountsSection, "RegKey" + nn, account.RegKey, kSettingsFile);
-    Scrivi_INI(store, folder, kAccountsSection, "Server" + nn, account.Server, kSettingsFile);
-    Scrivi_INI(store, folder, kAccountsSection, "PortNr" + nn, account.PortNr, kSettingsFile);
-    Scrivi_INI(store, folder, kAccountsSection, "EmailA" + nn, account.EmailA, kSettingsFile);
+    write("RegKey" + nn, account.RegKey);
+    write("Server" + nn, account.Server);
+    write("PortNr" + nn, account.PortNr);
+    write("EmailA" + nn, account.EmailA);
     // Files of plain accounts keep their lines; a security once written is overwritten.
     const auto stored = Leggi_INI(store, kAccountsSection, "Security" + nn, folder.file(kSettingsFile));
-    if (!account.Security.empty() || !stored.empty()) {
-      Scrivi_INI(store, folder, kAccountsSection, "Security" + nn, account.Security.empty() ? "none" : account.Security,
-                 kSettingsFile);
-    }
+    if (!account.Security.empty() || !stored.empty()) write("Security" + nn, account.Security.empty() ? "none" : account.Security);
   }
+  if (!table.MailClientKey.empty()) write(kMailClientKey, table.MailClientKey);
+  return written;
+}
+
+bool saveAccountsSection(const AccountTable& table, profile::ProfileStore& store, const ProgramFolder& folder) {
+  std::vector<std::string> lines;
+  const auto Detected = Leggi_INI(store, kAccountsSection, "Detected", folder.file(kSettingsFile));
+  if (!Detected.empty()) lines.push_back("Detected=" + Detected);
+  if (!table.MailClientKey.empty()) lines.push_back(std::string(kMailClientKey) + "=" + table.MailClientKey);
+  for (int n = 1; n <= table.NumAccount; ++n) {
+    const auto nn = text::twoDigits(n);
+    const auto& account = table[n];
+    lines.push_back("RegKey" + nn + "=" + account.RegKey);
+    lines.push_back("Server" + nn + "=" + account.Server);
+    lines.push_back("PortNr" + nn + "=" + account.PortNr);
+    lines.push_back("EmailA" + nn + "=" + account.EmailA);
+    if (!account.Security.empty()) lines.push_back("Security" + nn + "=" + account.Security);
+  }
+  return store.replaceSection(kAccountsSection, lines, folder.file(kSettingsFile));
 }
 
 void Carica_Account_INI(AccountTable& table, profile::ProfileStore& store, const ProgramFolder& folder) {
@@ -39,6 +59,7 @@ void Carica_Account_INI(AccountTable& table, profile::ProfileStore& store, const
     count = static_cast<std::int16_t>(n);
   }
   table.NumAccount = count;
+  table.MailClientKey = Leggi_INI(store, kAccountsSection, kMailClientKey, path);
 }
 
 Security securityOf(std::string_view text) {
@@ -57,8 +78,8 @@ std::string securityText(Security security) {
   }
 }
 
-void resetAccountsSection(profile::ProfileStore& store, const ProgramFolder& folder) {
-  store.replaceSection(kAccountsSection, {"Detected=0"}, folder.file(kSettingsFile));
+bool resetAccountsSection(profile::ProfileStore& store, const ProgramFolder& folder) {
+  return store.replaceSection(kAccountsSection, {"Detected=0"}, folder.file(kSettingsFile));
 }
 
 }  // namespace vorna::settings

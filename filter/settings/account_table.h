@@ -15,6 +15,10 @@ inline constexpr int kMaxAccounts = 50;
 inline constexpr int kFirstLocalPort = 7501;
 // The RegKey of an account entered by hand, which has no key in the mail client.
 inline constexpr const char* kHandEnteredRegKey = "00000000";
+// The key of [Accounts] that names the mail client's accounts key (below
+// HKEY_CURRENT_USER) from which the detected accounts came. Files written before it was
+// kept have none; they are read as before.
+inline constexpr const char* kMailClientKey = "MailClientKey";
 
 constexpr int localPortOf(int accountNumber) { return kFirstLocalPort - 1 + accountNumber; }
 
@@ -42,21 +46,33 @@ std::string securityText(Security security);
 struct AccountTable {
   std::array<Account, kMaxAccounts + 1> slots{};
   std::int16_t NumAccount = 0;
+  // The mail client's accounts key the detected accounts belong to, so a restore never
+  // writes one client's servers into another client's accounts; empty when unknown.
+  std::string MailClientKey;
 
   Account& operator[](int n) { return slots.at(static_cast<std::size_t>(n)); }
   const Account& operator[](int n) const { return slots.at(static_cast<std::size_t>(n)); }
 };
 
 // Writes entries 1 to NumAccount as RegKeyNN, ServerNN, PortNrNN, EmailANN, and SecurityNN
-// where there is one to write or to overwrite; keys of higher numbers stay in the file as
-// they are.
-void Salva_Account_INI(const AccountTable& table, profile::ProfileStore& store, const ProgramFolder& folder);
+// where there is one to write or to overwrite, and the mail client's key when the table
+// knows it; keys of higher numbers stay in the file as they are. False when any write
+// failed.
+bool Salva_Account_INI(const AccountTable& table, profile::ProfileStore& store, const ProgramFolder& folder);
 
-// Reads entries from RegKey01 on, stopping at the first empty or missing RegKeyNN.
-// Slots above the new count keep what they held.
+// Writes the whole Accounts section in one write, so a failure leaves the file as it was
+// and never half an account: the Detected the file holds, the mail client's key, and
+// entries 1 to NumAccount, nothing else (no keys of higher numbers are left behind).
+bool saveAccountsSection(const AccountTable& table, profile::ProfileStore& store, const ProgramFolder& folder);
+
+// Reads entries from RegKey01 on, stopping at the first empty or missing RegKeyNN, and
+// the mail client's key. Slots above the new count keep what they held.
 void Carica_Account_INI(AccountTable& table, profile::ProfileStore& store, const ProgramFolder& folder);
 
 // Replaces the whole Accounts section by the single line Detected=0.
-void resetAccountsSection(profile::ProfileStore& store, const ProgramFolder& folder);
+bool resetAccountsSection(profile::ProfileStore& store, const ProgramFolder& folder);
+
+// Whether entry n was found in the mail client (not entered by hand).
+inline bool isDetected(const Account& account) { return account.RegKey != kHandEnteredRegKey; }
 
 }  // namespace vorna::settings

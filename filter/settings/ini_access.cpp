@@ -7,9 +7,9 @@ std::string Leggi_INI(profile::ProfileStore& store, const std::string& section, 
   return store.read(section, key, path, kIniBufferSize);
 }
 
-void Scrivi_INI(profile::ProfileStore& store, const ProgramFolder& folder, const std::string& section,
+bool Scrivi_INI(profile::ProfileStore& store, const ProgramFolder& folder, const std::string& section,
                 const std::string& key, const std::string& value, std::string_view fileName) {
-  store.write(section, key, value, folder.file(fileName));
+  return store.write(section, key, value, folder.file(fileName));
 }
 
 }  // namespace vorna::settings

@@ -14,8 +14,9 @@ inline constexpr std::size_t kIniBufferSize = 255;
 std::string Leggi_INI(profile::ProfileStore& store, const std::string& section, const std::string& key,
                       const std::string& path);
 
-// Writes key=value into section of the named file in the program folder.
-void Scrivi_INI(profile::ProfileStore& store, const ProgramFolder& folder, const std::string& section,
+// Writes key=value into section of the named file in the program folder; false when
+// the file could not be written.
+bool Scrivi_INI(profile::ProfileStore& store, const ProgramFolder& folder, const std::string& section,
                 const std::string& key, const std::string& value, std::string_view fileName);
 
 }  // namespace vorna::settings

@@ -20,7 +20,10 @@ void Carica_Email_Sicure(SafeAddressList& list, const fs::FileSystem& files, con
 bool Scrivi_Email_Sicure(const std::vector<std::string>& addresses, fs::FileSystem& files,
                          const ProgramFolder& folder) {
   std::string text;
-  for (const auto& address : addresses) text += address + "\r\n";
+  for (const auto& address : addresses) {
+    // Unquoted, a comma would end the entry when the file is read.
+    text += (address.find(',') != std::string::npos ? '"' + address + '"' : address) + "\r\n";
+  }
   return files.writeAll(folder.file(kSafeAddressFile), text);
 }
 

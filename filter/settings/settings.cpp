@@ -32,13 +32,15 @@ void applyLanguageDefault(Settings& settings, const std::optional<std::string>& 
 }
 
 void applyDetectedDefault(Settings& settings, profile::ProfileStore& store, const ProgramFolder& folder) {
-  if (settings.Detected.empty()) setDetected(settings, "0", store, folder);
+  // Memory takes the default even when the file cannot: this run then asks as a first start.
+  if (settings.Detected.empty() && !setDetected(settings, "0", store, folder)) settings.Detected = "0";
 }
 
-void setDetected(Settings& settings, const std::string& value, profile::ProfileStore& store,
+bool setDetected(Settings& settings, const std::string& value, profile::ProfileStore& store,
                  const ProgramFolder& folder) {
-  Scrivi_INI(store, folder, kAccountsSection, "Detected", value, kSettingsFile);
+  if (!Scrivi_INI(store, folder, kAccountsSection, "Detected", value, kSettingsFile)) return false;
   settings.Detected = value;
+  return true;
 }
 
 }  // namespace vorna::settings

@@ -40,8 +40,9 @@ void applyLanguageDefault(Settings& settings, const std::optional<std::string>& 
 // When Detected is empty: "0" in memory and in the file.
 void applyDetectedDefault(Settings& settings, profile::ProfileStore& store, const ProgramFolder& folder);
 
-// Changes Detected in memory and in the file together.
-void setDetected(Settings& settings, const std::string& value, profile::ProfileStore& store,
+// Changes Detected in memory and in the file together; false when the file could not be
+// written (memory then keeps the value it had).
+bool setDetected(Settings& settings, const std::string& value, profile::ProfileStore& store,
                  const ProgramFolder& folder);
 
 }  // namespace vorna::settings

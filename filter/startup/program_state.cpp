@@ -40,16 +40,15 @@ bool loadDataVersion(ProgramState& state, StartupContext& context) {
   return true;
 }
 
-// Step 13: accounts not yet redirected are offered the automatic configuration; on No
-// the table stays empty for this run and the question comes again at the next start.
+// Step 13: accounts not yet redirected are offered the automatic configuration, where
+// there is a mail client to configure. Whatever the answer, the accounts the file holds
+// are served: on No those typed in by hand (the question comes again at the next start).
 void loadAccounts(ProgramState& state, StartupContext& context, StartupPorts& ports) {
   settings::applyDetectedDefault(state.settings, context.store, context.folder);
-  if (state.settings.Detected == "0") {
-    if (ports.dialogs.show(textBox(state, 4, Buttons::YesNo, BoxIcon::Information)) != Answer::Yes) return;
-    ports.configureAccounts(state);
-    settings::Carica_Account_INI(state.accounts, context.store, context.folder);
+  if (ports.offerAccountConfiguration && state.settings.Detected == "0" &&
+      ports.dialogs.show(textBox(state, 4, Buttons::YesNo, BoxIcon::Information)) == Answer::Yes &&
+      ports.configureAccounts(state)) {
     settings::setDetected(state.settings, "1", context.store, context.folder);
-    return;
   }
   settings::Carica_Account_INI(state.accounts, context.store, context.folder);
 }
@@ -89,10 +88,6 @@ std::optional<ProgramState> Main(StartupContext& context, StartupPorts& ports) {
   loadAccounts(state, context, ports);
   settings::Carica_Email_Sicure(state.safeAddresses, context.files, context.folder);
   return state;
-}
-
-void reportNoMailClient(const ProgramState& state, Dialogs& dialogs) {
-  dialogs.show(textBox(state, 31, Buttons::Ok, BoxIcon::Exclamation));
 }
 
 }  // namespace vorna::startup

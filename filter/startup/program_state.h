@@ -50,10 +50,14 @@ struct StartupPorts {
   // Claims the per-user single instance; false when another instance runs.
   std::function<bool()> claimSingleInstance;
   // The automatic configuration of the mail client's accounts (detection, saving the
-  // found accounts, redirection); the account table is reloaded after it.
-  std::function<void(ProgramState&)> configureAccounts;
+  // found accounts, redirection); the account table is reloaded after it. False when it
+  // changed nothing and Detected must stay as it is.
+  std::function<bool(ProgramState&)> configureAccounts;
   std::string fallbackDns;      // when the host lists no DNS server
   bool requireNtFamily = true;  // the system check (Windows only)
+  // Whether there is a mail client's registry to configure (Windows only): elsewhere
+  // start-up never asks, and serves the accounts the settings file holds.
+  bool offerAccountConfiguration = true;
 };
 
 // A message box with an entry's text in the current language and the program's title.
@@ -72,8 +76,5 @@ std::string mainRoutineText(const settings::ErrorInfo& error);
 // a system outside the NT family (entry 9), a second instance (entry 3), a DNS prompt
 // left empty, or an error already reported through the error report.
 std::optional<ProgramState> Main(StartupContext& context, StartupPorts& ports);
-
-// The automatic configuration where no supported mail client can be found: entry 31.
-void reportNoMailClient(const ProgramState& state, Dialogs& dialogs);
 
 }  // namespace vorna::startup

@@ -108,14 +108,24 @@ void AccountWindow::onCommand(int id, int code) {
   showView();
 }
 
-// MFGA_Click: a row chosen by mouse or keyboard.
+// MFGA_Click: a row chosen by the keyboard (a new selection), or clicked with the mouse,
+// also when it is highlighted already: the boxes then show that row again, whatever
+// was typed into them since.
 void AccountWindow::onNotify(const NMHDR& header) {
-  if (header.idFrom != IDC_ACC_GRID || header.code != LVN_ITEMCHANGED || drawing_) return;
-  const auto& change = reinterpret_cast<const NMLISTVIEW&>(header);
-  if ((change.uNewState & LVIS_SELECTED) == 0 || (change.uOldState & LVIS_SELECTED) != 0) return;
-  presenter_->MFGA_Click(change.iItem + 1);
+  if (header.idFrom != IDC_ACC_GRID || drawing_) return;
+  int row = -1;
+  if (header.code == LVN_ITEMCHANGED) {
+    const auto& change = reinterpret_cast<const NMLISTVIEW&>(header);
+    if ((change.uNewState & LVIS_SELECTED) == 0 || (change.uOldState & LVIS_SELECTED) != 0) return;
+    row = change.iItem;
+  } else if (header.code == NM_CLICK) {
+    row = reinterpret_cast<const NMITEMACTIVATE&>(header).iItem;
+    if (row < 0) row = grid_->selectedRow();  // beside the first column's text
+  }
+  if (row < 0) return;
+  presenter_->MFGA_Click(row + 1);
   const auto& view = presenter_->view();
-  if (view.selectedRow != change.iItem + 1) return;  // a row found in the mail client
+  if (view.selectedRow != row + 1) return;  // a row found in the mail client
   for (int i = 0; i < 3; ++i) setItemAnsiText(kBoxes[i], view.boxes[static_cast<std::size_t>(i)]);
   showSecurity(view.security);
 }

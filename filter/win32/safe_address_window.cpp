@@ -7,7 +7,13 @@
 
 namespace vorna::win32 {
 
-SafeAddressWindow::~SafeAddressWindow() { close(); }  // the list is written however the window goes
+SafeAddressWindow::~SafeAddressWindow() { closeForEnd(); }  // the list is written however the window goes
+
+void SafeAddressWindow::closeForEnd() {
+  if (!isOpen()) return;
+  editor_->Form_Unload();
+  destroy();
+}
 
 void SafeAddressWindow::open(HWND owner) {
   createFrom(IDD_SAFE_ADDRESSES, owner);
@@ -42,6 +48,7 @@ void SafeAddressWindow::showRows() {
   for (const auto& address : editor_->rows()) rows.push_back({address});
   drawing_ = true;
   grid_->setRows(rows);
+  if (editor_->selectedRow() > 0) grid_->select(editor_->selectedRow() - 1);  // the row Modify acts on
   drawing_ = false;
 }
 
@@ -59,12 +66,21 @@ void SafeAddressWindow::onCommand(int id, int code) {
   showRows();
 }
 
-// MFGA_Click: a row chosen by mouse or keyboard.
+// MFGA_Click: a row chosen by the keyboard (a new selection), or clicked with the mouse,
+// also when it is highlighted already.
 void SafeAddressWindow::onNotify(const NMHDR& header) {
-  if (header.idFrom != IDC_SAFE_GRID || header.code != LVN_ITEMCHANGED || drawing_) return;
-  const auto& change = reinterpret_cast<const NMLISTVIEW&>(header);
-  if ((change.uNewState & LVIS_SELECTED) == 0 || (change.uOldState & LVIS_SELECTED) != 0) return;
-  editor_->MFGA_Click(change.iItem + 1);
+  if (header.idFrom != IDC_SAFE_GRID || drawing_) return;
+  int row = -1;
+  if (header.code == LVN_ITEMCHANGED) {
+    const auto& change = reinterpret_cast<const NMLISTVIEW&>(header);
+    if ((change.uNewState & LVIS_SELECTED) == 0 || (change.uOldState & LVIS_SELECTED) != 0) return;
+    row = change.iItem;
+  } else if (header.code == NM_CLICK) {
+    row = reinterpret_cast<const NMITEMACTIVATE&>(header).iItem;
+    if (row < 0) row = grid_->selectedRow();
+  }
+  if (row < 0) return;
+  editor_->MFGA_Click(row + 1);
   setItemAnsiText(IDC_SAFE_EMAIL, editor_->text());
 }
 
@@ -88,11 +104,11 @@ std::optional<std::string> SafeAddressWindow::askForCsvFile() {
   return narrow(file);
 }
 
-// Form_Unload: the list is written and reloaded (a failure is shown by the editor and
-// the old list stays), then the window goes.
+// Form_Unload: the list is written and reloaded, then the window goes. When the file
+// cannot be written the editor says so and the window stays open with its rows, so the
+// user's changes are not lost with the message.
 void SafeAddressWindow::onClose() {
-  editor_->Form_Unload();
-  destroy();
+  if (editor_->Form_Unload()) destroy();
 }
 
 void SafeAddressWindow::onDestroy() {

@@ -1,9 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
+#include <sstream>
+
 #include "accounts/account_window.h"
+#include "accounts/accounts_command.h"
 #include "fs/file_system.h"
 #include "support/fake_registry.h"
 #include "support/fakes.h"
+#include "support/refusing_writes.h"
 #include "support/temp_folder.h"
 
 namespace vorna::testing {
@@ -34,7 +40,8 @@ class AccountWindow : public ::testing::Test {
 
   TempFolder folder;
   fs::StdFileSystem files;
-  std::unique_ptr<profile::ProfileStore> store = profile::makePlatformProfileStore(files);
+  std::unique_ptr<RefusingProfileStore> store =
+      std::make_unique<RefusingProfileStore>(profile::makePlatformProfileStore(files));
   settings::Settings settings;
   settings::AccountTable table;
   RecordingDialogs dialogs;
@@ -94,7 +101,10 @@ TEST_F(AccountWindow, HandEntryAddModifyDelete) {
   EXPECT_EQ(table[1].Server, "pop2.example.org");
   EXPECT_EQ(w.view().rows[0].localPort, "7501");
   w.setSecurity(settings::Security::StartTls);
-  EXPECT_EQ(w.ModificaAccountManuale(), Outcome::Refused) << "the security alone makes no other account";
+  EXPECT_EQ(w.ModificaAccountManuale(), Outcome::Done) << "a change of security alone is a change";
+  EXPECT_EQ(table[1].Security, "starttls");
+  EXPECT_EQ(w.ModificaAccountManuale(), Outcome::Refused) << "confirmed again unchanged";
+  EXPECT_EQ(shownTexts(), std::vector<std::string>{"text 33"});
   w.setBox(2, "1110");
   EXPECT_EQ(w.ModificaAccountManuale(), Outcome::Done);
   EXPECT_EQ(table[1].Security, "starttls");
@@ -116,9 +126,8 @@ TEST_F(AccountWindow, HandEntryAddModifyDelete) {
   EXPECT_EQ(w.EliminaAccountManuale(), Outcome::Refused) << "no new selection";
   EXPECT_EQ(shownTexts(), std::vector<std::string>{"text 35"});
   EXPECT_EQ(folder.read("VORNA.INI"),
-            "[Accounts]\r\nRegKey01=00000000\r\nServer01=pop2.example.org\r\nPortNr01=110\r\nEmailA01=a@example.org\r\n"
-            "RegKey02=\r\nServer02=\r\nPortNr02=\r\nEmailA02=\r\nSecurity01=none\r\n")
-      << "a security once written is overwritten, where the file has it";
+            "[Accounts]\r\nRegKey01=00000000\r\nServer01=pop2.example.org\r\nPortNr01=110\r\nEmailA01=a@example.org\r\n")
+      << "the table is written whole: the deleted account and the plain one's security leave no lines";
 }
 
 TEST_F(AccountWindow, FiftyFirstAccountIsRefused) {
@@ -160,6 +169,243 @@ TEST_F(AccountWindow, AutoConfigAndRestoreThroughTheMailClient) {
   EXPECT_FALSE(w.view().restoreEnabled);
   EXPECT_EQ(table.NumAccount, 0) << "the listeners follow the emptied table";
   EXPECT_TRUE(open().view().autoConfigEnabled) << "opened again after a restore";
+}
+
+// Typed entries as the window and `vorna accounts` take them: every field more than
+// blanks, a port 1..65535; what they refuse is said at entry, never at every fetch.
+TEST_F(AccountWindow, EntriesAreCheckedAtEntry) {
+  struct Case {
+    std::string email, server, port;
+    std::string shown;      // "" when accepted
+    std::string savedPort;  // as written to the file
+  };
+  const Case cases[] = {
+      {"a@x", "pop.x", "110", "", "110"},
+      {" b@x ", "  pop.x", " 995 ", "", "995"},
+      {"c@x", "pop.x", "00110", "", "110"},
+      {"d@x", "pop.x", "65535", "", "65535"},
+      {"e@x", "pop.x", "pop", "text 74", ""},
+      {"e@x", "pop.x", "0", "text 74", ""},
+      {"e@x", "pop.x", "65536", "text 74", ""},
+      {"e@x", "pop.x", "-1", "text 74", ""},
+      {"e@x", "pop.x", "1 1", "text 74", ""},
+      {"   ", "pop.x", "110", "text 32", ""},
+      {"e@x", "\t", "110", "text 32", ""},
+  };
+  auto w = open();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.email + "|" + c.server + "|" + c.port);
+    type(w, c.email, c.server, c.port);
+    EXPECT_EQ(w.InserisciAccountManuale(), c.shown.empty() ? Outcome::Done : Outcome::Refused);
+    EXPECT_EQ(shownTexts(), c.shown.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.shown});
+    if (c.shown.empty()) {
+      EXPECT_EQ(table[table.NumAccount].PortNr, c.savedPort);
+    }
+  }
+  EXPECT_EQ(table.NumAccount, 4);
+  EXPECT_EQ(table[2].EmailA, "b@x");
+  EXPECT_EQ(table[2].Server, "pop.x");
+}
+
+// After Add the new row is not highlighted; a click on a row fills the boxes from it
+// even when it is the row clicked before, so Modify never writes other text into it.
+TEST_F(AccountWindow, AClickAlwaysFillsTheBoxesFromItsRow) {
+  auto w = open();
+  type(w, "a@x", "pop.a", "110");
+  ASSERT_EQ(w.InserisciAccountManuale(), Outcome::Done);
+  w.MFGA_Click(1);
+  type(w, "b@x", "pop.b", "995");
+  ASSERT_EQ(w.InserisciAccountManuale(), Outcome::Done);
+  EXPECT_EQ(w.view().selectedRow, 0) << "the new row is not the one clicked";
+  w.MFGA_Click(1);
+  EXPECT_EQ(w.view().boxes, (std::array<std::string, 3>{"a@x", "pop.a", "110"}));
+  w.setBox(1, "pop.a2");
+  ASSERT_EQ(w.ModificaAccountManuale(), Outcome::Done);
+  EXPECT_EQ(table[1].Server, "pop.a2");
+  EXPECT_EQ(table[2].Server, "pop.b");
+}
+
+// `vorna accounts`: an option of security takes effect, alone too; a change leaves the
+// file a restart serves (Detected=1).
+TEST_F(AccountWindow, TheCommandTakesTheSecurityItIsGiven) {
+  std::ostringstream out, errors;
+  const auto run = [&](std::vector<std::string> words) {
+    settings.Language = "2";
+    settings::Carica_Account_INI(table, *store, folder.programFolder());
+    return runAccountsCommand(words, {settings, table, *store, folder.programFolder(), dialogs,
+                                      [](int entry) { return "text " + std::to_string(entry); }},
+                              out, errors);
+  };
+  EXPECT_EQ(run({"add", "a@x", "pop.x", "110"}), 0);
+  EXPECT_EQ(settings.Detected, "1");
+  EXPECT_NE(folder.read("VORNA.INI").find("Detected=1\r\n"), std::string::npos);
+  EXPECT_EQ(run({"modify", "1", "a@x", "pop.x", "110", "--starttls"}), 0) << "security alone";
+  EXPECT_EQ(table[1].Security, "starttls");
+  EXPECT_EQ(run({"modify", "1", "a@x", "pop.x", "995", "--tls"}), 0);
+  EXPECT_EQ(table[1].Security, "tls");
+  EXPECT_EQ(run({"modify", "1", "a@x", "pop2.x", "995"}), 0);
+  EXPECT_EQ(table[1].Security, "tls") << "without an option the account keeps its own";
+  EXPECT_EQ(run({"modify", "1", "a@x", "pop2.x", "995", "--tls"}), 1) << "nothing changed";
+  EXPECT_EQ(run({"add", "b@x", "pop.x", "x110"}), 1);
+  EXPECT_EQ(shownTexts(), (std::vector<std::string>{"text 33", "text 74"}));
+  EXPECT_EQ(table.NumAccount, 1);
+}
+
+// A settings file that cannot be written is said so, and the window shows what the file
+// holds.
+TEST_F(AccountWindow, AChangeThatCannotBeSavedIsReported) {
+  auto w = open();
+  type(w, "a@x", "pop.x", "110");
+  ASSERT_EQ(w.InserisciAccountManuale(), Outcome::Done);
+  store->refuse = true;
+  type(w, "b@x", "pop.x", "110");
+  EXPECT_EQ(w.InserisciAccountManuale(), Outcome::Refused);
+  w.MFGA_Click(1);
+  w.setBox(1, "pop.y");
+  EXPECT_EQ(w.ModificaAccountManuale(), Outcome::Refused);
+  EXPECT_EQ(w.EliminaAccountManuale(), Outcome::Refused);
+  EXPECT_EQ(shownTexts(), (std::vector<std::string>{"text 73", "text 73", "text 73"}));
+  ASSERT_EQ(w.view().rows.size(), 1u);
+  EXPECT_EQ(w.view().rows[0].server, "pop.x");
+  EXPECT_EQ(table.NumAccount, 1);
+  EXPECT_EQ(changes, 4) << "the listeners follow the file after each try";
+}
+
+constexpr const char* kOe = "Software\\Microsoft\\Internet Account Manager\\Accounts";
+constexpr const char* kOutlook = "Software\\Microsoft\\Office\\Outlook\\OMI Account Manager\\Accounts";
+
+// The mail client's account 00000001 (Outlook Express) as the registry holds it, the
+// window's presenter over it, and what the configuration writes to VORNA.LOG.
+class AccountsAndMailClient : public AccountWindow {
+ protected:
+  void mailto(const std::string& command) {
+    auto& values = registry.key(RegistryRoot::ClassesRoot, "mailto\\shell\\open\\command").values;
+    values = {{"", kRegString, FakeRegistry::sz(command)}};
+  }
+  void clientAccount(const std::string& server, std::uint32_t port) {
+    registry.key(RegistryRoot::CurrentUser, key).values = {{"POP3 Server", kRegString, FakeRegistry::sz(server)},
+                                                         {"POP3 Port", kRegDword, FakeRegistry::dword(port)},
+                                                         {"SMTP Email Address", kRegString, FakeRegistry::sz("me@x")}};
+  }
+  std::string registryServer() const {
+    const auto* server = registry.value(RegistryRoot::CurrentUser, key, "POP3 Server");
+    const auto* port = registry.value(RegistryRoot::CurrentUser, key, "POP3 Port");
+    return server->data.substr(0, server->data.size() - 1) + ":" + Valore_DWORD(port->data);
+  }
+  std::string accountsSection() {
+    const auto file = folder.read("VORNA.INI");
+    const auto at = file.find("[Accounts]");
+    return at == std::string::npos ? "" : file.substr(at);
+  }
+
+  const std::string key = std::string(kOe) + "\\00000001";
+  FakeRegistry registry;
+  std::vector<std::string> logged;
+  MailAccounts mail{registry, dialogs, [](int entry) { return "text " + std::to_string(entry); },
+                    [this](const settings::ErrorInfo& line, const std::string&) { logged.push_back(line.description); }};
+};
+
+const std::string kOeKey = std::string("MailClientKey=") + kOe + "\r\n";
+const std::string kRealServer = "RegKey01=00000001\r\nServer01=pop.real\r\nPortNr01=995\r\nEmailA01=me@x\r\n";
+const std::string kHandEntered = "RegKey01=00000000\r\nServer01=pop.hand\r\nPortNr01=110\r\nEmailA01=hand@x\r\n";
+
+// Automatic configuration, however often it runs and whatever the file holds, never
+// takes the filter's own address for the real server, and never writes over accounts
+// entered by hand.
+TEST_F(AccountsAndMailClient, AutoConfigKeepsEveryRealServer) {
+  struct Case {
+    std::string name;
+    std::string fileBefore;      // [Accounts] of VORNA.INI, "" for no file
+    std::string clientServer;    // the mail client's account as found
+    std::uint32_t clientPort;
+    int clicks;
+    std::string fileAfter;       // [Accounts] afterwards
+    std::string clientAfter;     // the mail client's account afterwards
+    std::vector<std::string> shown, logged;
+    bool restoreAfter;           // a detected row to give back
+  };
+  const Case cases[] = {
+      {"clicked twice", "[Accounts]\r\nDetected=0\r\n", "pop.real", 995, 2,
+       "[Accounts]\r\nDetected=1\r\n" + kOeKey + kRealServer, "localhost:7501", {}, {}, true},
+      {"redirected before Detected=1 was written (a crash)", "[Accounts]\r\nDetected=0\r\n" + kOeKey + kRealServer,
+       "localhost", 7501, 1, "[Accounts]\r\nDetected=1\r\n" + kOeKey + kRealServer, "localhost:7501", {}, {}, true},
+      {"redirected, and the settings file deleted", "", "LocalHost", 7501, 1,
+       "[Accounts]\r\n" + kOeKey + "Detected=1\r\n", "LocalHost:7501", {},
+       {"Account 00000001 (me@x) already points at the filter (LocalHost:7501) and VORNA.INI holds no real server "
+        "for it: left out"},
+       false},
+      {"an account entered by hand keeps its number", "[Accounts]\r\nDetected=0\r\n" + kHandEntered, "pop.real", 995, 1,
+       "[Accounts]\r\nDetected=1\r\n" + kOeKey + kHandEntered +
+           "RegKey02=00000001\r\nServer02=pop.real\r\nPortNr02=995\r\nEmailA02=me@x\r\n",
+       "localhost:7502", {}, {}, true},
+      {"the file's accounts came from another mail client",
+       "[Accounts]\r\nDetected=0\r\nMailClientKey=" + std::string(kOutlook) + "\r\n" + kRealServer, "pop.other", 110, 1,
+       "[Accounts]\r\nDetected=0\r\nMailClientKey=" + std::string(kOutlook) + "\r\n" + kRealServer, "pop.other:110",
+       {"text 71\r\n" + std::string(kOutlook) + "\r\ntext 75"}, {}, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(folder.file("VORNA.INI"));
+    if (!c.fileBefore.empty()) folder.write("VORNA.INI", c.fileBefore);
+    mailto("msimn.exe");
+    clientAccount(c.clientServer, c.clientPort);
+    logged.clear();
+    settings = {};
+    settings.Detected = c.fileBefore.empty() ? "" : "0";
+    auto w = open(&mail);
+    for (int click = 0; click < c.clicks; ++click) w.cmd_auto_config_Click();
+    EXPECT_EQ(accountsSection(), c.fileAfter);
+    EXPECT_EQ(registryServer(), c.clientAfter);
+    EXPECT_EQ(shownTexts(), c.shown);
+    EXPECT_EQ(logged, c.logged);
+    EXPECT_EQ(w.view().autoConfigEnabled, !c.shown.empty()) << "disabled once it ran";
+    EXPECT_EQ(w.view().restoreEnabled, c.restoreAfter);
+    EXPECT_EQ(w.view().handEntryEnabled, !c.restoreAfter);
+    EXPECT_EQ(w.view().selectedRow, 0);
+  }
+}
+
+// The file forgets the real servers only when every one is back in the mail client.
+TEST_F(AccountsAndMailClient, RestoreResetsTheFileOnlyWhenEveryAccountIsBack) {
+  struct Case {
+    std::string name;
+    std::function<void()> arrange;
+    std::vector<std::string> shown;
+    std::string clientAfter;
+  };
+  const Case cases[] = {
+      {"done", [] {}, {"text 24", "text 25", "text 26"}, "pop.real:995"},
+      {"done from a file written before the client's key was kept",
+       [this] { folder.write("VORNA.INI", "[Accounts]\r\nDetected=1\r\n" + kRealServer); },
+       {"text 24", "text 25", "text 26"}, "pop.real:995"},
+      {"no mail client recognised", [this] { mailto("winebrowser %1"); }, {"text 31", "text 70"}, "localhost:7501"},
+      {"another mail client handles mail now", [this] { mailto("C:\\OFFICE\\OUTLOOK.EXE %1"); },
+       {"text 71\r\n" + std::string(kOe) + "\r\ntext 70"}, "localhost:7501"},
+      {"the mail client refuses the write", [this] { registry.readOnly = {key}; },
+       {"text 72\r\nme@x (00000001)\r\ntext 70"}, "localhost:7501"},
+      {"VORNA.INI cannot be written", [this] { store->refuse = true; }, {"text 73\r\ntext 70"}, "pop.real:995"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto before = "[Accounts]\r\nDetected=1\r\n" + kOeKey + kRealServer;
+    folder.write("VORNA.INI", before);
+    mailto("msimn.exe");
+    clientAccount("localhost", 7501);
+    registry.readOnly.clear();
+    store->refuse = false;
+    settings = {};
+    settings.Detected = "1";
+    auto w = open(&mail);
+    c.arrange();
+    w.cmd_ripristina_Click();
+    EXPECT_EQ(shownTexts(), c.shown);
+    EXPECT_EQ(registryServer(), c.clientAfter);
+    const bool done = c.shown.front() == "text 24";
+    EXPECT_EQ(accountsSection(), done ? "[Accounts]\r\nDetected=0\r\n" : before);
+    EXPECT_EQ(w.view().restoreEnabled, !done);
+    EXPECT_EQ(w.view().rows.size(), done ? 0u : 1u);
+    EXPECT_EQ(table.NumAccount, done ? 0 : 1) << "the filter serves what the file holds";
+  }
 }
 
 }  // namespace

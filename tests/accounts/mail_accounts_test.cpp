@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "accounts/account_merge.h"
 #include "accounts/mail_accounts.h"
 #include "accounts/mail_client.h"
 #include "fs/file_system.h"
@@ -35,6 +36,19 @@ TEST(MailClient, ValoreDwordReadsTheTwoLowBytes) {
       {std::string("\xE3\x03\x00\x00", 4), "995"}, {std::string("\x6E\x00\x00\x00", 4), "110"},
       {std::string("\x01\x00\x01\x00", 4), "1"},   {std::string("\x05", 1), "5"}, {"", "0"}};
   for (const auto& [data, text] : cases) EXPECT_EQ(Valore_DWORD(data), text);
+}
+
+TEST(MailClient, AnAccountPointsAtTheFilterOnlyWithTheFiltersOwnAddressAndPorts) {
+  const std::tuple<const char*, const char*, bool> cases[] = {
+      {"localhost", "7501", true},  {"LOCALHOST", "7550", true},  {"127.0.0.1", "7520", true},
+      {" localhost ", "7501", true}, {"localhost", "7500", false}, {"localhost", "7551", false},
+      {"localhost", "110", false},  {"127.0.0.2", "7501", false}, {"pop.localhost", "7501", false},
+      {"localhost", "", false},     {"localhost", "07501", true},
+  };
+  for (const auto& [server, port, filter] : cases) {
+    settings::Account account{"00000001", "a@x", server, port, ""};
+    EXPECT_EQ(pointsAtFilter(account), filter) << server << ":" << port;
+  }
 }
 
 constexpr const char* kOe = "Software\\Microsoft\\Internet Account Manager\\Accounts";
@@ -102,7 +116,7 @@ TEST_F(MailAccountsTest, UnrecognisedClientLeavesTheTableAndShows31Once) {
     if (*command) fresh.key(Root::ClassesRoot, "mailto\\shell\\open\\command").values.push_back({"", kRegString, FakeRegistry::sz(command)});
     RecordingDialogs boxes;
     MailAccounts other{fresh, boxes, [](int entry) { return "text " + std::to_string(entry); }};
-    EXPECT_FALSE(configureMailClient(other, table, *store, folder.programFolder()));
+    EXPECT_EQ(configureMailClient(other, table, *store, folder.programFolder()), AutoConfigResult::NoMailClient);
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.shown[0].text, "text 31");
     EXPECT_EQ(boxes.shown[0].icon, BoxIcon::Information);
@@ -128,7 +142,7 @@ TEST_F(MailAccountsTest, RedirectAndRestoreWriteTheThreeValues) {
   TempFolder folder;
   fs::StdFileSystem files;
   const auto store = profile::makePlatformProfileStore(files);
-  ASSERT_TRUE(configureMailClient(mail, table, *store, folder.programFolder()));
+  ASSERT_EQ(configureMailClient(mail, table, *store, folder.programFolder()), AutoConfigResult::Done);
   for (int n = 1; n <= 3; ++n) {
     const auto path = std::string(kOe) + "\\0000000" + std::to_string(n);
     EXPECT_EQ(registry.value(Root::CurrentUser, path, "POP3 Server")->data, FakeRegistry::sz("localhost"));
@@ -136,12 +150,13 @@ TEST_F(MailAccountsTest, RedirectAndRestoreWriteTheThreeValues) {
     EXPECT_EQ(registry.value(Root::CurrentUser, path, "POP3 Timeout")->data, FakeRegistry::dword(300));
   }
   EXPECT_EQ(folder.read("VORNA.INI"),
-            "[Accounts]\r\nRegKey01=00000001\r\nServer01=pop1.example\r\nPortNr01=110\r\nEmailA01=a@example.org\r\n"
+            "[Accounts]\r\nMailClientKey=Software\\Microsoft\\Internet Account Manager\\Accounts\r\n"
+            "RegKey01=00000001\r\nServer01=pop1.example\r\nPortNr01=110\r\nEmailA01=a@example.org\r\n"
             "RegKey02=00000002\r\nServer02=pop2.example\r\nPortNr02=110\r\nEmailA02=a@example.org\r\n"
             "RegKey03=00000003\r\nServer03=pop3.example\r\nPortNr03=110\r\nEmailA03=a@example.org\r\n");
 
   settings::AccountTable restored;
-  mail.Ripristina_Account(restored, *store, folder.programFolder());
+  EXPECT_EQ(mail.Ripristina_Account(restored, *store, folder.programFolder()).result, RestoreOutcome::Result::Done);
   EXPECT_EQ(restored.NumAccount, 3);
   for (int n = 1; n <= 3; ++n) {
     const auto path = std::string(kOe) + "\\0000000" + std::to_string(n);
@@ -166,7 +181,7 @@ TEST_F(MailAccountsTest, ASecureAccountIsServedOverTlsAndTheMailClientTalksPlain
   TempFolder folder;
   fs::StdFileSystem files;
   const auto store = profile::makePlatformProfileStore(files);
-  ASSERT_TRUE(configureMailClient(mail, table, *store, folder.programFolder()));
+  ASSERT_EQ(configureMailClient(mail, table, *store, folder.programFolder()), AutoConfigResult::Done);
   EXPECT_EQ(table[1].Security, "tls");
   EXPECT_EQ(table[2].Security, "");
   EXPECT_NE(folder.read("VORNA.INI").find("EmailA01=s@example.org\r\nSecurity01=tls\r\n"), std::string::npos);

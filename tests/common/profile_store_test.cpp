@@ -71,6 +71,22 @@ TEST_P(ProfileStoreAgreement, EveryCaseLeavesTheExpectedReadsAndFile) {
   }
 }
 
+// A write says whether the file holds the value afterwards: a file that cannot be written
+// (its folder is gone) is a failure, a value already there is none.
+TEST_P(ProfileStoreAgreement, WritesSayWhetherTheyWereMade) {
+  fs::StdFileSystem files;
+  const auto store = GetParam().make(files);
+  TempFolder folder;
+  const auto missing = folder.file("gone") + "/VORNA.INI";
+  EXPECT_FALSE(store->write("Accounts", "Detected", "1", missing));
+  EXPECT_FALSE(store->replaceSection("Accounts", {"Detected=0"}, missing));
+  const auto path = folder.file("VORNA.INI");
+  EXPECT_TRUE(store->write("Accounts", "Detected", "1", path));
+  EXPECT_TRUE(store->write("Accounts", "Detected", "1", path)) << "unchanged";
+  EXPECT_TRUE(store->replaceSection("Accounts", {"Detected=0"}, path));
+  EXPECT_EQ(store->read("Accounts", "Detected", path, 255), "0");
+}
+
 INSTANTIATE_TEST_SUITE_P(Stores, ProfileStoreAgreement, ::testing::ValuesIn(storeKinds()),
                          [](const auto& param) { return param.param.name; });
 

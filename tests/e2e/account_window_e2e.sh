@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # The account window of VORNA.exe under Wine, driven as a person would: opened from the
 # Options menu, two accounts typed in by hand (served at once on 7501 and 7502), the
-# duplicate and delete messages, automatic configuration against Wine's registry, then
-# restore, in English and in Italian. Screenshots go to <shots>.
+# duplicate, port and delete messages, a row clicked again after Add filling the boxes,
+# automatic configuration against Wine's registry clicked twice, then restore giving
+# the mail client its real server back, in English and in Italian. Screenshots go to
+# <shots>.
 # Usage: account_window_e2e.sh <VORNA.exe> <ui_driver.exe> <shots> <wine>
 set -euo pipefail
 program="$1"; driver="$2"; shots="$3"; wine="$4"
@@ -84,6 +86,15 @@ click_control "$title" $ADD
 wait_for 10 listening $port1 || fail "the new account is not served on $port1"
 click_control "$title" $ADD
 box_says "One account with this data is already inserted."
+type_into "$title" $PORT pop3
+click_control "$title" $ADD
+sleep 1
+shot account-window-port-message
+box_says "The POP3 port must be a number from 1 to 65535."
+[[ "$(grid_rows | wc -l)" == 1 ]] || fail "a port of letters was added: $(grid_rows)"
+# The row clicked fills the boxes; after the next Add a click on it fills them again.
+click_row "$title" $GRID 0
+[[ "$(control_text "$title" $PORT)" == "$pop_port" ]] || fail "the chosen row did not fill the port"
 type_into "$title" $EMAIL bruno@example.org
 click_control "$title" $PORT
 xdotool key --delay 80 Tab Down Down  # the security choice follows the port: STARTTLS
@@ -107,7 +118,7 @@ print(s.makefile("rb").readline().decode().strip()); s.sendall(b"QUIT\r\n")' $po
 
 echo "--- only the last row can be deleted"
 click_row "$title" $GRID 0
-[[ "$(control_text "$title" $EMAIL)" == anna@example.org ]] || fail "the chosen row did not fill the boxes"
+[[ "$(control_text "$title" $EMAIL)" == anna@example.org ]] || fail "the row clicked again after Add did not fill the boxes"
 click_control "$title" $DELETE
 box_says "You can delete only last item from the list."
 click_row "$title" $GRID 1
@@ -116,11 +127,22 @@ click_control "$title" $DELETE
 wait_for 10 closed $port2 || fail "$port2 still listens after the delete"
 listening $port1 || fail "$port1 closed by the delete"
 
-echo "--- auto config: the mail client's account is found and pointed at the filter"
+echo "--- auto config, clicked twice: the mail client's account is found and pointed at the filter once"
 click_control "$title" $AUTO
-wait_for 10 test "$(value "$accounts\\00000001" "POP3 Server")" == localhost || fail "the registry was not rewritten"
-[[ "$(grid_rows)" == "me@example.org | 127.0.0.1 | $pop_port | 7501 | 00000001 | " ]] || fail "grid after auto config: $(grid_rows)"
+registry_redirected() { [[ "$(value "$accounts\\00000001" "POP3 Server")" == localhost ]]; }
+wait_for 10 registry_redirected || fail "the registry was not rewritten"
+expected="$(printf 'anna@example.org | 127.0.0.1 | %s | 7501 | 00000000 | \nme@example.org | 127.0.0.1 | %s | 7502 | 00000001 | ' "$pop_port" "$pop_port")"
+[[ "$(grid_rows)" == "$expected" ]] || fail "grid after auto config: $(grid_rows)"
+! enabled "$title" $AUTO || fail "auto config still enabled after it ran"
+enabled "$title" $RESTORE || fail "restore disabled with a detected account"
+click_control "$title" $AUTO
+sleep 1
+[[ "$(grid_rows)" == "$expected" ]] || fail "grid after the second click: $(grid_rows)"
+grep -q $'^Server02=127.0.0.1\r$' "$folder/VORNA.INI" || fail "the real server was lost: $(cat "$folder/VORNA.INI")"
+grep -q $'^PortNr02='"$pop_port"$'\r$' "$folder/VORNA.INI" || fail "the real port was lost: $(cat "$folder/VORNA.INI")"
 grep -q $'^Detected=1\r$' "$folder/VORNA.INI" || fail "Detected not set: $(cat "$folder/VORNA.INI")"
+[[ "$(value "$accounts\\00000001" "POP3 Port")" == "$(printf '0x%x' 7502)" ]] || fail "not redirected to 7502"
+wait_for 10 listening $port2 || fail "the detected account is not served on $port2"
 
 echo "--- opened again: a detected account allows restore and nothing else"
 drive keys "$title" escape
@@ -130,7 +152,7 @@ drive wait "$title" 10 || fail "the window did not open again"
 ! enabled "$title" $AUTO || fail "auto config enabled with Detected=1"
 enabled "$title" $RESTORE || fail "restore disabled with a detected account"
 ! enabled "$title" $EMAIL || ! enabled "$title" $ADD || fail "hand entry enabled with a detected account"
-[[ "$(grid_rows)" == "me@example.org | 127.0.0.1 | $pop_port | 7501 | 00000001 | " ]] || fail "grid: $(grid_rows)"
+[[ "$(grid_rows)" == "$expected" ]] || fail "grid: $(grid_rows)"
 shot account-window-detected
 
 echo "--- restore: the registry gets its server back, the file only Detected=0"
@@ -139,11 +161,13 @@ box_says "Account restored with the original definition."
 box_says "Restart the email client to give back it effective."
 box_says $'Warning!!! From now VORNA is inactive.\nDon\'t will be possible receive electronic mails.'
 [[ "$(value "$accounts\\00000001" "POP3 Server")" == 127.0.0.1 ]] || fail "the registry was not restored"
+[[ "$(value "$accounts\\00000001" "POP3 Port")" == "$(printf '0x%x' "$pop_port")" ]] || fail "the real port was not restored"
 [[ "$(value "$accounts\\00000001" "POP3 Timeout")" == 0x3c ]] || fail "timeout not 60 after restore"
 [[ "$(accounts_section)" == $'[Accounts]\nDetected=0' ]] || fail "Accounts section: $(accounts_section)"
 [[ -z "$(grid_rows)" ]] || fail "grid after restore: $(grid_rows)"
 enabled "$title" $AUTO || fail "auto config disabled after restore"
 wait_for 10 closed $port1 || fail "$port1 still listens after restore"
+wait_for 10 closed $port2 || fail "$port2 still listens after restore"
 
 echo "--- in Italian"
 drive keys "$title" escape
@@ -153,6 +177,18 @@ drive keys main alt+o c
 drive wait "Configurazione account" 10 || fail "no Italian window"
 enabled "Configurazione account" $AUTO || fail "auto config disabled on reopening after restore"
 shot account-window-italian
+type_into "Configurazione account" $EMAIL anna@example.org
+type_into "Configurazione account" $SERVER "   "
+type_into "Configurazione account" $PORT 110
+click_control "Configurazione account" $ADD
+box_says "Tutti i campi debbono essere riempiti."
+type_into "Configurazione account" $SERVER 127.0.0.1
+type_into "Configurazione account" $PORT 70000
+click_control "Configurazione account" $ADD
+sleep 1
+shot account-window-italian-port-message
+box_says "La porta POP3 deve essere un numero da 1 a 65535."
+[[ -z "$(drive grid "Configurazione account" $GRID | tr -d '\r')" ]] || fail "a refused entry was added"
 stop_filter
 drive gone main 20 || fail "the control command did not end the filter"
 echo "account window: OK"

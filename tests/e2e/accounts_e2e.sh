@@ -3,7 +3,8 @@
 # user answers Yes to the account question, the POP3 accounts of the mail client are
 # pointed at the filter (localhost, 7501..., timeout 300) while VORNA.INI keeps their real
 # servers, mail is fetched through 7501, and the control command gives the registry back
-# exactly the real values (timeout 60) before the filter ends.
+# exactly the real values (timeout 60) before the filter ends, also after a crash left
+# the registry redirected and Detected at 0.
 # Usage: accounts_e2e.sh <VORNA.exe> <runner...>   (UI_DRIVER names ui_driver.exe)
 set -euo pipefail
 program="$1"; shift
@@ -72,8 +73,8 @@ done
 [[ "$(value "$accounts\\00000001" "POP3 Timeout" "$@")" == 0x12c ]] || fail "account 1 timeout"
 [[ "$(value "$accounts\\00000003" "POP3 Port" "$@")" == 0x1d4e ]] || fail "account 2 (key 00000003) port"
 [[ -z "$(value "$accounts\\00000002" "POP3 Port" "$@")" ]] || fail "the IMAP account was written"
-printf '[VORNA]\r\nLanguage=2\r\nDNSServer=127.0.0.1\r\nVersionServer=127.0.0.1:'"$version_port"'\r\n[Accounts]\r\nDetected=1\r\nRegKey01=00000001\r\nServer01=127.0.0.1\r\nPortNr01=%s\r\nEmailA01=me@example.org\r\nRegKey02=00000003\r\nServer02=pop.example.org\r\nPortNr02=110\r\nEmailA02=other@example.org\r\n' \
-  "$pop_port" >"$folder/expected.ini"
+printf '[VORNA]\r\nLanguage=2\r\nDNSServer=127.0.0.1\r\nVersionServer=127.0.0.1:'"$version_port"'\r\n[Accounts]\r\nDetected=1\r\nMailClientKey=%s\r\nRegKey01=00000001\r\nServer01=127.0.0.1\r\nPortNr01=%s\r\nEmailA01=me@example.org\r\nRegKey02=00000003\r\nServer02=pop.example.org\r\nPortNr02=110\r\nEmailA02=other@example.org\r\n' \
+  'Software\Microsoft\Internet Account Manager\Accounts' "$pop_port" >"$folder/expected.ini"
 cmp -s "$folder/expected.ini" "$folder/VORNA.INI" || fail "VORNA.INI: $(diff <(od -c "$folder/expected.ini") <(od -c "$folder/VORNA.INI"))"
 
 greeting="$(timeout 10 python3 -c '
@@ -94,4 +95,25 @@ pid=""
 [[ "$(value "$accounts\\00000003" "POP3 Server" "$@")" == pop.example.org ]] || fail "account 2 server not restored"
 [[ "$(value "$accounts\\00000003" "POP3 Port" "$@")" == 0x6e ]] || fail "account 2 port not 110"
 cmp -s "$folder/expected.ini" "$folder/VORNA.INI" || fail "the control command changed VORNA.INI"
+
+# A crash between the redirection and Detected=1: the registry points at the filter and
+# VORNA.INI holds the real servers with Detected=0. Answered No, the control command
+# still gives the real servers back, from the file.
+"$@" reg add "$accounts\\00000001" /v "POP3 Server" /d localhost /f >/dev/null
+"$@" reg add "$accounts\\00000001" /v "POP3 Port" /t REG_DWORD /d 7501 /f >/dev/null
+sed -i 's/^Detected=1/Detected=0/' "$folder/VORNA.INI"
+(cd "$folder" && VORNA_PORT_OFFSET=$offset VORNA_DNS_PORT=$((offset + 53)) "$@" "$(basename "$program")" \
+   </dev/null >"$folder/out.txt" 2>&1) &
+pid=$!
+"$@" "$UI_DRIVER" box VORNA no 60 >/dev/null || fail "no account question after the crash"
+for _ in $(seq 300); do
+  (exec 3<>/dev/tcp/127.0.0.1/$control_port) 2>/dev/null && break
+  kill -0 $pid 2>/dev/null || fail "the program ended"
+  sleep 0.1
+done
+bash "$root/scripts/stop-filter.sh" $control_port || fail "no control port"
+wait $pid || fail "the program ended with an error"
+pid=""
+[[ "$(value "$accounts\\00000001" "POP3 Server" "$@")" == 127.0.0.1 ]] || fail "account 1 server not restored after the crash"
+[[ "$(value "$accounts\\00000001" "POP3 Port" "$@")" == "$(printf '0x%x' "$pop_port")" ]] || fail "account 1 port not restored after the crash"
 echo "accounts redirected on first start and restored by the control command: OK"

@@ -134,13 +134,14 @@ drive box VORNA yes 30 >/dev/null || fail "no question the second time"
 drive gone main 20 || fail "Yes did not end the filter"
 wait_for 20 closed $filter_port || fail "port still open after Yes"
 
-echo "--- first start: entry 4 answered No leaves the ports closed"
+echo "--- entry 4 answered No configures nothing and serves the accounts VORNA.INI holds"
 settings 2 0
 start_filter
 box="$(drive box VORNA no 60)" || fail "no entry 4 question"
 [[ "$box" == "The email's accounts aren't configured"* ]] || fail "entry 4: $box"
 wait_for 30 listening $control_port || fail "control port not listening"
-listening $filter_port && fail "an account port listens although the accounts are not redirected"
+wait_for 10 listening $filter_port || fail "the account VORNA.INI holds is not served after No"
+grep -q $'^Detected=0\r$' "$folder/VORNA.INI" || fail "No changed Detected: $(cat "$folder/VORNA.INI")"
 
 echo "--- the control command ends the filter"
 control_command

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The safe-address window of VORNA.exe under Wine, driven as a person would: opened from
 # the Options menu, a CSV file imported through the system's file-open dialog, addresses
-# added, changed and deleted, the duplicate message; closing writes VORNA.TXT and the
-# running filter judges the next message with the new list. Addresses outside ASCII
-# travel in the ANSI code page. Screenshots go to <shots>.
+# added, changed and deleted, the duplicate message; a VORNA.TXT that cannot be written
+# keeps the window open with its rows; closing writes VORNA.TXT and the running filter
+# judges the next message with the new list. A CSV saved as UTF-8 (with a byte-order
+# mark) reaches VORNA.TXT in the ANSI code page. Screenshots go to <shots>.
 # Usage: safe_window_e2e.sh <VORNA.exe> <ui_driver.exe> <shots> <wine>
 set -euo pipefail
 program="$1"; driver="$2"; shots="$3"; wine="$4"
@@ -58,9 +59,10 @@ for _ in $(seq 100); do (exec 3<>/dev/tcp/127.0.0.1/$version_port) 2>/dev/null &
 printf '[VORNA]\r\nLanguage=2\r\nDNSServer=127.0.0.1\r\nVersionServer=127.0.0.1:'"$version_port"'\r\n[Accounts]\r\nDetected=1\r\nRegKey01=00000000\r\nServer01=127.0.0.1\r\nPortNr01=%s\r\nEmailA01=me@example.net\r\n' \
   "$pop_port" >"$folder/VORNA.INI"
 printf 'zeta@example.org\r\n' >"$folder/VORNA.TXT"
-# A CSV export: names, addresses (one in the ANSI code page) and towns; a field with an
-# at sign but no dot is no address.
-printf 'Name,Email,Town\r\nBruno,bruno@example.org,Roma\r\n"Rossi, Carla",carla@example.net,Milano\r\nM\xfcller,m\xfcller@example.de,Bonn\r\nX,nodot@example,Y\r\n' \
+# A CSV export saved as UTF-8 with a byte-order mark: names, addresses (one with a
+# blank after it, one with an accent) and towns; a field with an at sign but no dot is
+# no address.
+printf '\xef\xbb\xbfName,Email,Town\r\nBruno,bruno@example.org ,Roma\r\n"Rossi, Carla",carla@example.net,Milano\r\nM\xc3\xbcller,m\xc3\xbcller@example.de,Bonn\r\nX,nodot@example,Y\r\n' \
   >"$folder/contacts.csv"
 
 start_filter
@@ -98,6 +100,19 @@ click_control "$title" $DELETE
 expected="$(printf 'carla@example.com\nmüller@example.de\nsomeone@example.com')"
 [[ "$(grid_rows)" == "$expected" ]] || fail "grid: $(grid_rows)"
 shot safe-window-english
+
+echo "--- a VORNA.TXT that cannot be written keeps the window open with its rows"
+mv "$folder/VORNA.TXT" "$folder/VORNA.TXT.saved"
+mkdir "$folder/VORNA.TXT"
+click_control "$title" $EXIT
+sleep 1
+shot safe-window-not-written
+shown="$(drive box VORNA ok 20)" || fail "no message for a list that cannot be written"
+[[ "$shown" == "VORNA.TXT cannot be written: the previous list stays in use." ]] || fail "box: $shown"
+drive wait "$title" 5 || fail "the window closed without writing its list"
+[[ "$(grid_rows)" == "$expected" ]] || fail "grid after the failed write: $(grid_rows)"
+rmdir "$folder/VORNA.TXT"
+mv "$folder/VORNA.TXT.saved" "$folder/VORNA.TXT"
 
 echo "--- Exit writes VORNA.TXT; the next message is judged with it"
 click_control "$title" $EXIT

@@ -104,6 +104,20 @@ inline const ExpectedText kExpectedTexts[] = {
     {56,
      "Impossibile verificare l'esistenza di nuove versioni.",
      "Unable to verify the new version availability."},
+    {70, "Ripristino non completato: VORNA.INI conserva i server originali e Ripristina resta disponibile.",
+     "The restore is not complete: VORNA.INI keeps the real servers and Restore stays available."},
+    {71, "Gli account in VORNA.INI appartengono a un altro client di posta:",
+     "The accounts in VORNA.INI belong to another mail client:"},
+    {72, "Il client di posta non ha accettato questi account:", "The mail client did not take these accounts:"},
+    {73, "Impossibile scrivere VORNA.INI: la modifica non è stata salvata.",
+     "VORNA.INI cannot be written: the change was not saved."},
+    {74, "La porta POP3 deve essere un numero da 1 a 65535.", "The POP3 port must be a number from 1 to 65535."},
+    {75, "La configurazione automatica non è stata eseguita.", "Automatic configuration was not run."},
+    {76, "Nessun account configurato. Aggiungerne uno con: vorna accounts add EMAIL SERVER PORTA",
+     "No account is configured. Add one with: vorna accounts add EMAIL SERVER PORT"},
+    {77, "Non si possono inserire più di 500 indirizzi sicuri.", "No more than 500 safe addresses can be listed."},
+    {78, "Un indirizzo non può contenere virgolette doppie né a capo.",
+     "An address cannot contain double quotes or line breaks."},
 };
 
 }  // namespace vorna::testing

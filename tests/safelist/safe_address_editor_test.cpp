@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "safelist/safe_address_editor.h"
 #include "support/fakes.h"
+#include "support/refusing_writes.h"
 #include "support/temp_folder.h"
 
 namespace vorna::testing {
@@ -27,7 +29,7 @@ class SafeAddressWindow : public ::testing::Test {
   }
 
   TempFolder folder;
-  fs::StdFileSystem files;
+  RefusingFiles files;
   settings::SafeAddressList list;
   RecordingDialogs dialogs;
   int reloads = 0;
@@ -96,7 +98,7 @@ TEST_F(SafeAddressWindow, ClosingWritesTheGridAndReloadsTheList) {
 
 TEST_F(SafeAddressWindow, AListThatCannotBeWrittenIsReportedAndKept) {
   folder.write("VORNA.TXT", "kept@example.org\r\n");
-  std::filesystem::create_directory(folder.file("VORNA.TXT.new"));
+  files.refuse = true;
   auto w = open({"kept@example.org"});
   w.setText("new@example.org");
   w.InserisciEmail();
@@ -104,6 +106,71 @@ TEST_F(SafeAddressWindow, AListThatCannotBeWrittenIsReportedAndKept) {
   EXPECT_EQ(shown(), Rows{"VORNA.TXT cannot be written: the previous list stays in use."});
   EXPECT_EQ(folder.read("VORNA.TXT"), "kept@example.org\r\n");
   EXPECT_EQ(reloads, 0);
+  EXPECT_EQ(w.rows(), (Rows{"kept@example.org", "new@example.org"})) << "the rows wait for the next try";
+  files.refuse = false;
+  EXPECT_TRUE(w.Form_Unload());
+  EXPECT_EQ(folder.read("VORNA.TXT"), "kept@example.org\r\nnew@example.org\r\n");
+}
+
+// Modify changes the row last clicked, which the grid highlights: the selection follows
+// its address through the sort after every change, and goes with its row or the grid.
+TEST_F(SafeAddressWindow, ModifyActsOnTheRowLastClickedAfterEveryChange) {
+  struct Case {
+    std::string name;
+    std::function<void(SafeAddressEditor&)> between;  // what happens after the click on "m@x.org"
+    std::string highlighted;                          // the address the grid then highlights
+    Rows afterModify;                                 // once "new@x.org" is confirmed
+  };
+  folder.write("import.csv", "d@x.org,c@x.org\r\n");
+  const auto type = [](SafeAddressEditor& w, const char* text) { w.setText(text); };
+  const Case cases[] = {
+      {"an added row sorts before it", [&](auto& w) { type(w, "a@x.org"), w.InserisciEmail(); }, "m@x.org",
+       {"a@x.org", "b@x.org", "new@x.org", "z@x.org"}},
+      {"a row before it is deleted", [&](auto& w) { type(w, "b@x.org"), w.EliminaEmail(); }, "m@x.org",
+       {"new@x.org", "z@x.org"}},
+      {"it was changed and sorted after another", [&](auto& w) { type(w, "zz@x.org"), w.ModificaEmail(); },
+       "zz@x.org", {"b@x.org", "new@x.org", "z@x.org"}},
+      {"it is deleted itself", [&](auto& w) { type(w, "m@x.org"), w.EliminaEmail(); }, "", {"b@x.org", "z@x.org"}},
+      {"the grid is replaced by an import", [&](auto& w) { w.Importa_Email_Sicure(folder.file("import.csv")); }, "",
+       {"c@x.org", "d@x.org"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto w = open({"z@x.org", "m@x.org", "b@x.org"});
+    w.MFGA_Click(2);
+    ASSERT_EQ(w.text(), "m@x.org");
+    c.between(w);
+    const auto selected = w.selectedRow();
+    EXPECT_EQ(selected > 0 ? w.rows().at(static_cast<std::size_t>(selected - 1)) : "", c.highlighted);
+    w.setText("new@x.org");
+    EXPECT_EQ(w.ModificaEmail(), c.highlighted.empty() ? Outcome::Nothing : Outcome::Done);
+    EXPECT_EQ(w.rows(), c.afterModify);
+  }
+}
+
+TEST_F(SafeAddressWindow, AddressesTheFileCannotKeepAreRefused) {
+  Rows full;
+  for (int n = 1; n <= 500; ++n) full.push_back("a" + std::to_string(1000 + n) + "@x.org");
+  auto w = open(full);
+  w.setText("one.more@x.org");
+  EXPECT_EQ(w.InserisciEmail(), Outcome::Refused) << "a 501st would be lost at the next load";
+  EXPECT_EQ(shown(), Rows{"text 77"});
+  EXPECT_EQ(w.rows().size(), 500u);
+  w.MFGA_Click(1);
+  w.setText("changed@x.org");
+  EXPECT_EQ(w.ModificaEmail(), Outcome::Done) << "a change adds no row";
+
+  auto small = open({"a@x.org"});
+  for (const char* text : {"\"quoted\"@x.org", "two\r\nlines@x.org"}) {
+    small.setText(text);
+    EXPECT_EQ(small.InserisciEmail(), Outcome::Refused) << text;
+  }
+  EXPECT_EQ(shown(), (Rows{"text 78", "text 78"}));
+  small.setText("  Rossi, Mario <mario@x.org>\t");
+  EXPECT_EQ(small.InserisciEmail(), Outcome::Done);
+  EXPECT_EQ(small.rows(), (Rows{"a@x.org", "Rossi, Mario <mario@x.org>"})) << "blanks around the text dropped";
+  ASSERT_TRUE(small.Form_Unload());
+  EXPECT_EQ(list.EmailSicure, small.rows()) << "the entry with a comma reads back as one";
 }
 
 }  // namespace

@@ -69,9 +69,9 @@ TEST_F(SafeAddressFile, EmptyFileEmptiesTheList) {
 TEST_F(SafeAddressFile, WrittenListReadsBackEntryForEntry) {
   const Fields addresses{"a@x.it", "Rossi, Mario", "b@y.com"};
   ASSERT_TRUE(Scrivi_Email_Sicure(addresses, files, folder.programFolder()));
-  EXPECT_EQ(folder.read("VORNA.TXT"), "a@x.it\r\nRossi, Mario\r\nb@y.com\r\n");
-  // A comma written unquoted splits the entry when read: the file format has no escape.
-  EXPECT_EQ(loaded().EmailSicure, (Fields{"a@x.it", "Rossi", "Mario", "b@y.com"}));
+  // An entry with a comma goes between quotes, or it would come back as two entries.
+  EXPECT_EQ(folder.read("VORNA.TXT"), "a@x.it\r\n\"Rossi, Mario\"\r\nb@y.com\r\n");
+  EXPECT_EQ(loaded().EmailSicure, addresses);
 }
 
 TEST_F(SafeAddressFile, RewriteReplacesTheWholeFile) {
@@ -80,11 +80,21 @@ TEST_F(SafeAddressFile, RewriteReplacesTheWholeFile) {
   EXPECT_EQ(folder.read("VORNA.TXT"), "only@test\r\n");
 }
 
-TEST_F(SafeAddressFile, AWriteThatCannotCompleteLeavesTheOldList) {
+TEST_F(SafeAddressFile, ALeftoverOfAnEarlierWriteDoesNotStandInTheWay) {
   folder.write("VORNA.TXT", "kept@test\r\n");
-  std::filesystem::create_directory(folder.file("VORNA.TXT.new"));  // where the new list would go
+  std::filesystem::create_directory(folder.file("VORNA.TXT.new"));  // where a fixed name would put the new list
+  EXPECT_TRUE(Scrivi_Email_Sicure({"new@test"}, files, folder.programFolder()));
+  EXPECT_EQ(folder.read("VORNA.TXT"), "new@test\r\n");
+}
+
+TEST_F(SafeAddressFile, AWriteThatCannotCompleteFailsAndLeavesNothingBeside) {
+  std::filesystem::create_directories(folder.file("VORNA.TXT") + "/inside");  // nothing can replace it
   EXPECT_FALSE(Scrivi_Email_Sicure({"new@test"}, files, folder.programFolder()));
-  EXPECT_EQ(folder.read("VORNA.TXT"), "kept@test\r\n");
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder.file(""))) {
+    names.push_back(entry.path().filename().string());
+  }
+  EXPECT_EQ(names, std::vector<std::string>{"VORNA.TXT"});
 }
 
 }  // namespace

@@ -35,7 +35,8 @@ class Startup : public ::testing::Test {
   std::optional<startup::ProgramState> run(std::optional<std::string> programFiles = std::nullopt) {
     startup::StartupContext context{*store, files, errors, folder.programFolder(), std::move(programFiles), "1.0.0"};
     startup::StartupPorts ports{host, dialogs, [this] { return !otherInstance; },
-                                [this](startup::ProgramState&) { ++configurations; }, "127.0.0.9"};
+                                [this](startup::ProgramState&) { return ++configurations, configured; }, "127.0.0.9"};
+    ports.offerAccountConfiguration = mailClientRegistry;
     return startup::Main(context, ports);
   }
 
@@ -47,6 +48,8 @@ class Startup : public ::testing::Test {
   settings::ErrorReporter errors{files, clock, dialogs, folder.programFolder()};
   FakeHost host;
   bool otherInstance = false;
+  bool mailClientRegistry = true;  // false: a system without one (Linux)
+  bool configured = true;          // what the automatic configuration answers
   int configurations = 0;
 };
 
@@ -63,12 +66,38 @@ TEST_F(Startup, FirstStartWritesDefaultsAndAsksInTheDefaultLanguage) {
   EXPECT_EQ(host.dnsQueries, 0);  // a stored DNS server is used without asking the host
 }
 
-TEST_F(Startup, AnsweringNoLeavesTheAccountsEmptyAndAsksAgainNextTime) {
+TEST_F(Startup, AnsweringNoServesTheAccountsTypedInAndAsksAgainNextTime) {
   folder.write("VORNA.INI", "[VORNA]\r\nLanguage=2\r\n[Accounts]\r\nDetected=0\r\nRegKey01=00000000\r\n");
   ASSERT_TRUE(run());
-  EXPECT_EQ(run()->accounts.NumAccount, 0);
+  EXPECT_EQ(run()->accounts.NumAccount, 1) << "an account typed in by hand is served whatever the answer";
   EXPECT_EQ(dialogs.shown.size(), 2u);
   EXPECT_EQ(configurations, 0);
+}
+
+TEST_F(Startup, WithoutAMailClientRegistryNothingIsAskedAndTheFileIsServed) {
+  for (const char* accounts : {"", "Detected=0\r\n"}) {
+    SCOPED_TRACE(accounts);
+    folder.write("VORNA.INI", std::string("[VORNA]\r\nLanguage=2\r\n[Accounts]\r\n") + accounts +
+                                  "RegKey01=00000000\r\nServer01=127.0.0.1\r\nPortNr01=110\r\nEmailA01=a@x\r\n");
+    mailClientRegistry = false;
+    dialogs.answer = Answer::Yes;
+    const auto state = run();
+    ASSERT_TRUE(state);
+    EXPECT_TRUE(dialogs.shown.empty()) << "a question nobody at a terminal can answer";
+    EXPECT_EQ(state->accounts.NumAccount, 1);
+    EXPECT_EQ(configurations, 0);
+  }
+}
+
+TEST_F(Startup, AConfigurationThatChangedNothingLeavesDetectedAtZero) {
+  folder.write("VORNA.INI", "[VORNA]\r\nLanguage=2\r\n[Accounts]\r\nDetected=0\r\n");
+  dialogs.answer = Answer::Yes;
+  configured = false;
+  const auto state = run();
+  ASSERT_TRUE(state);
+  EXPECT_EQ(configurations, 1);
+  EXPECT_EQ(state->settings.Detected, "0");
+  EXPECT_NE(folder.read("VORNA.INI").find("Detected=0"), std::string::npos) << "asked again at the next start";
 }
 
 TEST_F(Startup, AnsweringYesConfiguresAndRemembersIt) {

@@ -1,6 +1,7 @@
 #pragma once
 // An in-memory registry: keys by root and path, each with its subkeys and values in
 // the order they were added, as enumeration gives them.
+#include <algorithm>
 #include <map>
 #include <utility>
 
@@ -54,11 +55,13 @@ class FakeRegistry final : public Registry {
   }
 
   int writes = 0;
+  std::vector<std::string> readOnly;  // paths whose values cannot be written (access denied)
 
  private:
   bool set(RegistryRoot root, const std::string& path, RegistryValue value) {
     const auto found = keys_.find({root, path});
     if (found == keys_.end()) return false;
+    if (std::find(readOnly.begin(), readOnly.end(), path) != readOnly.end()) return false;
     ++writes;
     for (auto& v : found->second.values) {
       if (v.name == value.name) return (v = std::move(value), true);

@@ -23,10 +23,14 @@ class MapProfileStore final : public profile::ProfileStore {
     const auto found = values.find(section + "/" + key);
     return found == values.end() ? std::string() : found->second;
   }
-  void write(const std::string&, const std::string&, const std::string&, const std::string&) override {
+  bool write(const std::string&, const std::string&, const std::string&, const std::string&) override {
     ++writes;
+    return true;
   }
-  void replaceSection(const std::string&, const std::vector<std::string>&, const std::string&) override { ++writes; }
+  bool replaceSection(const std::string&, const std::vector<std::string>&, const std::string&) override {
+    ++writes;
+    return true;
+  }
 
   std::map<std::string, std::string> values;  // "section/key"
   std::set<std::string> paths;

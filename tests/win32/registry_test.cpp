@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
+
 #include "accounts/mail_accounts.h"
 #include "fs/file_system.h"
 #include "support/fakes.h"
@@ -72,7 +74,7 @@ class RealRegistry : public ::testing::Test {
 
 TEST_F(RealRegistry, AccountsAreFoundRedirectedAndRestored) {
   settings::AccountTable table;
-  ASSERT_TRUE(accounts::configureMailClient(mail, table, *store, folder.programFolder()));
+  ASSERT_EQ(accounts::configureMailClient(mail, table, *store, folder.programFolder()), accounts::AutoConfigResult::Done);
   EXPECT_TRUE(dialogs.shown.empty());
   ASSERT_EQ(table.NumAccount, 3);
   EXPECT_EQ(table[1].RegKey, "00000001");
@@ -95,12 +97,33 @@ TEST_F(RealRegistry, AccountsAreFoundRedirectedAndRestored) {
   EXPECT_EQ(raw(HKEY_CURRENT_USER, std::string(kAccounts) + "\\00000002", "POP3 Port"), "(none)");
 
   settings::AccountTable restored;
-  mail.Ripristina_Account(restored, *store, folder.programFolder());
+  EXPECT_EQ(mail.Ripristina_Account(restored, *store, folder.programFolder()).result,
+            accounts::RestoreOutcome::Result::Done);
   EXPECT_EQ(raw(HKEY_CURRENT_USER, keys[0], "POP3 Server"), sz("pop.one.example"));
   EXPECT_EQ(raw(HKEY_CURRENT_USER, keys[0], "POP3 Port"), dword(995));
   EXPECT_EQ(raw(HKEY_CURRENT_USER, keys[1], "POP3 Server"), sz("pop.three.example"));
   EXPECT_EQ(raw(HKEY_CURRENT_USER, keys[1], "POP3 Port"), dword(1100));
   EXPECT_EQ(raw(HKEY_CURRENT_USER, keys[2], "POP3 Timeout"), dword(60));
+}
+
+// Names and values longer than the buffers an enumeration starts with (a key may change
+// between the query of its sizes and the enumeration) are read whole, not where the
+// enumeration stopped.
+TEST_F(RealRegistry, EntriesLongerThanTheStartingBuffersAreReadWhole) {
+  win32::Win32Registry small(4);
+  EXPECT_EQ(small.subkeys(RegistryRoot::CurrentUser, kAccounts), registry.subkeys(RegistryRoot::CurrentUser, kAccounts));
+  const auto path = std::string(kAccounts) + "\\00000004";
+  const auto values = small.values(RegistryRoot::CurrentUser, path);
+  ASSERT_TRUE(values);
+  ASSERT_EQ(values->size(), 3u);
+  EXPECT_EQ((*values)[0].name, std::string(300, 'n'));
+  EXPECT_EQ((*values)[1].data, sz(kLongServer));
+  EXPECT_EQ((*values)[2].data, sz("l@example.org"));
+  setRaw(HKEY_CURRENT_USER, std::string(kAccounts) + "\\" + std::string(200, '0'), "POP3 Server", REG_SZ, sz("x"));
+  const auto names = small.subkeys(RegistryRoot::CurrentUser, kAccounts);
+  ASSERT_TRUE(names);
+  EXPECT_EQ(names->size(), 6u);
+  EXPECT_NE(std::find(names->begin(), names->end(), std::string(200, '0')), names->end());
 }
 
 TEST_F(RealRegistry, OutlookInAMixedCaseOfficeFolderIsNotRecognised) {
