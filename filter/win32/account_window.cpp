@@ -113,15 +113,7 @@ void AccountWindow::onCommand(int id, int code) {
 // was typed into them since.
 void AccountWindow::onNotify(const NMHDR& header) {
   if (header.idFrom != IDC_ACC_GRID || drawing_) return;
-  int row = -1;
-  if (header.code == LVN_ITEMCHANGED) {
-    const auto& change = reinterpret_cast<const NMLISTVIEW&>(header);
-    if ((change.uNewState & LVIS_SELECTED) == 0 || (change.uOldState & LVIS_SELECTED) != 0) return;
-    row = change.iItem;
-  } else if (header.code == NM_CLICK) {
-    row = reinterpret_cast<const NMITEMACTIVATE&>(header).iItem;
-    if (row < 0) row = grid_->selectedRow();  // beside the first column's text
-  }
+  const int row = grid_->rowChosenBy(header);
   if (row < 0) return;
   presenter_->MFGA_Click(row + 1);
   const auto& view = presenter_->view();

@@ -102,3 +102,20 @@ void ListGrid::fit(const std::vector<Row>& rows, CellText encoding) {
 int ListGrid::cellWidth(const std::wstring& text) const { return textWidth(view_, font_, text) + kCellMargin; }
 
 }  // namespace vorna::win32
+
+namespace vorna::win32 {
+
+int ListGrid::rowChosenBy(const NMHDR& header) const {
+  if (header.code == LVN_ITEMCHANGED) {
+    const auto& change = reinterpret_cast<const NMLISTVIEW&>(header);
+    const bool newlySelected = (change.uNewState & LVIS_SELECTED) != 0 && (change.uOldState & LVIS_SELECTED) == 0;
+    return newlySelected ? change.iItem : -1;
+  }
+  if (header.code == NM_CLICK) {
+    const int row = reinterpret_cast<const NMITEMACTIVATE&>(header).iItem;
+    return row < 0 ? selectedRow() : row;
+  }
+  return -1;
+}
+
+}  // namespace vorna::win32

@@ -33,6 +33,11 @@ class ListGrid {
   int selectedRow() const;
   // Makes the row the current one.
   void select(int row);
+  // The row a notification of this grid says the user chose, -1 for none: a row
+  // newly selected (by keyboard or mouse), or a row clicked, also when it was
+  // highlighted already (a click beside the first column's text finds no item: the
+  // selected row is the one clicked).
+  int rowChosenBy(const NMHDR& header) const;
   // Makes the row the current one and scrolls it to the top of the visible area.
   void bringRowToTop(int row);
   HWND view() const { return view_; }

@@ -70,15 +70,7 @@ void SafeAddressWindow::onCommand(int id, int code) {
 // also when it is highlighted already.
 void SafeAddressWindow::onNotify(const NMHDR& header) {
   if (header.idFrom != IDC_SAFE_GRID || drawing_) return;
-  int row = -1;
-  if (header.code == LVN_ITEMCHANGED) {
-    const auto& change = reinterpret_cast<const NMLISTVIEW&>(header);
-    if ((change.uNewState & LVIS_SELECTED) == 0 || (change.uOldState & LVIS_SELECTED) != 0) return;
-    row = change.iItem;
-  } else if (header.code == NM_CLICK) {
-    row = reinterpret_cast<const NMITEMACTIVATE&>(header).iItem;
-    if (row < 0) row = grid_->selectedRow();
-  }
+  const int row = grid_->rowChosenBy(header);
   if (row < 0) return;
   editor_->MFGA_Click(row + 1);
   setItemAnsiText(IDC_SAFE_EMAIL, editor_->text());
