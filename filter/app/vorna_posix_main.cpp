@@ -4,6 +4,8 @@
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
+#include <unistd.h>
+
 #include <cstdlib>
 #include <iostream>
 
@@ -11,6 +13,7 @@
 #include "env/environment.h"
 #include "accounts/accounts_command.h"
 #include "app/serving.h"
+#include "app/teaching.h"
 #include "language/texts.h"
 #include "net/engine.h"
 #include "posix/console_dialogs.h"
@@ -134,6 +137,9 @@ int run(fs::StdFileSystem& files, const settings::ProgramFolder& folder, Dialogs
 int main(int argc, char** argv) {
   if (argc >= 2 && std::string(argv[1]) == "accounts") return accountsCommand(argc, argv);
   if (argc >= 2 && std::string(argv[1]) == "safe") return safeCommand(argc, argv);
+  if (argc >= 2 && (std::string(argv[1]) == "learn" || std::string(argv[1]) == "classify")) {
+    return app::runTeachingCommand({argv + 1, argv + argc}, std::cout, std::cerr, isatty(STDERR_FILENO) == 1);
+  }
 #ifdef __GLIBC__
   // Held messages are large and short-lived: with a fixed threshold every such buffer is
   // mapped on its own and given back when freed, instead of glibc raising the threshold

@@ -108,6 +108,20 @@ Testi Carica_Testi() {
         "severe civil and criminal penalties, and will be prosecuted to the maximum extent possible under "
         "the law.");
   t.set(56, "Impossibile verificare l'esistenza di nuove versioni.", "Unable to verify the new version availability.");
+  // What the filter learned from its user (VORNA.LRN) and the commands that teach it.
+  t.set(71, "Imparati: %1, già noti: %2, spostati: %3, illeggibili: %4.",
+        "Learned: %1, already known: %2, moved: %3, unreadable: %4.");
+  t.set(72,
+        "Il file VORNA.LRN, con ciò che VORNA ha imparato, non si può leggere: VORNA prosegue con le sole regole "
+        "fisse.\r\nRinominarlo o eliminarlo per ricominciare ad insegnare a VORNA.",
+        "The file VORNA.LRN, with what VORNA has learned, cannot be read: VORNA goes on with its fixed rules "
+        "alone.\r\nRename or delete it to start teaching VORNA again.");
+  t.set(73, "Impossibile scrivere VORNA.LRN: quanto appena imparato non è stato salvato; il file precedente resta.",
+        "Unable to write VORNA.LRN: what was just learned was not saved; the previous file stays.");
+  t.set(74, "Messaggi imparati: %1 di spam e %2 buoni. VORNA li usa quando ne ha almeno %3 di ciascun tipo.",
+        "Messages learned: %1 spam and %2 good. VORNA uses them once it has at least %3 of each kind.");
+  t.set(75, "%1 messaggi, %2 al secondo", "%1 messages, %2 a second");
+  t.set(76, "Illeggibile", "Unreadable");
   return t;
 }
 

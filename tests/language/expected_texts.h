@@ -104,6 +104,22 @@ inline const ExpectedText kExpectedTexts[] = {
     {56,
      "Impossibile verificare l'esistenza di nuove versioni.",
      "Unable to verify the new version availability."},
+    {71,
+     "Imparati: %1, già noti: %2, spostati: %3, illeggibili: %4.",
+     "Learned: %1, already known: %2, moved: %3, unreadable: %4."},
+    {72,
+     "Il file VORNA.LRN, con ciò che VORNA ha imparato, non si può leggere: VORNA prosegue con le sole regole "
+     "fisse.\r\nRinominarlo o eliminarlo per ricominciare ad insegnare a VORNA.",
+     "The file VORNA.LRN, with what VORNA has learned, cannot be read: VORNA goes on with its fixed rules "
+     "alone.\r\nRename or delete it to start teaching VORNA again."},
+    {73,
+     "Impossibile scrivere VORNA.LRN: quanto appena imparato non è stato salvato; il file precedente resta.",
+     "Unable to write VORNA.LRN: what was just learned was not saved; the previous file stays."},
+    {74,
+     "Messaggi imparati: %1 di spam e %2 buoni. VORNA li usa quando ne ha almeno %3 di ciascun tipo.",
+     "Messages learned: %1 spam and %2 good. VORNA uses them once it has at least %3 of each kind."},
+    {75, "%1 messaggi, %2 al secondo", "%1 messages, %2 a second"},
+    {76, "Illeggibile", "Unreadable"},
 };
 
 }  // namespace vorna::testing
