@@ -11,21 +11,21 @@ namespace vorna::classifier {
 std::optional<double> parseCutoff(std::string_view text) {
   text = text::trimBlanks(text);
   if (text.empty() || text.size() > 12) return std::nullopt;
-  double value = 0;
-  double scale = 0;  // 0 before the decimal point
+  // Digits and one point: the digits as a whole number, divided once by a power of ten,
+  // so "0.95" is exactly the double 0.95.
+  double digits = 0;
+  double scale = 1;
+  bool point = false;
   for (const char c : text) {
-    if (c == '.' && scale == 0) {
-      scale = 1;
+    if (c == '.' && !point) {
+      point = true;
       continue;
     }
     if (!text::isAsciiDigit(c)) return std::nullopt;
-    if (scale == 0) {
-      value = value * 10 + (c - '0');
-    } else {
-      scale /= 10;
-      value += (c - '0') * scale;
-    }
+    digits = digits * 10 + (c - '0');
+    if (point) scale *= 10;
   }
+  const double value = digits / scale;
   if (value <= 0.5 || value > 1.0) return std::nullopt;
   return value;
 }

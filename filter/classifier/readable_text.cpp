@@ -44,7 +44,12 @@ class Reader {
     content(header, 0, true);
   }
 
+  // Line ends as LF alone and no blank lines at the end, so the text (and its digest) is
+  // the same whether the message came with CR LF from a server or LF from a file.
   std::string result() && {
+    std::erase(head_, '\r');
+    std::erase(body_, '\r');
+    while (!body_.empty() && (body_.back() == '\n' || body_.back() == ' ' || body_.back() == '\t')) body_.pop_back();
     head_ += '\n';
     head_ += body_;
     return std::move(head_);

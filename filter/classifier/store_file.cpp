@@ -1,6 +1,8 @@
 #include "classifier/store_file.h"
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace vorna::classifier {
 namespace {
@@ -64,13 +66,20 @@ std::string encodeStore(const Knowledge& knowledge) {
   put<std::uint32_t>(out, knowledge.messages().good);
   put<std::uint64_t>(out, knowledge.tokens().size());
   put<std::uint64_t>(out, knowledge.learned().size());
-  knowledge.tokens().forEach([&](const TokenTable::Entry& entry) {
+  // In order of id and digest: the same knowledge always gives the same file.
+  std::vector<TokenTable::Entry> entries;
+  entries.reserve(knowledge.tokens().size());
+  knowledge.tokens().forEach([&](const TokenTable::Entry& entry) { entries.push_back(entry); });
+  std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.id < b.id; });
+  for (const auto& entry : entries) {
     put<std::uint64_t>(out, entry.id);
     put<std::uint32_t>(out, entry.counts.spam);
     put<std::uint32_t>(out, entry.counts.good);
     put<std::uint16_t>(out, entry.day);
-  });
-  for (const auto& [digest, kind] : knowledge.learned()) {
+  }
+  std::vector<std::pair<MessageDigest, Kind>> learned(knowledge.learned().begin(), knowledge.learned().end());
+  std::sort(learned.begin(), learned.end());
+  for (const auto& [digest, kind] : learned) {
     out.append(reinterpret_cast<const char*>(digest.data()), digest.size());
     put<std::uint8_t>(out, static_cast<std::uint8_t>(kind));
   }

@@ -10,8 +10,6 @@
 namespace vorna::classifier {
 namespace {
 
-constexpr const char* kLearnUsage = "usage: vorna learn spam|ham PATH...\n";
-constexpr const char* kClassifyUsage = "usage: vorna classify PATH...\n";
 constexpr auto kProgressEvery = std::chrono::seconds(1);
 
 std::uint16_t today(const clock::Clock& clock) {
@@ -85,7 +83,7 @@ int runLearnCommand(const std::vector<std::string>& words, const TeachingContext
   const bool spam = !words.empty() && words[0] == "spam";
   const bool good = !words.empty() && (words[0] == "ham" || words[0] == "good");
   if ((!spam && !good) || words.size() < 2) {
-    errors << kLearnUsage;
+    errors << "usage: " << context.program << "learn spam|ham PATH...\n";
     return 2;
   }
   Teacher teacher(context.files, storePath(context), context.settings);
@@ -124,7 +122,7 @@ int runLearnCommand(const std::vector<std::string>& words, const TeachingContext
 int runClassifyCommand(const std::vector<std::string>& words, const TeachingContext& context, std::ostream& out,
                        std::ostream& errors) {
   if (words.empty()) {
-    errors << kClassifyUsage;
+    errors << "usage: " << context.program << "classify PATH...\n";
     return 2;
   }
   auto loaded = loadStore(context.files, storePath(context));

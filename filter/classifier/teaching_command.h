@@ -30,6 +30,7 @@ struct TeachingContext {
   const clock::SteadyClock& steady;            // the progress's rate
   MessageWalk walk = walkMessages;
   bool progressInPlace = false;  // a terminal: progress overwrites its line
+  std::string program = "vorna ";  // how the commands are spelled in the usage: "VORNA.exe /"
 };
 
 int runLearnCommand(const std::vector<std::string>& words, const TeachingContext& context, std::ostream& out,
