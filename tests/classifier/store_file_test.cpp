@@ -51,7 +51,7 @@ TEST(StoreFile, ADamagedStoreIsRefused) {
       {"a byte more", good + "x"},
       {"another file", "[VORNA]\r\nLanguage=2\r\n"},
   };
-  for (std::size_t at : {0ul, 9ul, 16ul, 40ul, good.size() / 2, good.size() - 1}) {
+  for (const std::size_t at : std::vector<std::size_t>{0, 9, 16, 40, good.size() / 2, good.size() - 1}) {
     auto changed = good;
     changed[at] = static_cast<char>(changed[at] ^ 0x20);
     damaged.emplace_back("byte " + std::to_string(at) + " changed", changed);
