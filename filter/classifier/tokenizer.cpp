@@ -63,7 +63,7 @@ class Words {
           ++j;
         }
         if (j > domainStart) {
-          domain(std::string(prefix) + "email:", text.substr(domainStart, j - domainStart));
+          domain(joined(prefix, "email:"), text.substr(domainStart, j - domainStart));
           i = j;
           continue;
         }
@@ -139,12 +139,13 @@ class Words {
     auto host = text.substr(start, end - start);
     if (const auto at = host.rfind('@'); at != std::string_view::npos) host.remove_prefix(at + 1);
     if (const auto colon = host.find(':'); colon != std::string_view::npos) host = host.substr(0, colon);
-    domain(std::string(prefix) + "url:", host);
+    domain(joined(prefix, "url:"), host);
     auto pathEnd = end;
     while (pathEnd < text.size() && static_cast<unsigned char>(text[pathEnd]) > ' ' && text[pathEnd] != '"' &&
            text[pathEnd] != '>' && text[pathEnd] != '<') {
       ++pathEnd;
     }
+    const std::string pathPrefix(joined(prefix, "urlpath:"));
     std::size_t j = end;
     while (j < pathEnd) {
       while (j < pathEnd && !isLetterOrDigit(static_cast<unsigned char>(text[j]))) ++j;
@@ -152,10 +153,18 @@ class Words {
       while (j < pathEnd && isLetterOrDigit(static_cast<unsigned char>(text[j]))) ++j;
       const auto word = text.substr(wordStart, j - wordStart);
       if (word.size() >= kShortestWord && word.size() <= kLongestWord && !allDigits(word)) {
-        lowered(std::string(prefix) + "urlpath:", word);
+        lowered(pathPrefix, word);
       }
     }
     return std::max(pathEnd, i + 1);
+  }
+
+  // A prefix and what follows it, without making a string for the body's empty prefix.
+  std::string_view joined(std::string_view prefix, std::string_view kind) {
+    if (prefix.empty()) return kind;
+    joined_.assign(prefix);
+    joined_ += kind;
+    return joined_;
   }
 
   void lowerInto(std::string_view word) {
@@ -165,6 +174,7 @@ class Words {
 
   TokenSink& sink_;
   std::string lowered_;
+  std::string joined_;
 };
 
 // Received lines: the relays' addresses (each with its /24 and /16 network) and names.
@@ -235,10 +245,37 @@ void field(Words& words, std::string_view name, std::string_view value) {
   words.words(prefix, value);
 }
 
+// Keeps each id once as it comes (a flat set with linear probing): a large message repeats
+// its words many times, and sorting every occurrence would cost more than finding them.
 class IdSink final : public TokenSink {
  public:
-  void token(std::string_view prefix, std::string_view word) override { ids.push_back(tokenIdOf(prefix, word)); }
+  IdSink() : slots_(4096, 0) {}
+  void token(std::string_view prefix, std::string_view word) override {
+    const auto id = tokenIdOf(prefix, word);
+    auto mask = slots_.size() - 1;
+    for (auto at = static_cast<std::size_t>(id ^ (id >> 29)) & mask;; at = (at + 1) & mask) {
+      if (slots_[at] == id) return;
+      if (slots_[at] == 0) {
+        slots_[at] = id;
+        ids.push_back(id);
+        break;
+      }
+    }
+    if (ids.size() * 2 > slots_.size()) grow();
+  }
   std::vector<TokenId> ids;
+
+ private:
+  void grow() {
+    slots_.assign(slots_.size() * 2, 0);
+    const auto mask = slots_.size() - 1;
+    for (const auto id : ids) {
+      auto at = static_cast<std::size_t>(id ^ (id >> 29)) & mask;
+      while (slots_[at] != 0) at = (at + 1) & mask;
+      slots_[at] = id;
+    }
+  }
+  std::vector<TokenId> slots_;
 };
 
 class TextSink final : public TokenSink {
@@ -278,8 +315,6 @@ TokenId tokenIdOf(std::string_view prefix, std::string_view word) {
 std::vector<TokenId> tokenIdsOf(std::string_view readableText) {
   IdSink sink;
   tokenize(readableText, sink);
-  std::sort(sink.ids.begin(), sink.ids.end());
-  sink.ids.erase(std::unique(sink.ids.begin(), sink.ids.end()), sink.ids.end());
   return std::move(sink.ids);
 }
 

@@ -24,7 +24,7 @@ void tokenize(std::string_view readableText, TokenSink& sink);
 // A token's identity in the store: a 64-bit hash of its text (FNV-1a), never 0.
 TokenId tokenIdOf(std::string_view prefix, std::string_view word);
 
-// The distinct tokens of a readable text, sorted.
+// The distinct tokens of a readable text, in the order first found.
 std::vector<TokenId> tokenIdsOf(std::string_view readableText);
 
 // The distinct tokens as texts, sorted: what tests and a curious user look at.

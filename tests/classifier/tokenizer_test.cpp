@@ -48,8 +48,10 @@ TEST(Tokenizer, EachTokenCountsOncePerMessageAndIdsFollowTheTexts) {
   const auto text = classifier::readableTextOf("Subject: x\r\n\r\nspam spam spam eggs\r\n");
   const auto ids = classifier::tokenIdsOf(text);
   EXPECT_EQ(ids.size(), classifier::tokenTextsOf(text).size());
-  EXPECT_TRUE(std::is_sorted(ids.begin(), ids.end()));
-  EXPECT_TRUE(std::binary_search(ids.begin(), ids.end(), classifier::tokenIdOf("", "spam")));
+  auto sorted = ids;
+  std::sort(sorted.begin(), sorted.end());
+  EXPECT_EQ(std::unique(sorted.begin(), sorted.end()), sorted.end());
+  EXPECT_TRUE(std::binary_search(sorted.begin(), sorted.end(), classifier::tokenIdOf("", "spam")));
   EXPECT_NE(classifier::tokenIdOf("subject:", "spam"), classifier::tokenIdOf("", "spam"));
 }
 
