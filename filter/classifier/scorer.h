@@ -12,7 +12,7 @@
 namespace vorna::classifier {
 
 struct ScoringConstants {
-  double strength = 0.45;        // how many messages' worth of weight the prior has
+  double strength = 1.0;         // how many messages' worth of weight the prior has
   double prior = 0.5;            // a token's probability before it was seen
   double minimumDeviation = 0.1; // tokens nearer 0.5 than this are not evidence
   std::size_t mostTelling = 150; // tokens combined at most

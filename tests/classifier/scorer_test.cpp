@@ -30,9 +30,9 @@ TEST(Scorer, RareTokensLeanTowardsThePrior) {
     double low, high;
   };
   const Case cases[] = {
-      {{1, 0}, 0.80, 0.85},    // seen once in spam: (0.45 * 0.5 + 1) / 1.45
+      {{1, 0}, 0.74, 0.76},    // seen once in spam: (1 * 0.5 + 1) / 2
       {{50, 0}, 0.99, 1.0},    // seen often in spam only
-      {{0, 1}, 0.15, 0.20},
+      {{0, 1}, 0.24, 0.26},
       {{10, 10}, 0.5, 0.5},
       {{0, 0}, 0.5, 0.5},
   };
