@@ -12,6 +12,7 @@
 #include "accounts/mail_accounts.h"
 #include "app/serving.h"
 #include "app/teaching.h"
+#include "classifier/store_file.h"
 #include "classifier/teaching_command.h"
 #include "clock/clock.h"
 #include "safelist/safe_address_editor.h"
@@ -22,6 +23,7 @@
 #include "text/ascii.h"
 #include "win32/account_window.h"
 #include "win32/console_output.h"
+#include "win32/file_change_watch.h"
 #include "win32/host_info.h"
 #include "win32/main_window.h"
 #include "win32/message_box_dialogs.h"
@@ -153,6 +155,16 @@ int run(fs::StdFileSystem& files, const clock::Clock& clock, const settings::Pro
   auto setup = app::engineSetup(*state);
   setup.learned = learned.filter;
   app::startServing(engine, setup, errors, [&engine] { engine.runOnOwnThread(); });
+  // What `VORNA.exe /learn` teaches while the filter runs judges the next message.
+  win32::FileChangeWatch learnedWatch(folder.path(), std::string(classifier::kStoreFile), [&] {
+    ui.post([&] {
+      const auto relearned = app::loadLearned(files, *store, folder);
+      engine.setLearnedJudge(relearned.filter);
+      if (relearned.unreadable) {
+        dialogs.show(startup::textBox(*state, classifier::kStoreDamagedText, Buttons::Ok, BoxIcon::Exclamation));
+      }
+    });
+  });
   checkVersion(*state, engine, window, dialogs, folder);
   return runMessageLoop(window, {&accountWindow, &safeWindow});
 }

@@ -3,8 +3,8 @@
 # Wine): an mbox file, a maildir and .eml files learned, a message learned twice and as
 # the other kind, an unreadable path, a damaged store refused and left as it was; then
 # the filter tags a message the fixed rules let through, with the reason line carrying
-# the score `classify` gives it. On Linux the running filter follows each change of the
-# store; VORNA.exe reads it at start and says once when it cannot.
+# the score `classify` gives it. The running filter follows each change of the store,
+# and says once at start when it cannot read it.
 # Usage: learn_cli.sh <vorna or VORNA.exe> [runner...]   (Windows: UI_DRIVER set)
 set -euo pipefail
 program="$1"; shift
@@ -82,10 +82,6 @@ start_filter() {
   pid=$!
   wait_for 60 listening $control_port || fail "the filter did not start"
 }
-stop_filter() {
-  bash "$root/scripts/stop-filter.sh" $control_port "$pid" || fail "no control port"
-  pid=""
-}
 retrieve() {  # the reply to RETR 1 through the filter
   timeout 30 python3 - $filter_port <<'PY'
 import socket, sys
@@ -120,7 +116,6 @@ else
   wait_for 10 grep -qF "$damaged_text" "$work/filter/out.txt" || fail "the filter did not say the store is damaged"
 fi
 retrieve | grep -q 'VORNA:' && fail "tagged without a store"
-if ((windows)); then stop_filter; fi
 rm "$work/filter/VORNA.LRN"
 
 echo "--- learning from an mbox file, .eml files and a maildir"
@@ -151,9 +146,8 @@ echo "--- classify, and the filter tags what the rules let through with that sco
 teach classify "$(here "$work/incoming/1-new.eml")" || fail "classify: $(cat "$work/err")"
 read -r score verdict _ <"$work/out"
 [[ "$verdict" == "spam" ]] || fail "classify said: $(cat "$work/out")"
-((windows)) && start_filter
 tagged=""
-for _ in $(seq 30); do  # the running filter on Linux follows the store within moments
+for _ in $(seq 30); do  # the running filter follows the store within moments
   if retrieve >"$work/fetched" && grep -q '^Subject: VORNA: Exclusive offer' "$work/fetched"; then tagged=1; break; fi
   sleep 0.1
 done
