@@ -192,6 +192,39 @@ def run_phase(phase, data, executable, root):
         shutil.rmtree(work, ignore_errors=True)
 
 
+def peak_memory_mb(command):
+    """Runs the command and gives its peak resident memory in MB."""
+    process = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    _, status, usage = os.wait4(process.pid, 0)
+    if status != 0:
+        sys.exit(f"{command[0]} ended with status {status}")
+    return usage.ru_maxrss / 1024
+
+
+def store_size(data, executable, root):
+    """VORNA's store and memory after learning the whole corpus (every group, both halves)."""
+    work = Path(tempfile.mkdtemp(prefix="learning-store-", dir=root))
+    try:
+        vorna = Vorna(executable, work)
+        spam = [g for g in sorted(p.name for p in data.iterdir() if p.is_dir()) if g.startswith("spam")]
+        good = [g for g in sorted(p.name for p in data.iterdir() if p.is_dir()) if not g.startswith("spam")]
+        count = 0
+        for kind, groups in (("spam", spam), ("good", good)):
+            folder = work / "all" / kind  # the raw messages only, not the package's JSON beside them
+            folder.mkdir(parents=True)
+            for group in groups:
+                for message in (data / group).glob("*.txt"):
+                    os.link(message, folder / f"{group}-{message.name}")
+                    count += 1
+            vorna.learn(kind, folder)
+        one = next((data / good[0]).glob("*.txt"))
+        memory = peak_memory_mb([str(vorna.program), "classify", str(one)])
+        print(f"\n== store: every message of the corpus learned ({count}): VORNA.LRN {vorna.size() / 1e6:.1f} MB "
+              f"({vorna.size() / count / 1e3:.2f} kB a message); vorna classify with it loaded: {memory:.0f} MB resident")
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("vorna", type=Path)
@@ -205,6 +238,7 @@ def main():
     phases = ["development", "held-out"] if args.phase == "both" else [args.phase]
     for phase in phases:
         run_phase(phase, data, args.vorna.resolve(), args.corpus)
+    store_size(data, args.vorna.resolve(), args.corpus)
 
 
 if __name__ == "__main__":
