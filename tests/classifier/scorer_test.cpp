@@ -7,6 +7,9 @@
 #include "classifier/learned_filter.h"
 #include "classifier/readable_text.h"
 #include "classifier/training_fixture.h"
+#include "fs/file_system.h"
+#include "profile/profile_store.h"
+#include "support/temp_folder.h"
 
 namespace vorna::testing {
 namespace {
@@ -68,6 +71,31 @@ TEST(LearningSettings, CutoffsAndScoresAsWrittenAndShown) {
   EXPECT_EQ(classifier::judgementOf(settings.spamCutoff, settings), classifier::Judgement::Spam);
   EXPECT_EQ(classifier::judgementOf(0.5, settings), classifier::Judgement::Unsure);
   EXPECT_EQ(classifier::judgementOf(0.1, settings), classifier::Judgement::Good);
+}
+
+TEST(LearningSettings, ReadFromTheirOwnSectionWithDefaultsForWhatIsMissingOrWrong) {
+  struct Case {
+    std::string section;
+    bool enabled;
+    double cutoff;
+  };
+  const Case cases[] = {
+      {"", true, 0.9},
+      {"[Learning]\r\nEnabled=0\r\nSpamCutoff=0.95\r\n", false, 0.95},
+      {"[Learning]\r\nEnabled=1\r\nSpamCutoff=0.4\r\n", true, 0.9},
+      {"[Learning]\r\nSpamCutoff=high\r\n", true, 0.9},
+      {"[VORNA]\r\nSpamCutoff=0.99\r\n", true, 0.9},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.section);
+    TempFolder folder;
+    folder.write("VORNA.INI", "[VORNA]\r\nLanguage=2\r\n" + c.section);
+    fs::StdFileSystem files;
+    profile::FileProfileStore store(files);
+    const auto settings = classifier::readLearningSettings(store, folder.programFolder());
+    EXPECT_EQ(settings.enabled, c.enabled);
+    EXPECT_EQ(settings.spamCutoff, c.cutoff);
+  }
 }
 
 }  // namespace
