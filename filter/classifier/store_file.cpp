@@ -1,6 +1,8 @@
 #include "classifier/store_file.h"
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <cstring>
 #include <vector>
 
@@ -8,6 +10,8 @@ namespace vorna::classifier {
 namespace {
 
 constexpr std::string_view kMagic = "VORNALRN";
+constexpr int kWriteAttempts = 20;
+constexpr auto kWriteRetryPause = std::chrono::milliseconds(100);
 constexpr std::size_t kTokenBytes = 8 + 4 + 4 + 2;
 constexpr std::size_t kLearnedBytes = 16 + 1;
 constexpr std::size_t kHeadBytes = 8 + 4 + 4 + 4 + 4 + 8 + 8;
@@ -141,7 +145,14 @@ LoadedStore loadStore(const fs::FileSystem& files, const std::string& path) {
 }
 
 bool saveStore(fs::FileSystem& files, const std::string& path, const Knowledge& knowledge) {
-  return files.writeAll(path, encodeStore(knowledge));
+  const auto bytes = encodeStore(knowledge);
+  // A running filter reads the store the moment it changes; on Windows a file open
+  // elsewhere cannot be replaced, so a write that meets that moment is tried again.
+  for (int attempt = 1;; ++attempt) {
+    if (files.writeAll(path, bytes)) return true;
+    if (attempt == kWriteAttempts) return false;
+    std::this_thread::sleep_for(kWriteRetryPause);
+  }
 }
 
 }  // namespace vorna::classifier
