@@ -19,6 +19,7 @@ case "$1" in
   main_window_e2e) echo 1700 ;;
   dovecot_e2e) echo 1800 ;;
   dovecot_tls_e2e) echo 1900 ;;
+  learn_cli) echo 2000 ;;
   accounts_restart) echo 2400 ;;
   *) echo "port_offset.sh: no offset for '$1'" >&2; exit 1 ;;
 esac
