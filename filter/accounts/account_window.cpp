@@ -1,6 +1,7 @@
 #include "accounts/account_window.h"
 
 #include "language/texts.h"
+#include "settings/own_listeners.h"
 
 namespace vorna::accounts {
 
@@ -24,27 +25,20 @@ AccountWindowPresenter::AccountWindowPresenter(AccountWindowContext context) : c
   }
 }
 
-std::string securityLabel(settings::Security security) {
-  switch (security) {
-    case settings::Security::Tls: return "TLS";
-    case settings::Security::StartTls: return "STARTTLS";
-    case settings::Security::Invalid: return "?";
-    default: return "";
+std::string AccountWindowPresenter::securityLabel(settings::Security security) const {
+  for (std::size_t i = 0; i < kSecurityChoices.size(); ++i) {
+    if (kSecurityChoices[i] == security) return c_.text(entries::kSecurityAuto + static_cast<int>(i));
   }
+  return "?";
 }
 
 AccountWindowCaptions AccountWindowPresenter::captions() const {
   using namespace entries;
-  const bool it = italian(c_.settings.Language);
-  return {c_.text(kWindowTitle),
-          c_.text(kAutoConfig),
-          c_.text(kRestore),
-          c_.text(kExit),
-          c_.text(kAdd),
-          c_.text(kModify),
-          c_.text(kDelete),
-          it ? "Sicurezza" : "Security",
-          {it ? "Nessuna" : "None", "TLS", "STARTTLS"}};
+  AccountWindowCaptions captions{c_.text(kWindowTitle), c_.text(kAutoConfig), c_.text(kRestore), c_.text(kExit),
+                                 c_.text(kAdd),         c_.text(kModify),     c_.text(kDelete),  c_.text(kSecurity),
+                                 {}};
+  for (std::size_t i = 0; i < kSecurityChoices.size(); ++i) captions.securityChoices[i] = securityLabel(kSecurityChoices[i]);
+  return captions;
 }
 
 std::vector<std::string> AccountWindowPresenter::columnTitles() const {
@@ -64,8 +58,7 @@ void AccountWindowPresenter::Carica_Griglia() {
   detectedAccounts_ = 0;
   for (int n = 1; n <= c_.table.NumAccount; ++n) {
     const auto& a = c_.table[n];
-    view_.rows.push_back({a.EmailA, a.Server, a.PortNr, std::to_string(settings::localPortOf(n)), a.RegKey,
-                          settings::securityOf(a.Security)});
+    view_.rows.push_back({a.EmailA, a.Server, a.PortNr, std::to_string(settings::localPortOf(n)), a.RegKey, a.security});
     if (a.RegKey != settings::kHandEnteredRegKey) ++detectedAccounts_;
   }
 }
@@ -84,21 +77,28 @@ void AccountWindowPresenter::show(int entry, BoxIcon icon) {
   c_.dialogs.show({c_.text(entry), std::string(settings::kProductName), Buttons::Ok, icon});
 }
 
-bool AccountWindowPresenter::entryAccepted() {
+// A row with the same three boxes is the same account, except that a modify may change
+// its own row's security alone (an account kept from before the choice existed is plain
+// until its user picks another).
+bool AccountWindowPresenter::entryAccepted(int modifiedRow) {
   for (const auto& box : view_.boxes) {
     if (box.empty()) return show(entries::kAllFieldsRequired, BoxIcon::Exclamation), false;
   }
-  for (const auto& row : view_.rows) {
-    if (row.email == view_.boxes[0] && row.server == view_.boxes[1] && row.port == view_.boxes[2]) {
-      return show(entries::kAlreadyInserted, BoxIcon::Exclamation), false;
-    }
+  // localhost:7501 and the like would make the filter connect to itself without end.
+  if (settings::pointsAtFilter(view_.boxes[1], view_.boxes[2])) {
+    return show(entries::kServerIsFilter, BoxIcon::Exclamation), false;
+  }
+  for (std::size_t i = 0; i < view_.rows.size(); ++i) {
+    const auto& row = view_.rows[i];
+    if (row.email != view_.boxes[0] || row.server != view_.boxes[1] || row.port != view_.boxes[2]) continue;
+    if (static_cast<int>(i) + 1 == modifiedRow && row.security != view_.security) continue;
+    return show(entries::kAlreadyInserted, BoxIcon::Exclamation), false;
   }
   return true;
 }
 
 settings::Account AccountWindowPresenter::handEntered() const {
-  return {settings::kHandEnteredRegKey, view_.boxes[0], view_.boxes[1], view_.boxes[2], "",
-          settings::securityText(view_.security)};
+  return {settings::kHandEnteredRegKey, view_.boxes[0], view_.boxes[1], view_.boxes[2], "", view_.security};
 }
 
 void AccountWindowPresenter::saveAndReload() {
@@ -121,7 +121,7 @@ Outcome AccountWindowPresenter::InserisciAccountManuale() {
 }
 
 Outcome AccountWindowPresenter::ModificaAccountManuale() {
-  if (!entryAccepted()) return Outcome::Refused;
+  if (!entryAccepted(view_.selectedRow)) return Outcome::Refused;
   if (view_.selectedRow == 0) return Outcome::Refused;  // nothing chosen: nothing changes
   c_.table[view_.selectedRow] = handEntered();
   saveAndReload();

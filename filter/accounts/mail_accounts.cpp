@@ -86,7 +86,7 @@ void MailAccounts::Leggi_Account(settings::AccountTable& table, const std::strin
     if (value.name == "POP3 Port") entry.PortNr = portOf(value);
     if (value.name == "SMTP Email Address") entry.EmailA = textOf(value);
     if (value.name == kSecureConnectionValue && Valore_DWORD(value.data) == "1") {
-      entry.Security = settings::securityText(settings::Security::Tls);
+      entry.security = settings::Security::Tls;
     }
   }
 }
@@ -96,7 +96,7 @@ void MailAccounts::Reindirizza_Account(const settings::AccountTable& table) {
   for (int n = 1; n <= table.NumAccount; ++n) {
     Scrivi_Account(table[n].RegKey, "localhost", std::to_string(settings::localPortOf(n)), kRedirectedTimeout);
     // The mail client talks plain POP3 to the filter; the filter talks TLS to the server.
-    if (settings::securityOf(table[n].Security) == settings::Security::Tls) setSecureConnection(table[n].RegKey, 0);
+    if (table[n].security == settings::Security::Tls) setSecureConnection(table[n].RegKey, 0);
   }
 }
 
@@ -106,7 +106,7 @@ void MailAccounts::Ripristina_Account(settings::AccountTable& table, profile::Pr
   settings::Carica_Account_INI(table, store, folder);
   for (int n = 1; n <= table.NumAccount; ++n) {
     Scrivi_Account(table[n].RegKey, table[n].Server, table[n].PortNr, kRestoredTimeout);
-    if (settings::securityOf(table[n].Security) == settings::Security::Tls) setSecureConnection(table[n].RegKey, 1);
+    if (table[n].security == settings::Security::Tls) setSecureConnection(table[n].RegKey, 1);
   }
 }
 

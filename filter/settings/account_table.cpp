@@ -15,10 +15,10 @@ void Salva_Account_INI(const AccountTable& table, profile::ProfileStore& store, 
     Scrivi_INI(store, folder, kAccountsSection, "PortNr" + nn, account.PortNr, kSettingsFile);
     Scrivi_INI(store, folder, kAccountsSection, "EmailA" + nn, account.EmailA, kSettingsFile);
     // Files of plain accounts keep their lines; a security once written is overwritten.
+    if (account.security == Security::Invalid) continue;
     const auto stored = Leggi_INI(store, kAccountsSection, "Security" + nn, folder.file(kSettingsFile));
-    if (!account.Security.empty() || !stored.empty()) {
-      Scrivi_INI(store, folder, kAccountsSection, "Security" + nn, account.Security.empty() ? "none" : account.Security,
-                 kSettingsFile);
+    if (account.security != Security::None || !stored.empty()) {
+      Scrivi_INI(store, folder, kAccountsSection, "Security" + nn, securityText(account.security), kSettingsFile);
     }
   }
 }
@@ -35,7 +35,7 @@ void Carica_Account_INI(AccountTable& table, profile::ProfileStore& store, const
     account.EmailA = Leggi_INI(store, kAccountsSection, "EmailA" + nn, path);
     account.Server = Leggi_INI(store, kAccountsSection, "Server" + nn, path);
     account.PortNr = Leggi_INI(store, kAccountsSection, "PortNr" + nn, path);
-    account.Security = Leggi_INI(store, kAccountsSection, "Security" + nn, path);
+    account.security = securityOf(Leggi_INI(store, kAccountsSection, "Security" + nn, path));
     count = static_cast<std::int16_t>(n);
   }
   table.NumAccount = count;
@@ -44,6 +44,7 @@ void Carica_Account_INI(AccountTable& table, profile::ProfileStore& store, const
 Security securityOf(std::string_view text) {
   const auto value = text::trimBlanks(text);
   if (value.empty() || text::equalsIgnoreAsciiCase(value, "none")) return Security::None;
+  if (text::equalsIgnoreAsciiCase(value, "auto")) return Security::Auto;
   if (text::equalsIgnoreAsciiCase(value, "tls")) return Security::Tls;
   if (text::equalsIgnoreAsciiCase(value, "starttls")) return Security::StartTls;
   return Security::Invalid;
@@ -51,10 +52,13 @@ Security securityOf(std::string_view text) {
 
 std::string securityText(Security security) {
   switch (security) {
+    case Security::None: return "none";
+    case Security::Auto: return "auto";
     case Security::Tls: return "tls";
     case Security::StartTls: return "starttls";
-    default: return "";
+    case Security::Invalid: break;
   }
+  return "";
 }
 
 void resetAccountsSection(profile::ProfileStore& store, const ProgramFolder& folder) {

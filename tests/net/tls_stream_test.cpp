@@ -241,7 +241,6 @@ TEST(TlsStream, StlsNegotiatesOnAConnectionThatBeganPlain) {
   EXPECT_EQ(client.plainLine(), "+OK begin TLS\r\n");
   client.negotiate(certificates() + "/ca.pem");
   ASSERT_TRUE(client.stream_) << tlsFailureText(*client.failure_);
-  client.expectReply("+OK ready\r\n");
   ASSERT_FALSE(client.write("ECHO after STLS\r\n"));
   client.expectReply("+OK after STLS\r\n");
 }

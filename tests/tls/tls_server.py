@@ -2,8 +2,10 @@
 """POP3-like servers on loopback for the TLS stream tests, one port each:
   base+0 good certificate    base+1 wrong name    base+2 expired    base+3 unknown root
   base+4 plain POP3 first: greets "+OK plain POP3 server"; "CAPA" lists STLS; "STLS"
-         answers "+OK begin TLS" and goes on as the good server; any other line ends the
-         connection. Every line received in the clear is kept for PLAIN (below)
+         answers "+OK begin TLS" and goes on as the good server, without a new greeting, and
+         ends after its reply to QUIT without close_notify, as many servers do; any other
+         line ends the connection.
+         Every line received in the clear is kept for PLAIN (below)
   base+5 good certificate, and it asks the client for one (optional)
   base+6 a certificate signed by a forged test CA (the test CA's name and serial number,
          another key), sent with that forged CA
@@ -49,10 +51,11 @@ def cut(conn):
     raw.close()
 
 
-def serve_lines(conn, watch, clear_lines):
+def serve_lines(conn, watch, clear_lines, after_stls):
     """Answers until the client ends; returns False when it ended by our choice."""
     reader = conn.makefile("rb")
-    conn.sendall(b"+OK ready\r\n")
+    if not after_stls:  # after STLS the dialogue goes on without a new greeting (RFC 2595 4)
+        conn.sendall(b"+OK ready\r\n")
     for line in reader:
         line = line.rstrip(b"\r\n")
         if line.startswith(b"ECHO "):
@@ -65,7 +68,10 @@ def serve_lines(conn, watch, clear_lines):
             return False
         elif line == b"QUIT":
             conn.sendall(b"+OK bye\r\n")
-            conn.unwrap().close()
+            if after_stls:
+                cut(conn)
+            else:
+                conn.unwrap().close()
             return False
         elif line.startswith(b"USER ") or line.startswith(b"PASS "):
             conn.sendall(b"+OK\r\n")
@@ -85,13 +91,13 @@ def serve_lines(conn, watch, clear_lines):
     return True  # the client's close_notify: a clean end of the stream
 
 
-def serve_tls(sock, context, clear_lines=()):
+def serve_tls(sock, context, clear_lines=(), after_stls=False):
     watch = []
     how = b"no close_notify"
     try:
         # Without suppress_ragged_eofs, a client that leaves without close_notify raises.
         with context.wrap_socket(sock, server_side=True, suppress_ragged_eofs=False) as conn:
-            if serve_lines(conn, watch, clear_lines):
+            if serve_lines(conn, watch, clear_lines, after_stls):
                 how = b"close_notify"
     finally:
         for ident in watch:
@@ -116,7 +122,7 @@ def serve_plain_first(sock, context):
             sock.sendall(b"+OK\r\nUSER\r\nSTLS\r\n.\r\n")
         elif line == b"STLS" and not pending:
             sock.sendall(b"+OK begin TLS\r\n")
-            return serve_tls(sock, context, clear_lines)
+            return serve_tls(sock, context, clear_lines, after_stls=True)
         else:
             return
 
