@@ -525,7 +525,7 @@ TEST_F(ProxyFixture, WebPageRequestsNeverReachTheServer) {
 // stops reading the client instead.
 TEST_F(ProxyFixture, ClientThatNeverReadsIsNoLongerRead) {
   servers.push_back(std::make_unique<Pop3TestServer>(io, std::vector<std::string>{mail("x", "y")}));
-  start({servers[0]->port()}, 22000);
+  start({servers[0]->port()}, 22200);
   constexpr std::size_t kLimit = 48u << 20;
   asio::io_context local;
   asio::ip::tcp::socket socket(local);
@@ -555,7 +555,7 @@ TEST_F(ProxyFixture, ClientThatNeverReadsIsNoLongerRead) {
 // plain, as before.
 TEST_F(ProxyFixture, AutoAccountWithoutStlsOnTheServerIsServedPlain) {
   servers.push_back(std::make_unique<Pop3TestServer>(io, std::vector<std::string>{mail("Hello", "x")}));
-  start({servers[0]->port()}, 22100, {settings::Security::Auto});
+  start({servers[0]->port()}, 22300, {settings::Security::Auto});
   auto client = loggedIn(accountPort(1));
   EXPECT_EQ(client->retrieve(1), Pop3TestServer::retrReply(mail("Hello", "x")));
   EXPECT_EQ(client->command("QUIT"), "+OK bye\r\n");

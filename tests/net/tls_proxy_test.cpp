@@ -16,7 +16,7 @@ namespace vorna::net {
 namespace {
 
 using settings::Security;
-constexpr int kOffset = 23000;
+constexpr int kOffset = 24000;  // ports 31000 and 31501 on, apart from every other test's
 constexpr std::uint16_t kStlsServer = 4;  // tls_server.py: plain first, CAPA lists STLS
 
 std::string serverFolder() {

@@ -55,6 +55,12 @@ bool pumpUntil(const std::atomic<bool>& done) {
   return true;
 }
 
+std::string textOf(HWND box) {
+  wchar_t shown[4096] = {};
+  GetDlgItemTextW(box, 0xFFFF, shown, 4096);  // the message text's static control
+  return win32::narrow(shown);
+}
+
 // What another thread sees of the boxes: it waits for one, watches for a while how many
 // are open, reads the one and presses its OK.
 struct Watcher {
@@ -66,16 +72,12 @@ struct Watcher {
     const auto until = std::chrono::steady_clock::now() + 30s;
     while (openBoxes().empty() && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(20ms);
     for (int i = 0; i < 25; ++i) {  // half a second for any box behind it to open too
-      mostOpen = std::max(mostOpen, openBoxes().size());
+      const auto boxes = openBoxes();
+      mostOpen = std::max(mostOpen, boxes.size());
+      if (text.empty() && !boxes.empty()) text = textOf(boxes.front());
       std::this_thread::sleep_for(20ms);
     }
-    const auto boxes = openBoxes();
-    if (!boxes.empty()) {
-      wchar_t shown[4096] = {};
-      GetDlgItemTextW(boxes.back(), 0xFFFF, shown, 4096);
-      text = win32::narrow(shown);
-      for (HWND box : boxes) PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
-    }
+    for (HWND box : openBoxes()) PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
     while (!openBoxes().empty() && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(20ms);
     done = true;
   }
@@ -102,7 +104,7 @@ TEST(ErrorBoxes, FiftyErrorsGiveOneBoxAtATime) {
   engine.join();
   watching.join();
   ASSERT_TRUE(ended);
-  EXPECT_EQ(first.mostOpen, 1u) << "boxes open at once";
+  EXPECT_EQ(first.mostOpen, 1u) << "boxes open at once; the first said: " << first.text;
   EXPECT_NE(first.text.find("poll 1"), std::string::npos) << first.text;
 
   Watcher next;
