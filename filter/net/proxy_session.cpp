@@ -305,7 +305,7 @@ void ProxySession::connected() {
 // client sends none before the greeting).
 bool ProxySession::mayReadClient() const {
   if (!upstreamConnected_ || firstWords_ == FirstWords::Unknown) return early_.size() < kUnsentBound;
-  return toServer_.unsent() < kUnsentBound && toClient_.unsent() < kUnsentBound &&
+  return toServer_.unsent() + session_.heldClientBytes() < kUnsentBound && toClient_.unsent() < kUnsentBound &&
          session_.queuedCommands() < kQueuedCommandBound;
 }
 

@@ -85,8 +85,10 @@ class Pop3Session {
   bool analysing() const { return analysing_; }
   // Server bytes waiting for the end of an analysis (the engine stops reading past a bound).
   std::size_t waitingBytes() const { return waiting_.size() - waitingFrom_; }
-  // Commands whose replies have not all come (the engine stops reading the client past a bound).
+  // Commands whose replies have not all come, and client bytes held behind a QUIT (the
+  // engine stops reading the client past a bound).
   std::size_t queuedCommands() const { return pending_.size(); }
+  std::size_t heldClientBytes() const { return heldForServer_.size(); }
   // QUIT has been answered (or the server broke the protocol): what the server does now
   // is no longer part of the dialogue.
   bool ended() const { return ended_; }
