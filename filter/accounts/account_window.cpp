@@ -2,6 +2,7 @@
 
 #include "language/texts.h"
 #include "text/ascii.h"
+#include "settings/own_listeners.h"
 
 namespace vorna::accounts {
 
@@ -61,27 +62,20 @@ std::optional<std::string> portText(std::string_view typed) {
   return std::to_string(port);
 }
 
-std::string securityLabel(settings::Security security) {
-  switch (security) {
-    case settings::Security::Tls: return "TLS";
-    case settings::Security::StartTls: return "STARTTLS";
-    case settings::Security::Invalid: return "?";
-    default: return "";
+std::string AccountWindowPresenter::securityLabel(settings::Security security) const {
+  for (std::size_t i = 0; i < kSecurityChoices.size(); ++i) {
+    if (kSecurityChoices[i] == security) return c_.text(entries::kSecurityAuto + static_cast<int>(i));
   }
+  return "?";
 }
 
 AccountWindowCaptions AccountWindowPresenter::captions() const {
   using namespace entries;
-  const bool it = italian(c_.settings.Language);
-  return {c_.text(kWindowTitle),
-          c_.text(kAutoConfig),
-          c_.text(kRestore),
-          c_.text(kExit),
-          c_.text(kAdd),
-          c_.text(kModify),
-          c_.text(kDelete),
-          it ? "Sicurezza" : "Security",
-          {it ? "Nessuna" : "None", "TLS", "STARTTLS"}};
+  AccountWindowCaptions captions{c_.text(kWindowTitle), c_.text(kAutoConfig), c_.text(kRestore), c_.text(kExit),
+                                 c_.text(kAdd),         c_.text(kModify),     c_.text(kDelete),  c_.text(kSecurity),
+                                 {}};
+  for (std::size_t i = 0; i < kSecurityChoices.size(); ++i) captions.securityChoices[i] = securityLabel(kSecurityChoices[i]);
+  return captions;
 }
 
 std::vector<std::string> AccountWindowPresenter::columnTitles() const {
@@ -101,8 +95,7 @@ void AccountWindowPresenter::Carica_Griglia() {
   detectedAccounts_ = 0;
   for (int n = 1; n <= c_.table.NumAccount; ++n) {
     const auto& a = c_.table[n];
-    view_.rows.push_back({a.EmailA, a.Server, a.PortNr, std::to_string(settings::localPortOf(n)), a.RegKey,
-                          settings::securityOf(a.Security)});
+    view_.rows.push_back({a.EmailA, a.Server, a.PortNr, std::to_string(settings::localPortOf(n)), a.RegKey, a.security});
     if (a.RegKey != settings::kHandEnteredRegKey) ++detectedAccounts_;
   }
 }
@@ -135,6 +128,10 @@ bool AccountWindowPresenter::entryAccepted(int editedRow) {
   const auto port = portText(view_.boxes[2]);
   if (!port) return show(entries::kPortOutOfRange, BoxIcon::Exclamation), false;
   view_.boxes[2] = *port;
+  // localhost:7501 and the like would make the filter connect to itself without end.
+  if (settings::pointsAtFilter(view_.boxes[1], view_.boxes[2])) {
+    return show(entries::kServerIsFilter, BoxIcon::Exclamation), false;
+  }
   for (std::size_t i = 0; i < view_.rows.size(); ++i) {
     const auto& row = view_.rows[i];
     if (row.email != view_.boxes[0] || row.server != view_.boxes[1] || row.port != view_.boxes[2]) continue;
@@ -146,8 +143,7 @@ bool AccountWindowPresenter::entryAccepted(int editedRow) {
 }
 
 settings::Account AccountWindowPresenter::handEntered() const {
-  return {settings::kHandEnteredRegKey, view_.boxes[0], view_.boxes[1], view_.boxes[2], "",
-          settings::securityText(view_.security)};
+  return {settings::kHandEnteredRegKey, view_.boxes[0], view_.boxes[1], view_.boxes[2], "", view_.security};
 }
 
 // The table goes to the file in one write; on failure the user is told, and the table

@@ -41,7 +41,18 @@ inline constexpr int kSettingsNotWritten = 73;
 inline constexpr int kPortOutOfRange = 74;
 inline constexpr int kAutoConfigNotRun = 75;
 inline constexpr int kNoAccountServed = 76;        // a filter without a mail client's registry
+inline constexpr int kSecurity = 61;        // the security choice's label and column
+inline constexpr int kSecurityAuto = 62;    // its items, in the order of kSecurityChoices
+inline constexpr int kSecurityNone = 63;
+inline constexpr int kSecurityTls = 64;
+inline constexpr int kSecurityStartTls = 65;
+inline constexpr int kServerIsFilter = 66;  // a server that is the filter's own port
 }  // namespace entries
+
+// The security choice's items, in the order the window lists them. Automatic comes first:
+// it is what an account typed in gets unless the user chooses otherwise.
+inline constexpr std::array<settings::Security, 4> kSecurityChoices = {
+    settings::Security::Auto, settings::Security::None, settings::Security::Tls, settings::Security::StartTls};
 
 // The refusal of a 51st account; the text table has no entry for it.
 std::string tableFullText(const std::string& Language);
@@ -54,7 +65,7 @@ struct AccountRow {
 struct AccountWindowView {
   std::vector<AccountRow> rows;       // one per account, grid rows 1..n
   std::array<std::string, 3> boxes;   // e-mail, POP3 server, POP3 port
-  settings::Security security = settings::Security::None;  // the choice beside the boxes
+  settings::Security security = settings::Security::Auto;  // the choice beside the boxes
   bool autoConfigEnabled = true;
   bool restoreEnabled = true;
   bool handEntryEnabled = false;      // the three boxes and add, modify, delete
@@ -91,11 +102,8 @@ enum class Outcome { Done, Refused };
 struct AccountWindowCaptions {
   std::string title, autoConfig, restore, exit, add, modify, remove;
   std::string security;                        // the label of the security choice
-  std::array<std::string, 3> securityChoices;  // none, TLS, STARTTLS, in that order
+  std::array<std::string, kSecurityChoices.size()> securityChoices;  // in the order of kSecurityChoices
 };
-
-// The security choice as the grid shows it ("" for a plain account).
-std::string securityLabel(settings::Security security);
 
 class AccountWindowPresenter {
  public:
@@ -107,6 +115,9 @@ class AccountWindowPresenter {
   // The column titles of the grid (the fifth, RegKey, is hidden, the sixth the security);
   // the first three are the labels of the boxes.
   std::vector<std::string> columnTitles() const;
+  // A security as the grid shows it: the choice's caption ("?" for a value the filter
+  // does not know).
+  std::string securityLabel(settings::Security security) const;
 
   void setBox(int index, std::string text) { view_.boxes.at(static_cast<std::size_t>(index)) = std::move(text); }
   void setSecurity(settings::Security security) { view_.security = security; }

@@ -12,9 +12,11 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: vorna accounts list\n"
-    "       vorna accounts add EMAIL SERVER PORT [--tls | --starttls]\n"
-    "       vorna accounts modify N EMAIL SERVER PORT [--tls | --starttls]\n"
-    "       vorna accounts delete N\n";
+    "       vorna accounts add EMAIL SERVER PORT [--auto | --none | --tls | --starttls]\n"
+    "       vorna accounts modify N EMAIL SERVER PORT [--auto | --none | --tls | --starttls]\n"
+    "       vorna accounts delete N\n"
+    "An account added gets --auto unless told otherwise (TLS through STLS whenever the\n"
+    "server offers it); a modified one keeps its security unless told otherwise.\n";
 
 std::string securityName(settings::Security security) {
   return security == settings::Security::Invalid ? "invalid security" : settings::securityText(security);
@@ -29,14 +31,12 @@ void list(const AccountWindowView& view, std::ostream& out) {
   }
 }
 
-// The words without a trailing security option, and the choice it makes (none without one).
+// The words without a trailing security option, and the choice it makes, if any.
 std::pair<std::vector<std::string>, std::optional<settings::Security>> securityOption(std::vector<std::string> words) {
-  if (words.empty()) return {words, std::nullopt};
-  const auto& last = words.back();
-  const auto choice = last == "--tls"        ? settings::Security::Tls
-                      : last == "--starttls" ? settings::Security::StartTls
-                                             : settings::Security::None;
-  if (choice == settings::Security::None) return {words, std::nullopt};
+  if (words.empty() || !words.back().starts_with("--")) return {words, std::nullopt};
+  const auto name = std::string_view(words.back()).substr(2);
+  const auto choice = settings::securityOf(name);
+  if (name.empty() || choice == settings::Security::Invalid) return {words, std::nullopt};
   words.pop_back();
   return {words, choice};
 }
@@ -70,7 +70,7 @@ int runAccountsCommand(const std::vector<std::string>& typed, AccountWindowConte
                        std::ostream& errors) {
   AccountWindowPresenter window(context);
   const auto [words, security] = securityOption(typed);
-  window.setSecurity(security.value_or(settings::Security::None));
+  if (security) window.setSecurity(*security);
   const auto verb = words.empty() ? std::string() : words[0];
   const auto outcome = [&context](Outcome o) { return changed(o, context); };
   if (verb == "list" && words.size() == 1) {

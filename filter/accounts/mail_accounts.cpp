@@ -103,7 +103,7 @@ std::optional<settings::Account> MailAccounts::Leggi_Account(const std::string& 
     if (value.name == "POP3 Port") entry.PortNr = portOf(value);
     if (value.name == "SMTP Email Address") entry.EmailA = textOf(value);
     if (value.name == kSecureConnectionValue && Valore_DWORD(value.data) == "1") {
-      entry.Security = settings::securityText(settings::Security::Tls);
+      entry.security = settings::Security::Tls;
     }
   }
   return entry;
@@ -115,7 +115,7 @@ void MailAccounts::Reindirizza_Account(const settings::AccountTable& table) {
     if (!settings::isDetected(table[n])) continue;  // entered by hand: no key in the mail client
     bool written = Scrivi_Account(table[n].RegKey, "localhost", std::to_string(settings::localPortOf(n)), kRedirectedTimeout);
     // The mail client talks plain POP3 to the filter; the filter talks TLS to the server.
-    if (settings::securityOf(table[n].Security) == settings::Security::Tls) {
+    if (table[n].security == settings::Security::Tls) {
       written = setSecureConnection(table[n].RegKey, 0) && written;
     }
     if (!written) log("Account " + named(table[n]) + " could not be pointed at the filter", "Reindirizza_Account");
@@ -142,7 +142,7 @@ RestoreOutcome MailAccounts::Ripristina_Account(settings::AccountTable& table, p
       continue;
     }
     bool written = Scrivi_Account(account.RegKey, account.Server, account.PortNr, kRestoredTimeout);
-    if (settings::securityOf(account.Security) == settings::Security::Tls) {
+    if (account.security == settings::Security::Tls) {
       written = setSecureConnection(account.RegKey, 1) && written;
     }
     if (!written) outcome.notWritten.push_back(named(account));

@@ -110,6 +110,17 @@ Testi Carica_Testi() {
         "severe civil and criminal penalties, and will be prosecuted to the maximum extent possible under "
         "the law.");
   t.set(56, "Impossibile verificare l'esistenza di nuove versioni.", "Unable to verify the new version availability.");
+  // The account window's security choice, and the refusal of a server that is VORNA itself.
+  t.set(61, "Sicurezza", "Security");
+  t.set(62, "Automatica", "Automatic");
+  t.set(63, "Nessuna", "None");
+  t.set(64, "TLS", "TLS");
+  t.set(65, "STARTTLS", "STARTTLS");
+  t.set(66,
+        "Il server POP3 indicato è VORNA stesso (questo computer, porta 7000 o 7501-7550):\r\n"
+        "VORNA si collegherebbe a se stesso. Indicare il server POP3 del provider.",
+        "The POP3 server given is VORNA itself (this computer, port 7000 or 7501-7550):\r\n"
+        "VORNA would connect to itself. Enter the provider's POP3 server.");
   t.set(70, "Ripristino non completato: VORNA.INI conserva i server originali e Ripristina resta disponibile.",
         "The restore is not complete: VORNA.INI keeps the real servers and Restore stays available.");
   t.set(71, "Gli account in VORNA.INI appartengono a un altro client di posta:",

@@ -6,6 +6,8 @@
 #include "net/proxy_session.h"
 #include "net/proxy_state.h"
 #include "net/socket_state.h"
+#include "proxy/http_request_line.h"
+#include "settings/own_listeners.h"
 #include "text/system_error_text.h"
 
 namespace vorna::net {
@@ -58,6 +60,14 @@ class ControlConnection : public std::enable_shared_from_this<ControlConnection>
     socket_.async_read_some(asio::buffer(buffer_), [self = shared_from_this()](std::error_code error, std::size_t n) {
       if (error) return self->close();
       self->text_.append(self->buffer_.data(), n);
+      // A web page can make the browser send an HTTP request here (its body may hold the
+      // command): such a connection is ignored, and none is acted on before its first
+      // line shows that it is none.
+      switch (proxy::classifyFirstLine(self->text_)) {
+        case proxy::FirstLine::Http: return self->close();
+        case proxy::FirstLine::NeedMore: return self->read();
+        case proxy::FirstLine::Other: break;
+      }
       if (self->text_.find(kControlCommand) != std::string::npos) {
         self->close();
         return self->command_();
@@ -114,6 +124,25 @@ void Pop3Proxy::State::acceptControl() {
     std::make_shared<ControlConnection>(std::move(connection), [self] { self->events.controlCommand(); })->start();
     self->acceptControl();
   });
+}
+
+int Pop3Proxy::State::sessionsOf(int accountNumber) {
+  int count = 0;
+  for (const auto& weak : live) {
+    const auto session = weak.lock();
+    if (session && session->accountNumber() == accountNumber && session->clientConnected()) ++count;
+  }
+  return count;
+}
+
+bool Pop3Proxy::State::isOwnListener(const tcp::endpoint& endpoint) const {
+  auto address = endpoint.address();
+  if (address.is_v6() && address.to_v6().is_v4_mapped()) {
+    address = asio::ip::make_address_v4(asio::ip::v4_mapped, address.to_v6());
+  }
+  if (!address.is_loopback() && !address.is_unspecified()) return false;
+  const int port = endpoint.port();
+  return port == controlPort || settings::isOwnPort(port, portOffset);
 }
 
 void Pop3Proxy::State::sessionEnded() {
@@ -189,6 +218,7 @@ void Pop3Proxy::Inizializzazione_Socket(const settings::AccountTable& accounts, 
   // can be opened is, and the first failure is reported afterwards.
   std::optional<ListenError> failure;
   state_->portOffset = portOffset;
+  state_->controlPort = controlPort;
   state_->followAccounts(accounts, failure);
   state_->control = state_->openListener(controlPort, failure);
   state_->acceptControl();

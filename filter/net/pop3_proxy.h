@@ -15,16 +15,19 @@
 #include "proxy/pop3_session.h"
 #include "settings/account_table.h"
 #include "settings/error_report.h"
+#include "settings/own_listeners.h"
 
 namespace vorna::net {
 
 class BlocklistService;
 class ProxySession;
 
-inline constexpr std::uint16_t kControlPort = 7000;
+inline constexpr std::uint16_t kControlPort = settings::kControlPort;
 inline constexpr std::string_view kControlCommand = "###FBCGL####HMIVKU###DBWPZNKDP###";
 inline constexpr std::chrono::milliseconds kResetDelay{65535};
 inline constexpr std::chrono::seconds kConnectTimeLimit{30};
+// Sessions of one account at once; a mail client opens one, a web page could open hundreds.
+inline constexpr int kMostSessionsPerAccount = 8;
 
 enum class Lamp { Client, Server };          // pic_led_sd, pic_led_rd
 enum class LampImage { Idle = 0, Activity = 1, Error = 2 };

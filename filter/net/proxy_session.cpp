@@ -4,6 +4,8 @@
 
 #include "net/blocklist_service.h"
 #include "net/socket_state.h"
+#include "proxy/http_request_line.h"
+#include "settings/own_listeners.h"
 #include "text/system_error_text.h"
 
 namespace vorna::net {
@@ -24,18 +26,6 @@ bool isDisconnect(const std::error_code& error) {
   return error == asio::error::eof || error == asio::error::connection_reset ||
          error == asio::error::connection_aborted || error == asio::error::broken_pipe ||
          error == asio::error::operation_aborted || error == asio::error::not_connected;
-}
-
-bool parsePort(const std::string& text, std::uint16_t& port) {
-  if (text.empty() || text.size() > 5) return false;
-  unsigned value = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return false;
-    value = value * 10 + static_cast<unsigned>(c - '0');
-  }
-  if (value == 0 || value > 65535) return false;
-  port = static_cast<std::uint16_t>(value);
-  return true;
 }
 
 }  // namespace
@@ -95,14 +85,16 @@ ProxySession::ProxySession(std::shared_ptr<Pop3Proxy::State> proxy, tcp::socket 
       server_(proxy_->io),
       resolver_(proxy_->io),
       connectTimer_(proxy_->io),
+      firstWordsTimer_(proxy_->io),
       accountNumber_(accountNumber),
       account_(proxy_->accounts[static_cast<std::size_t>(accountNumber - 1)]),
       session_(proxy_->limits, proxy_->openFile),
-      toClient_(proxy_->io.get_executor(), [this](asio::const_buffer bytes, UpstreamStream::Handler done) {
-        asio::async_write(client_, bytes, std::move(done));
-      }),
+      toClient_(proxy_->io.get_executor(),
+                [this](asio::const_buffer bytes, UpstreamStream::Handler done) {
+                  asio::async_write(client_, bytes, guard(kClientTag, kRelease, std::move(done)));
+                }),
       toServer_(proxy_->io.get_executor(), [this](asio::const_buffer bytes, UpstreamStream::Handler done) {
-        stream_->asyncWrite(bytes, std::move(done));
+        stream_->asyncWrite(bytes, guard(kServerTag, kToServer, std::move(done)));
       }) {}
 
 int ProxySession::upstreamState() const {
@@ -113,92 +105,181 @@ int ProxySession::upstreamState() const {
 void ProxySession::start() {
   ++proxy_->sessions;
   proxy_->resetTimer.cancel();
+  if (proxy_->sessionsOf(accountNumber_) > kMostSessionsPerAccount) {
+    // Mail clients open one session per account; a web page could open hundreds.
+    toClient_.send("-ERR too many connections to this account at once\r\n",
+                   guard(kClientTag, kRelease, [this](std::error_code e) { wrote(e, kRelease); }));
+    return endWhenWritten();
+  }
   if (account_.Server.empty()) return close();
-  std::uint16_t port = 0;
-  if (!parsePort(account_.PortNr, port)) {
+  connectTimer_.expires_after(kConnectTimeLimit);
+  connectTimer_.async_wait(guard(kServerTag, kServerRead, [this](std::error_code error) {
+    if (error) return;
+    // Connected but stuck in TLS or STLS: the mail client is told why, as for any refusal.
+    if (negotiating_) return refuse("no TLS answer from the server within the time limit");
+    close();
+  }));
+  readClient();
+  firstWordsTimer_.expires_after(kFirstWordsWait);
+  firstWordsTimer_.async_wait(guard(kServerTag, kServerRead, [this](std::error_code error) {
+    // Silence, as from a POP3 client waiting for its greeting: the server may be asked.
+    if (!error && early_.empty()) connectUpstream();
+  }));
+}
+
+void ProxySession::connectUpstream() {
+  if (closed_ || connecting_) return;
+  connecting_ = true;
+  const auto port = settings::portNumberOf(account_.PortNr);
+  if (!port) {
     proxy_->events.error({13, "Type mismatch"}, "POP_Connect (WSKP) 13 Type mismatch POP_Connect (WSKP) = "
                                                 "WSKP.Protocol = sckTCPProtocol");
     return close();
   }
-  connectTimer_.expires_after(kConnectTimeLimit);
-  connectTimer_.async_wait([self = shared_from_this()](std::error_code error) {
-    if (error) return;
-    // Connected but stuck in TLS or STLS: the mail client is told why, as for any refusal.
-    if (self->negotiating_) return self->refuse("no TLS answer from the server within the time limit");
-    self->close();
-  });
-  resolver_.async_resolve(account_.Server, std::to_string(port),
-                          [self = shared_from_this()](std::error_code error, tcp::resolver::results_type results) {
-                            if (error) return self->close();
-                            asio::async_connect(self->server_, results,
-                                                [self](std::error_code failed, const tcp::endpoint&) {
-                                                  if (failed) return self->close();
-                                                  self->guarded(kServerTag, kServerRead, [&] { self->openUpstream(); });
-                                                });
-                          });
+  resolver_.async_resolve(account_.Server, std::to_string(*port),
+                          guard(kServerTag, kServerRead, [this](std::error_code error, tcp::resolver::results_type results) {
+                            if (error) return close();
+                            resolved(results);
+                          }));
+}
+
+void ProxySession::resolved(const tcp::resolver::results_type& results) {
+  if (closed_) return;
+  // An account that names one of the filter's own ports would connect to itself, and that
+  // connection to itself again, without end.
+  for (const auto& entry : results) {
+    if (proxy_->isOwnListener(entry.endpoint())) {
+      return refuse("this is VORNA's own port " + std::to_string(entry.endpoint().port()) +
+                        " on this computer, not the provider's POP3 server",
+                    Report::LogOnly);
+    }
+  }
+  asio::async_connect(server_, results, guard(kServerTag, kServerRead, [this](std::error_code failed, const tcp::endpoint&) {
+                        if (failed) return close();
+                        openUpstream();
+                      }));
 }
 
 void ProxySession::openUpstream() {
   if (closed_) return;
   negotiating_ = true;
-  switch (settings::securityOf(account_.Security)) {
+  switch (account_.security) {
     case settings::Security::None:
       stream_ = makePlainStream(server_);
       return connected();
+    case settings::Security::Auto: return readGreeting(true);
     case settings::Security::Tls: return negotiateTls();
-    case settings::Security::StartTls: return readGreetingBeforeStls();
-    case settings::Security::Invalid:
-      return refuse("Security" + std::string(" \"") + account_.Security + "\" is not none, tls or starttls");
+    case settings::Security::StartTls: return readGreeting(false);
+    case settings::Security::Invalid: return refuse("the account's Security is not none, auto, tls or starttls");
   }
 }
 
 void ProxySession::negotiateTls() {
   startTls(server_, {account_.Server, proxy_->caFile},
-           [self = shared_from_this()](std::unique_ptr<UpstreamStream> stream, std::optional<TlsFailure> failure) {
-             if (self->closed_) return;
-             if (failure) return self->refuse(tlsFailureText(*failure));
-             self->stream_ = std::move(stream);
-             self->guarded(kServerTag, kServerRead, [&] { self->connected(); });
-           });
+           guard(kServerTag, kServerRead, [this](std::unique_ptr<UpstreamStream> stream, std::optional<TlsFailure> failure) {
+             if (closed_) return;
+             if (failure) return refuse(tlsFailureText(*failure));
+             stream_ = std::move(stream);
+             connected();
+           }));
 }
 
-// STLS (RFC 2595): the server's greeting, "STLS", its "+OK", then TLS on the same
-// connection. The greeting reaches the client once TLS is up.
-void ProxySession::readGreetingBeforeStls() {
-  asio::async_read_until(server_, stlsLines_, "\r\n", [self = shared_from_this()](std::error_code error, std::size_t n) {
-    if (self->closed_) return;
-    if (error) return self->refuse("no greeting before STLS");
-    self->greeting_.assign(asio::buffers_begin(self->stlsLines_.data()),
-                           asio::buffers_begin(self->stlsLines_.data()) + static_cast<std::ptrdiff_t>(n));
-    self->stlsLines_.consume(n);
-    if (!self->greeting_.starts_with("+OK")) return self->refuse("the server's greeting is not +OK");
-    self->askForStls();
-  });
+// The server's greeting, read before TLS; it reaches the client once the stream is open.
+// Then STLS (RFC 2595), or first CAPA (RFC 2449) to learn whether STLS is offered.
+void ProxySession::readGreeting(bool thenCapabilities) {
+  asio::async_read_until(server_, stlsLines_, "\r\n",
+                         guard(kServerTag, kServerRead, [this, thenCapabilities](std::error_code error, std::size_t n) {
+                           if (closed_) return;
+                           if (error) return refuse("no greeting before STLS");
+                           greeting_.assign(asio::buffers_begin(stlsLines_.data()),
+                                            asio::buffers_begin(stlsLines_.data()) + static_cast<std::ptrdiff_t>(n));
+                           stlsLines_.consume(n);
+                           if (!greeting_.starts_with("+OK")) return refuse("the server's greeting is not +OK");
+                           thenCapabilities ? askCapabilities() : askForStls();
+                         }));
+}
+
+void ProxySession::askCapabilities() {
+  static const std::string kCapa = "CAPA\r\n";
+  asio::async_write(server_, asio::buffer(kCapa), guard(kServerTag, kServerRead, [this](std::error_code error, std::size_t) {
+                      if (closed_) return;
+                      if (error) return goOnPlain();  // the server has gone: the session sees it
+                      asio::async_read_until(server_, stlsLines_, "\r\n",
+                                             guard(kServerTag, kServerRead, [this](std::error_code failed, std::size_t n) {
+                                               if (closed_) return;
+                                               if (failed) return goOnPlain();
+                                               const std::string status(asio::buffers_begin(stlsLines_.data()),
+                                                                        asio::buffers_begin(stlsLines_.data()) +
+                                                                            static_cast<std::ptrdiff_t>(n));
+                                               if (!status.starts_with("+OK")) {  // no CAPA: no STLS either
+                                                 stlsLines_.consume(n);
+                                                 return goOnPlain();
+                                               }
+                                               capabilitiesRead(n);
+                                             }));
+                    }));
+}
+
+// The list after CAPA's "+OK" line, through its end line.
+void ProxySession::capabilitiesRead(std::size_t statusSize) {
+  asio::async_read_until(
+      server_, stlsLines_, "\r\n.\r\n", guard(kServerTag, kServerRead, [this, statusSize](std::error_code failed, std::size_t n) {
+        if (closed_) return;
+        if (failed == asio::error::not_found) return refuse("the server's capability list is longer than 64 KB");
+        if (failed) return goOnPlain();
+        const std::string reply(asio::buffers_begin(stlsLines_.data()),
+                                asio::buffers_begin(stlsLines_.data()) + static_cast<std::ptrdiff_t>(n));
+        stlsLines_.consume(n);
+        std::string_view lines(reply);
+        lines.remove_prefix(statusSize);
+        for (auto lf = lines.find('\n'); lf != std::string_view::npos; lf = lines.find('\n')) {
+          // Offered: TLS it is, with the certificate checked, and no way back to plain.
+          if (proxy::keywordIs(lines.substr(0, lf + 1), "STLS")) return askForStls();
+          lines.remove_prefix(lf + 1);
+        }
+        goOnPlain();
+      }));
+}
+
+// The server offers no STLS: plain, as for an account without security. What the server
+// sent after its capability list follows the greeting.
+void ProxySession::goOnPlain() {
+  greeting_.append(asio::buffers_begin(stlsLines_.data()), asio::buffers_end(stlsLines_.data()));
+  stlsLines_.consume(stlsLines_.size());
+  stream_ = makePlainStream(server_);
+  connected();
 }
 
 void ProxySession::askForStls() {
   static const std::string kStls = "STLS\r\n";
-  asio::async_write(server_, asio::buffer(kStls), [self = shared_from_this()](std::error_code error, std::size_t) {
-    if (self->closed_) return;
-    if (error) return self->refuse("STLS could not be sent");
-    asio::async_read_until(self->server_, self->stlsLines_, "\r\n", [self](std::error_code failed, std::size_t n) {
-      if (self->closed_) return;
-      const std::string reply(asio::buffers_begin(self->stlsLines_.data()),
-                              asio::buffers_begin(self->stlsLines_.data()) + static_cast<std::ptrdiff_t>(failed ? 0 : n));
-      if (failed || !reply.starts_with("+OK")) return self->refuse("the server refuses STLS");
-      self->stlsLines_.consume(n);
-      self->negotiateTls();
-    });
-  });
+  asio::async_write(server_, asio::buffer(kStls), guard(kServerTag, kServerRead, [this](std::error_code error, std::size_t) {
+                      if (closed_) return;
+                      if (error) return refuse("STLS could not be sent");
+                      asio::async_read_until(server_, stlsLines_, "\r\n",
+                                             guard(kServerTag, kServerRead, [this](std::error_code failed, std::size_t n) {
+                                               if (closed_) return;
+                                               const std::string reply(asio::buffers_begin(stlsLines_.data()),
+                                                                       asio::buffers_begin(stlsLines_.data()) +
+                                                                           static_cast<std::ptrdiff_t>(failed ? 0 : n));
+                                               if (failed || !reply.starts_with("+OK")) return refuse("the server refuses STLS");
+                                               stlsLines_.consume(n);
+                                               negotiateTls();
+                                             }));
+                    }));
 }
 
-void ProxySession::refuse(const std::string& reason) {
+void ProxySession::refuse(const std::string& reason, Report report) {
   if (closed_) return;
   connectTimer_.cancel();
   const auto text = account_.Server + ": " + reason;
-  proxy_->events.lamp(Lamp::Server, LampImage::Error);
-  proxy_->events.error({0, text}, std::string(kServerTag) + "0 " + text + " " + kUpstreamOpen);
-  toClient_.send("-ERR " + text + "\r\n", [self = shared_from_this()](std::error_code e) { self->wrote(e, kRelease); });
+  const auto routine = std::string(kServerTag) + "0 " + text + " " + kUpstreamOpen;
+  if (report == Report::Box) {
+    proxy_->events.lamp(Lamp::Server, LampImage::Error);
+    proxy_->events.error({0, text}, routine);
+  } else {
+    proxy_->events.logOnly({0, text}, routine);
+  }
+  toClient_.send("-ERR " + text + "\r\n", guard(kClientTag, kRelease, [this](std::error_code e) { wrote(e, kRelease); }));
   endWhenWritten();
 }
 
@@ -212,24 +293,62 @@ void ProxySession::connected() {
   client_.set_option(tcp::no_delay(true), ignored);
   server_.set_option(tcp::no_delay(true), ignored);
   if (!greeting_.empty()) apply(session_.serverData(std::exchange(greeting_, {})));
+  if (firstWords_ == FirstWords::Pop3 && !early_.empty()) apply(session_.clientData(std::exchange(early_, {})));
   readClient();
   readServer();
 }
 
 // Each side is read only while what it sent has mostly reached the other side: a fast
-// sender never makes the filter hold more than kUnsentBound for a slow receiver.
+// sender never makes the filter hold more than kUnsentBound for a slow receiver. A client
+// that never reads cannot grow the proxy's own answers or the queue of its commands
+// either. Before the upstream side is ready, the client's first bytes are kept (a POP3
+// client sends none before the greeting).
+bool ProxySession::mayReadClient() const {
+  if (!upstreamConnected_ || firstWords_ == FirstWords::Unknown) return early_.size() < kUnsentBound;
+  return toServer_.unsent() + session_.heldClientBytes() < kUnsentBound && toClient_.unsent() < kUnsentBound &&
+         session_.queuedCommands() < kQueuedCommandBound;
+}
+
 void ProxySession::readClient() {
-  if (closed_ || !upstreamConnected_ || readingClient_ || toServer_.unsent() >= kUnsentBound) return;
+  if (closed_ || readingClient_ || !mayReadClient()) return;
   readingClient_ = true;
-  client_.async_read_some(asio::buffer(clientBuffer_), [self = shared_from_this()](std::error_code error, std::size_t n) {
-    self->readingClient_ = false;
-    if (error) return self->failed(error, kClientTag, kClientRead);
-    self->guarded(kClientTag, kToServer, [&] {
-      self->proxy_->events.lamp(Lamp::Client, LampImage::Activity);
-      self->apply(self->session_.clientData(std::string_view(self->clientBuffer_.data(), n)));
-      self->readClient();
-    });
-  });
+  client_.async_read_some(asio::buffer(clientBuffer_), guard(kClientTag, kToServer, [this](std::error_code error, std::size_t n) {
+                            readingClient_ = false;
+                            if (error) return failed(error, kClientTag, kClientRead);
+                            proxy_->events.lamp(Lamp::Client, LampImage::Activity);
+                            clientBytes(std::string_view(clientBuffer_.data(), n));
+                            readClient();
+                          }));
+}
+
+void ProxySession::clientBytes(std::string_view bytes) {
+  if (firstWords_ == FirstWords::Unknown) {
+    if (greeted_ && early_.empty()) {
+      firstWords_ = FirstWords::Pop3;  // it waited for the greeting, as a mail client does
+    } else {
+      early_.append(bytes);
+      return judgeFirstWords();
+    }
+  }
+  if (!upstreamConnected_) {
+    early_.append(bytes);
+    return;
+  }
+  apply(session_.clientData(bytes));
+}
+
+// Bytes before the greeting: a web page's HTTP request is closed at once, before any
+// upstream connection (or before anything reaches the server); anything else is a
+// client in a hurry.
+void ProxySession::judgeFirstWords() {
+  switch (proxy::classifyFirstLine(early_)) {
+    case proxy::FirstLine::NeedMore: return;
+    case proxy::FirstLine::Http: return close();
+    case proxy::FirstLine::Other: break;
+  }
+  firstWords_ = FirstWords::Pop3;
+  if (!upstreamConnected_) return connectUpstream();
+  apply(session_.clientData(std::exchange(early_, {})));
 }
 
 void ProxySession::readServer() {
@@ -238,15 +357,13 @@ void ProxySession::readServer() {
     return;
   }
   readingServer_ = true;
-  stream_->asyncReadSome(asio::buffer(serverBuffer_), [self = shared_from_this()](std::error_code error, std::size_t n) {
-    self->readingServer_ = false;
-    if (error) return self->failed(error, kServerTag, kServerRead);
-    self->guarded(kServerTag, kToClient, [&] {
-      self->proxy_->events.lamp(Lamp::Server, LampImage::Activity);
-      self->apply(self->session_.serverData(std::string_view(self->serverBuffer_.data(), n)));
-      self->readServer();
-    });
-  });
+  stream_->asyncReadSome(asio::buffer(serverBuffer_), guard(kServerTag, kToClient, [this](std::error_code error, std::size_t n) {
+                           readingServer_ = false;
+                           if (error) return failed(error, kServerTag, kServerRead);
+                           proxy_->events.lamp(Lamp::Server, LampImage::Activity);
+                           apply(session_.serverData(std::string_view(serverBuffer_.data(), n)));
+                           resumeReads();  // replies that came may let the client be read again
+                         }));
 }
 
 void ProxySession::resumeReads() {
@@ -255,13 +372,14 @@ void ProxySession::resumeReads() {
 }
 
 void ProxySession::apply(proxy::SessionOutput out) {
-  auto self = shared_from_this();
-  toServer_.send(std::move(out.toServer), [self](std::error_code e) { self->wrote(e, kToServer); });
+  greeted_ = greeted_ || !out.toClient.empty() || !out.toClientFiles.empty();
+  toServer_.send(std::move(out.toServer), guard(kClientTag, kToServer, [this](std::error_code e) { wrote(e, kToServer); }));
   toClient_.send(std::move(out.toClient), std::move(out.toClientFiles),
-                 [self](std::error_code e) { self->wrote(e, kRelease); });
+                 guard(kClientTag, kRelease, [this](std::error_code e) { wrote(e, kRelease); }));
   if (out.passedUnjudged) {
     proxy_->events.logOnly({0, "Message larger than " + std::to_string(proxy_->limits.maxHeldBytes >> 20) +
-                                   " MB passed on without analysis"},
+                                   " MB (or than " + std::to_string(proxy_->limits.failedFileBytes >> 20) +
+                                   " MB when its temporary file failed) passed on without analysis"},
                            "WSKP_DataArrival account " + std::to_string(accountNumber_));
   }
   if (out.serverBroken) {
@@ -275,9 +393,7 @@ void ProxySession::apply(proxy::SessionOutput out) {
 void ProxySession::analyse() {
   proxy_->analysis.Analisi_Header(
       session_.heldMessage(), proxy_->safeAddresses,
-      [self = shared_from_this()](const analysis::Verdict& verdict) {
-        self->guarded(kServerTag, kRelease, [&] { self->released(verdict); });
-      },
+      guard(kServerTag, kRelease, [this](const analysis::Verdict& verdict) { released(verdict); }),
       session_.contentMatches());
 }
 
@@ -292,7 +408,7 @@ void ProxySession::released(const analysis::Verdict& verdict) {
 void ProxySession::wrote(const std::error_code& error, const char* step) {
   if (error) return failed(error, kClientTag, step);
   if (ending_ && toClient_.idle()) return close();
-  guarded(kClientTag, step, [&] { resumeReads(); });
+  resumeReads();
 }
 
 // Both sides close once everything queued for the client has been written.
@@ -304,7 +420,10 @@ void ProxySession::endWhenWritten() {
 void ProxySession::failed(const std::error_code& error, const char* tag, const char* step) {
   if (closed_) return;
   const bool serverSide = std::string_view(tag) == kServerTag;
-  if (!isDisconnect(error)) {
+  // Once QUIT is answered the server may end as it likes: over TLS many leave without
+  // close_notify, which is no error then.
+  const bool afterQuit = serverSide && session_.ended();
+  if (!isDisconnect(error) && !afterQuit) {
     proxy_->events.lamp(serverSide ? Lamp::Server : Lamp::Client, LampImage::Error);
     const auto description = text::systemErrorText(error);
     auto routine = std::string(tag) + std::to_string(error.value()) + " " + description + " " + step;
@@ -332,6 +451,7 @@ void ProxySession::close() {
   closed_ = true;
   std::error_code ignored;
   connectTimer_.cancel();
+  firstWordsTimer_.cancel();
   resolver_.cancel();
   if (stream_) stream_->close();
   server_.close(ignored);

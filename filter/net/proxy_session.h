@@ -4,6 +4,7 @@
 // within a bound of unsent data, and confines a fault to its own session.
 #include <asio.hpp>
 #include <array>
+#include <chrono>
 #include <deque>
 #include <exception>
 #include <functional>
@@ -17,8 +18,14 @@
 
 namespace vorna::net {
 
-// Reading from one side stops while this much waits to be sent to the other.
+// Reading from one side stops while this much waits to be sent to the other, and
+// reading the client also while this much waits to be sent back to it (the answers the
+// proxy gives itself) or this many of its commands wait for their replies.
 inline constexpr std::size_t kUnsentBound = std::size_t{4} << 20;
+inline constexpr std::size_t kQueuedCommandBound = 4096;
+// A POP3 client waits for the greeting; the upstream connection is opened once the
+// client has said nothing for this long (or said something that is not HTTP).
+inline constexpr std::chrono::milliseconds kFirstWordsWait{100};
 
 // A stream's queued writes, sent one after another: bytes, and held bytes read from
 // their file a piece at a time.
@@ -60,20 +67,32 @@ class ProxySession : public std::enable_shared_from_this<ProxySession> {
   int upstreamState() const;
   bool upstreamEncrypted() const { return stream_ && stream_->encrypted(); }
 
-  // POP_Connect: the account's real server, within the time limit.
+  // POP_Connect: the account's real server, within the time limit, once the client has
+  // shown that it is no web page.
   void start();
 
  private:
-  // The upstream stream as the account's Security says: plain, TLS, or STLS then TLS.
+  void connectUpstream();
+  void resolved(const asio::ip::tcp::resolver::results_type& results);
+  // The upstream stream as the account's Security says: plain, TLS, STLS then TLS, or
+  // (auto) STLS then TLS when CAPA offers it, else plain.
   void openUpstream();
   void negotiateTls();
-  void readGreetingBeforeStls();
+  void readGreeting(bool thenCapabilities);
+  void askCapabilities();
+  void capabilitiesRead(std::size_t replySize);
+  void goOnPlain();
   void askForStls();
   void connected();
   // The upstream side cannot be used as the account requires: the client is told why
-  // in one "-ERR" line, the log gets one line, and nothing goes unencrypted.
-  void refuse(const std::string& reason);
+  // in one "-ERR" line, the log gets one line (and a box, unless only the log is asked
+  // for), and nothing goes unencrypted.
+  enum class Report { Box, LogOnly };
+  void refuse(const std::string& reason, Report report = Report::Box);
+  bool mayReadClient() const;
   void readClient();
+  void clientBytes(std::string_view bytes);
+  void judgeFirstWords();
   void readServer();
   void resumeReads();
   void apply(proxy::SessionOutput out);
@@ -93,6 +112,14 @@ class ProxySession : public std::enable_shared_from_this<ProxySession> {
       fault(tag, step, std::current_exception());
     }
   }
+  // A completion handler that keeps the session alive and runs its work guarded: every
+  // handler of the session goes through here.
+  template <typename Work>
+  auto guard(const char* tag, const char* step, Work work) {
+    return [self = shared_from_this(), tag, step, work = std::move(work)](auto&&... results) mutable {
+      self->guarded(tag, step, [&] { work(std::forward<decltype(results)>(results)...); });
+    };
+  }
 
   std::shared_ptr<Pop3Proxy::State> proxy_;
   asio::ip::tcp::socket client_;
@@ -102,6 +129,11 @@ class ProxySession : public std::enable_shared_from_this<ProxySession> {
   std::string greeting_;                    // handed to the session once TLS is up
   asio::ip::tcp::resolver resolver_;
   asio::steady_timer connectTimer_;
+  asio::steady_timer firstWordsTimer_;
+  std::string early_;  // client bytes before the upstream side is ready or they are judged
+  enum class FirstWords { Unknown, Pop3 } firstWords_ = FirstWords::Unknown;
+  bool connecting_ = false;  // the upstream connection has been asked for
+  bool greeted_ = false;     // something has been queued for the client
   int accountNumber_;
   settings::Account account_;
   proxy::Pop3Session session_;

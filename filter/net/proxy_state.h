@@ -36,6 +36,13 @@ struct Pop3Proxy::State : std::enable_shared_from_this<Pop3Proxy::State> {
       : io(context), analysis(service), events(std::move(handlers)), resetTimer(context) {}
 
   int portOffset = 0;
+  std::uint16_t controlPort = kControlPort;
+
+  // Live sessions of an account, with their clients still connected.
+  int sessionsOf(int accountNumber);
+  // Whether a connection there would reach one of the filter's own listeners: its control
+  // port or an account port, on a loopback (or unspecified) address.
+  bool isOwnListener(const asio::ip::tcp::endpoint& endpoint) const;
 
   std::unique_ptr<asio::ip::tcp::acceptor> openListener(std::uint16_t port, std::optional<ListenError>& failure);
   void followAccounts(const settings::AccountTable& table, std::optional<ListenError>& failure);

@@ -1,6 +1,7 @@
 #include "net/schannel_trust.h"
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -40,13 +41,20 @@ int addPemCertificates(HCERTSTORE store, const std::string& pem) {
   return added;
 }
 
+// Whether the store holds this very certificate: its whole encoding, not only the issuer
+// and serial number that CERT_FIND_EXISTING and CertCompareCertificate compare. A root
+// made with CAFile's name and serial but another key must not pass for CAFile's root.
 bool storeHolds(HCERTSTORE store, PCCERT_CONTEXT certificate) {
   if (!store) return false;
-  PCCERT_CONTEXT found =
-      CertFindCertificateInStore(store, X509_ASN_ENCODING, 0, CERT_FIND_EXISTING, certificate, nullptr);
-  if (!found) return false;
-  CertFreeCertificateContext(found);
-  return true;
+  for (PCCERT_CONTEXT held = CertEnumCertificatesInStore(store, nullptr); held;
+       held = CertEnumCertificatesInStore(store, held)) {
+    if (held->cbCertEncoded == certificate->cbCertEncoded &&
+        std::memcmp(held->pbCertEncoded, certificate->pbCertEncoded, certificate->cbCertEncoded) == 0) {
+      CertFreeCertificateContext(held);
+      return true;
+    }
+  }
+  return false;
 }
 
 // The faults of the chain itself, before the name is looked at.

@@ -11,16 +11,30 @@ std::size_t EndLineScanner::find(std::string_view data) {
     switch (state_) {
       case State::InLine: {
         const auto* lf = static_cast<const char*>(std::memchr(data.data() + i, '\n', data.size() - i));
-        if (lf == nullptr) return npos;
-        i = static_cast<std::size_t>(lf - data.data()) + 1;
-        state_ = State::LineStart;
+        if (lf == nullptr) {
+          lastWasCr_ = data.back() == '\r';
+          return npos;
+        }
+        const auto at = static_cast<std::size_t>(lf - data.data());
+        // A line starts only after CR LF; the CR may be the last byte of the previous piece.
+        const bool crBefore = at > 0 ? data[at - 1] == '\r' : lastWasCr_;
+        i = at + 1;
+        if (crBefore) state_ = State::LineStart;
         continue;
       }
       case State::LineStart:
-        state_ = c == '.' ? State::Dot : c == '\n' ? State::LineStart : State::InLine;
+        if (c != '.') {
+          state_ = State::InLine;  // the byte is looked at again as line text
+          continue;
+        }
+        state_ = State::Dot;
         break;
       case State::Dot:
-        state_ = c == '\r' ? State::DotCr : c == '\n' ? State::LineStart : State::InLine;
+        if (c != '\r') {
+          state_ = State::InLine;
+          continue;
+        }
+        state_ = State::DotCr;
         break;
       case State::DotCr:
         if (c == '\n') {
@@ -28,10 +42,11 @@ std::size_t EndLineScanner::find(std::string_view data) {
           return i + 1;
         }
         state_ = State::InLine;
-        break;
+        continue;
     }
     ++i;
   }
+  lastWasCr_ = !data.empty() && data.back() == '\r';
   return npos;
 }
 

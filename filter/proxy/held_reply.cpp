@@ -42,6 +42,7 @@ void HeldReply::reset() {
   head_ = std::make_shared<std::string>();
   file_.reset();
   inFile_ = 0;
+  tail_.clear();
   fileRefused_ = false;
   recent_.clear();
   content_ = {};
@@ -50,13 +51,19 @@ void HeldReply::reset() {
 
 void HeldReply::append(std::string_view bytes) {
   if (message_) scanArrived(bytes, size());
+  if (!tail_.empty()) {
+    tail_.append(bytes);
+    return;
+  }
   if (toFile(bytes)) return;
   makeRoomFor(bytes.size());
   head_->append(bytes);
 }
 
 // Once the part in memory is full, a message goes on in a file. When no file can be
-// made or written, it stays in memory, as it would without files.
+// made or written, it stays in memory, as it would without files, while it is small
+// enough to read back; a larger one keeps what the file holds, and the bytes that follow
+// wait after it (the session then passes the reply on unjudged).
 bool HeldReply::toFile(std::string_view bytes) {
   if (!file_) {
     if (!mayUseFile() || head_->size() + bytes.size() <= limits_.inMemory) return false;
@@ -68,6 +75,11 @@ bool HeldReply::toFile(std::string_view bytes) {
   }
   if (file_->append(bytes)) {
     inFile_ += bytes.size();
+    return true;
+  }
+  fileRefused_ = true;
+  if (size() + bytes.size() > limits_.readBack) {
+    tail_.assign(bytes);
     return true;
   }
   backToMemory();
@@ -135,19 +147,32 @@ void HeldReply::scanPiece(std::string_view text, std::size_t from, std::size_t t
 
 std::optional<std::size_t> HeldReply::subjectMarkEnd() const { return markEnds_[0] ? markEnds_[0] : markEnds_[1]; }
 
+std::string_view HeldReply::subjectMarker() const {
+  return analysis::kSubjectMarkers[markEnds_[0] ? 0 : 1];
+}
+
 std::shared_ptr<const std::string> HeldReply::analysisText() const {
   const auto mark = subjectMarkEnd();
   if (!file_ || !mark || *mark <= head_->size()) return head_;
-  // The subject marker came after the part in memory: the analysis reads up to it.
-  auto text = std::make_shared<std::string>(*head_);
-  text->resize(*mark);
-  readBack(*file_, 0, std::span(text->data() + head_->size(), *mark - head_->size()));
+  // The subject marker came after the part in memory: the analysis reads the header part
+  // before it, as much of it as it reads at most, and the marker.
+  const auto marker = subjectMarker();
+  const auto headerEnd = std::min(*mark - marker.size(), std::max(head_->size(), limits_.analysedHeader));
+  auto text = std::make_shared<std::string>();
+  text->reserve(headerEnd + marker.size());
+  text->append(*head_, 0, std::min(head_->size(), headerEnd));
+  if (headerEnd > head_->size()) {
+    text->resize(headerEnd);
+    readBack(*file_, 0, std::span(text->data() + head_->size(), headerEnd - head_->size()));
+  }
+  text->append(marker);
   return text;
 }
 
 void HeldReply::release(std::string& toClient, std::vector<FilePart>& files) {
   appendMoving(toClient, std::move(*head_));
   emitFile(0, inFile_, toClient, files);
+  toClient += tail_;
   reset();
 }
 

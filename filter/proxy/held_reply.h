@@ -28,6 +28,10 @@ struct FilePart {
 struct HoldingLimits {
   std::size_t inMemory = 0;         // a message's bytes kept in memory before a file is used
   fs::TemporaryFileOpener openFile;  // none: everything stays in memory
+  // A file that fails is read back into memory only while the reply is no larger.
+  std::size_t readBack = std::size_t(-1);
+  // The part before the subject marker that analysisText reads at most.
+  std::size_t analysedHeader = std::size_t(-1);
 };
 
 class HeldReply {
@@ -38,10 +42,14 @@ class HeldReply {
   // a message is scanned. `announced` is the room its status line asks for (0: none).
   void start(std::string_view status, bool message, std::size_t announced);
   void append(std::string_view bytes);
-  std::size_t size() const { return head_->size() + inFile_; }
+  std::size_t size() const { return head_->size() + inFile_ + tail_.size(); }
+  // No file could be made or written: the reply is held in memory (or, when it was too
+  // large to read back, is to pass on unjudged).
+  bool fileFailed() const { return fileRefused_; }
 
   // The text the analysis reads: the whole reply when it is all in memory, else the
-  // part in memory, or the text up to the subject marker when that came later.
+  // part in memory, or, when the subject marker came later, the text before it (at most
+  // analysedHeader bytes of it, never more of the file) followed by the marker.
   std::shared_ptr<const std::string> analysisText() const;
   analysis::ContentMatches contentMatches() const { return content_; }
 
@@ -60,6 +68,7 @@ class HeldReply {
   void scanArrived(std::string_view bytes, std::size_t at);
   void scanPiece(std::string_view text, std::size_t from, std::size_t textAt);
   std::optional<std::size_t> subjectMarkEnd() const;
+  std::string_view subjectMarker() const;
   void emitFile(std::size_t from, std::size_t to, std::string& toClient, std::vector<FilePart>& files) const;
   void reset();
 
@@ -67,6 +76,7 @@ class HeldReply {
   std::shared_ptr<std::string> head_ = std::make_shared<std::string>();
   std::shared_ptr<fs::TemporaryFile> file_;
   std::size_t inFile_ = 0;
+  std::string tail_;  // bytes after a file that failed when too large to read back
   bool fileRefused_ = false;  // no file could be made or written: memory only
   bool message_ = false;
   std::size_t announced_ = 0;

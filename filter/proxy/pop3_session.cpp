@@ -12,6 +12,8 @@ namespace {
 // may be longer. Past these a line is routed by its start and its bytes go on at once.
 constexpr std::size_t kLongestClientLine = 64 * 1024;
 constexpr std::size_t kLongestStatusLine = 64 * 1024;
+// A capability list is a few lines; one longer than this is not held.
+constexpr std::size_t kLongestCapaReply = 64 * 1024;
 
 bool isChallenge(std::string_view line) {  // RFC 5034 4: "+" SP base64, or "+" alone
   return line.starts_with("+ ") || line == "+\r\n" || line == "+\n";
@@ -58,30 +60,52 @@ SessionOutput Pop3Session::clientData(std::string_view chunk) {
   return out;
 }
 
-Pop3Session::LineRoute Pop3Session::routeOf(std::string_view lineStart) const {
-  if (authExchange_) return {true, false, {}};
+// A line is the answer to a SASL challenge (RFC 5034 4) only while a "+ " challenge waits
+// for one: a client that pipelines a command behind AUTH with an initial response, or
+// behind the final reply, sends a command, and its reply is matched as one.
+Pop3Session::LineRoute Pop3Session::routeOf(std::string_view lineStart) {
+  if (std::exchange(challengeOutstanding_, false)) return {true, false, {}};
   const auto command = classifyCommand(lineStart);
   return {command.kind != CommandKind::Stls, true, command};
 }
 
 void Pop3Session::endClientLine(const LineRoute& route, std::string_view bytes, SessionOutput& out) {
-  if (route.forward) out.toServer += bytes;
-  if (!route.queue) return;
-  pending_.push_back(route.command);
-  if (route.command.kind == CommandKind::AuthExchange) authExchange_ = true;
+  toServer(route, bytes, out);
+  if (route.queue) pending_.push_back(route.command);
+  if (route.command.kind == CommandKind::Quit) quitHeld_ = true;
 }
 
 void Pop3Session::clientPartial(std::string_view bytes, SessionOutput& out) {
   if (clientLineLong_) {
-    if (longRoute_.forward) out.toServer += bytes;
+    toServer(longRoute_, bytes, out);
     return;
   }
   clientLine_ += bytes;
   if (clientLine_.size() <= kLongestClientLine) return;
   clientLineLong_ = true;
   longRoute_ = routeOf(clientLine_);
-  if (longRoute_.forward) out.toServer += clientLine_;
+  toServer(longRoute_, clientLine_, out);
   clientLine_ = {};
+}
+
+// Client bytes go on to the server, unless QUIT waits for the replies before it: then
+// they wait behind it, in order.
+void Pop3Session::toServer(const LineRoute& route, std::string_view bytes, SessionOutput& out) {
+  if (!route.forward) return;
+  if (quitHeld_ || route.command.kind == CommandKind::Quit) {
+    heldForServer_ += bytes;
+  } else {
+    out.toServer += bytes;
+  }
+}
+
+// QUIT goes to the server once every earlier command has its whole reply: some servers
+// drop the replies still queued when a pipelined QUIT arrives (seen over TLS).
+void Pop3Session::releaseQuit(SessionOutput& out) {
+  if (!quitHeld_ || pending_.empty() || pending_.front().kind != CommandKind::Quit) return;
+  quitHeld_ = false;
+  out.toServer += heldForServer_;
+  heldForServer_ = {};
 }
 
 // STLS is answered when its turn comes, so its reply keeps its place among the others.
@@ -91,6 +115,7 @@ void Pop3Session::answerLocalCommands(SessionOutput& out) {
     out.toClient += kStlsRefused;
     pending_.pop_front();
   }
+  releaseQuit(out);
 }
 
 // ---- server side ----
@@ -144,6 +169,7 @@ void Pop3Session::statusLine(std::string_view line, SessionOutput& out) {
   const auto command = pending_.empty() ? Pop3Command{} : pending_.front();
   if (command.kind == CommandKind::AuthExchange && isChallenge(line)) {
     out.toClient += line;
+    challengeOutstanding_ = true;
     return;
   }
   if (!line.starts_with("+OK") || command.shape != ReplyShape::MultiLineOnOk) {
@@ -192,7 +218,7 @@ void Pop3Session::replyDone(SessionOutput& out) {
   if (pending_.empty()) return;  // a line the server sent unasked
   const auto kind = pending_.front().kind;
   pending_.pop_front();
-  if (kind == CommandKind::AuthExchange) authExchange_ = false;
+  if (kind == CommandKind::AuthExchange) challengeOutstanding_ = false;
   if (kind == CommandKind::Quit) {
     out.endSession = ended_ = true;
     return;
@@ -207,16 +233,27 @@ void Pop3Session::startHolding(std::string_view status, Body body) {
   held_.start(status, body == Body::HoldMessage, announcedRoom(status, limits_.maxHeldBytes));
 }
 
+// A message is held up to maxHeldBytes, or failedFileBytes once its temporary file has
+// failed (so a full disk never brings a large message back into memory); CAPA's list up
+// to kLongestCapaReply. Past its bound a reply passes through as it came (CAPA then keeps
+// any STLS line: the client's STLS is answered here all the same).
 void Pop3Session::hold(std::string_view bytes, SessionOutput& out) {
-  if (held_.size() + bytes.size() > limits_.maxHeldBytes) {
-    // Too large to hold: what came so far and the rest of it pass through unjudged.
-    out.passedUnjudged = out.passedUnjudged || body_ == Body::HoldMessage;
-    held_.release(out.toClient, out.toClientFiles);
-    out.toClient += bytes;
-    body_ = Body::Pass;
-    return;
-  }
+  const bool message = body_ == Body::HoldMessage;
+  if (held_.size() + bytes.size() > holdingBound()) return passThrough(bytes, out);
   held_.append(bytes);
+  if (message && held_.size() > holdingBound()) passThrough({}, out);
+}
+
+std::size_t Pop3Session::holdingBound() const {
+  if (body_ == Body::HoldCapa) return kLongestCapaReply;
+  return held_.fileFailed() ? std::min(limits_.maxHeldBytes, limits_.failedFileBytes) : limits_.maxHeldBytes;
+}
+
+void Pop3Session::passThrough(std::string_view bytes, SessionOutput& out) {
+  out.passedUnjudged = out.passedUnjudged || body_ == Body::HoldMessage;
+  held_.release(out.toClient, out.toClientFiles);
+  out.toClient += bytes;
+  body_ = Body::Pass;
 }
 
 SessionOutput Pop3Session::verdict(const analysis::Verdict& verdict) {

@@ -3,8 +3,10 @@
 // No sockets here; the engine feeds chunks as they arrive, split anywhere.
 //
 // Client side: bytes are cut into lines (LF ends a line, CR LF as sent). Each command line
-// goes to the server as it stands and its expected reply is queued in order; lines that
-// answer an AUTH challenge are passed without being commands. STLS is answered here.
+// goes to the server as it stands and its expected reply is queued in order; a line sent
+// while a "+ " challenge of AUTH waits is its answer, passed without being a command.
+// STLS is answered here. QUIT (and anything after it) waits until every earlier command
+// has its whole reply.
 //
 // Server side: each reply is matched to the oldest queued command.
 //
@@ -13,14 +15,17 @@
 //     │  │                                                                              │
 //     │  └──── released (clean: as received; spam: rewritten) <────────────────────────┘
 //     ├── "+OK" to TOP, CAPA, LIST, UIDL, AUTH (no argument) ─> body passed (CAPA: held
-//     │                                                          and passed without STLS)
+//     │                                  and passed without STLS; past 64 KB passed as is)
 //     └── one line (every "-ERR", every other reply) ─> passed; after QUIT's: session ends
+//
+// A multi-line body ends only at CR LF "." CR LF, as mail clients read it.
 //
 // Memory: a held message grows with what arrives (the size its status line announces
 // guides the growth, never reserves beyond it) and is never held beyond maxHeldBytes.
 // Given a way to open temporary files, a message keeps only its first inMemoryBytes in
 // memory and the rest in a file; what is released from the file reaches the client
-// through SessionOutput::toClientFiles.
+// through SessionOutput::toClientFiles. When the file fails, the message is held in
+// memory only up to failedFileBytes; a larger one passes on unjudged.
 #include <cstddef>
 #include <deque>
 #include <memory>
@@ -38,10 +43,16 @@ namespace vorna::proxy {
 
 inline constexpr std::size_t kDefaultMaxHeldBytes = std::size_t{256} << 20;
 inline constexpr std::size_t kDefaultInMemoryBytes = std::size_t{1} << 20;
+inline constexpr std::size_t kDefaultFailedFileBytes = std::size_t{32} << 20;
 
 struct SessionLimits {
   std::size_t maxHeldBytes = kDefaultMaxHeldBytes;  // MaxMessageMB
   std::size_t inMemoryBytes = kDefaultInMemoryBytes;
+  // A message whose temporary file failed is held in memory up to this size only.
+  std::size_t failedFileBytes = kDefaultFailedFileBytes;
+  // The part before the subject marker the analysis reads at most (the rest of a header
+  // part that long is in the file and is not read back).
+  std::size_t analysedHeaderBytes = kDefaultInMemoryBytes;
 };
 
 struct SessionOutput {
@@ -57,7 +68,8 @@ struct SessionOutput {
 class Pop3Session {
  public:
   explicit Pop3Session(SessionLimits limits = {}, fs::TemporaryFileOpener openFile = {})
-      : limits_(limits), held_({limits.inMemoryBytes, std::move(openFile)}) {}
+      : limits_(limits),
+        held_({limits.inMemoryBytes, std::move(openFile), limits.failedFileBytes, limits.analysedHeaderBytes}) {}
 
   SessionOutput clientData(std::string_view chunk);
   SessionOutput serverData(std::string_view chunk);
@@ -73,6 +85,13 @@ class Pop3Session {
   bool analysing() const { return analysing_; }
   // Server bytes waiting for the end of an analysis (the engine stops reading past a bound).
   std::size_t waitingBytes() const { return waiting_.size() - waitingFrom_; }
+  // Commands whose replies have not all come, and client bytes held behind a QUIT (the
+  // engine stops reading the client past a bound).
+  std::size_t queuedCommands() const { return pending_.size(); }
+  std::size_t heldClientBytes() const { return heldForServer_.size(); }
+  // QUIT has been answered (or the server broke the protocol): what the server does now
+  // is no longer part of the dialogue.
+  bool ended() const { return ended_; }
 
   bool RaccoltaInCorso() const { return phase_ == Phase::Body && body_ == Body::HoldMessage; }
 
@@ -86,9 +105,11 @@ class Pop3Session {
     bool queue = true;
     Pop3Command command;
   };
-  LineRoute routeOf(std::string_view lineStart) const;
+  LineRoute routeOf(std::string_view lineStart);
   void endClientLine(const LineRoute& route, std::string_view bytes, SessionOutput& out);
   void clientPartial(std::string_view bytes, SessionOutput& out);
+  void toServer(const LineRoute& route, std::string_view bytes, SessionOutput& out);
+  void releaseQuit(SessionOutput& out);
   std::size_t serverBytes(std::string_view data, SessionOutput& out);
   void keepWaiting(std::string_view data);
   std::string_view statusBytes(std::string_view data, SessionOutput& out);
@@ -97,13 +118,17 @@ class Pop3Session {
   void replyEnded(SessionOutput& out);
   void replyDone(SessionOutput& out);
   void hold(std::string_view bytes, SessionOutput& out);
+  std::size_t holdingBound() const;
+  void passThrough(std::string_view bytes, SessionOutput& out);
   void startHolding(std::string_view status, Body body);
   void answerLocalCommands(SessionOutput& out);
 
   SessionLimits limits_;
   // Replies still to come, oldest first; the greeting is the first.
   std::deque<Pop3Command> pending_{Pop3Command{}};
-  bool authExchange_ = false;    // client lines answer the server's "+ " challenges
+  bool challengeOutstanding_ = false;  // AUTH's "+ " challenge waits for the client's answer
+  bool quitHeld_ = false;        // QUIT waits for the replies before it ...
+  std::string heldForServer_;    // ... with it and whatever the client sent after it
   std::string clientLine_;       // a command line not yet ended
   bool clientLineLong_ = false;  // ... so long that its start has been routed already
   LineRoute longRoute_;

@@ -19,8 +19,9 @@ bool Salva_Account_INI(const AccountTable& table, profile::ProfileStore& store, 
     write("PortNr" + nn, account.PortNr);
     write("EmailA" + nn, account.EmailA);
     // Files of plain accounts keep their lines; a security once written is overwritten.
+    if (account.security == Security::Invalid) continue;
     const auto stored = Leggi_INI(store, kAccountsSection, "Security" + nn, folder.file(kSettingsFile));
-    if (!account.Security.empty() || !stored.empty()) write("Security" + nn, account.Security.empty() ? "none" : account.Security);
+    if (account.security != Security::None || !stored.empty()) write("Security" + nn, securityText(account.security));
   }
   if (!table.MailClientKey.empty()) write(kMailClientKey, table.MailClientKey);
   return written;
@@ -38,7 +39,12 @@ bool saveAccountsSection(const AccountTable& table, profile::ProfileStore& store
     lines.push_back("Server" + nn + "=" + account.Server);
     lines.push_back("PortNr" + nn + "=" + account.PortNr);
     lines.push_back("EmailA" + nn + "=" + account.EmailA);
-    if (!account.Security.empty()) lines.push_back("Security" + nn + "=" + account.Security);
+    // No line is plain, as in files written before the choice existed.
+    if (account.security == Security::Invalid) {
+      lines.push_back("Security" + nn + "=" + account.unknownSecurity);
+    } else if (account.security != Security::None) {
+      lines.push_back("Security" + nn + "=" + securityText(account.security));
+    }
   }
   return store.replaceSection(kAccountsSection, lines, folder.file(kSettingsFile));
 }
@@ -55,7 +61,9 @@ void Carica_Account_INI(AccountTable& table, profile::ProfileStore& store, const
     account.EmailA = Leggi_INI(store, kAccountsSection, "EmailA" + nn, path);
     account.Server = Leggi_INI(store, kAccountsSection, "Server" + nn, path);
     account.PortNr = Leggi_INI(store, kAccountsSection, "PortNr" + nn, path);
-    account.Security = Leggi_INI(store, kAccountsSection, "Security" + nn, path);
+    const auto security = Leggi_INI(store, kAccountsSection, "Security" + nn, path);
+    account.security = securityOf(security);
+    account.unknownSecurity = account.security == Security::Invalid ? security : "";
     count = static_cast<std::int16_t>(n);
   }
   table.NumAccount = count;
@@ -65,6 +73,7 @@ void Carica_Account_INI(AccountTable& table, profile::ProfileStore& store, const
 Security securityOf(std::string_view text) {
   const auto value = text::trimBlanks(text);
   if (value.empty() || text::equalsIgnoreAsciiCase(value, "none")) return Security::None;
+  if (text::equalsIgnoreAsciiCase(value, "auto")) return Security::Auto;
   if (text::equalsIgnoreAsciiCase(value, "tls")) return Security::Tls;
   if (text::equalsIgnoreAsciiCase(value, "starttls")) return Security::StartTls;
   return Security::Invalid;
@@ -72,10 +81,13 @@ Security securityOf(std::string_view text) {
 
 std::string securityText(Security security) {
   switch (security) {
+    case Security::None: return "none";
+    case Security::Auto: return "auto";
     case Security::Tls: return "tls";
     case Security::StartTls: return "starttls";
-    default: return "";
+    case Security::Invalid: break;
   }
+  return "";
 }
 
 bool resetAccountsSection(profile::ProfileStore& store, const ProgramFolder& folder) {

@@ -22,25 +22,31 @@ inline constexpr const char* kMailClientKey = "MailClientKey";
 
 constexpr int localPortOf(int accountNumber) { return kFirstLocalPort - 1 + accountNumber; }
 
+// How the filter talks to an account's server. The mail client's side is always plain.
+enum class Security {
+  None,      // plain POP3, as the user chose (or as an account without a SecurityNN line)
+  Auto,      // plain POP3, but STLS and TLS whenever the server offers STLS
+  Tls,       // TLS from the first byte (usually port 995)
+  StartTls,  // plain connection, then "STLS" and TLS
+  Invalid,   // a value the filter does not know: the account is not served in the clear
+};
+
 struct Account {
   std::string RegKey;
   std::string EmailA;
   std::string Server;
   std::string PortNr;
   std::string PortaLocale;  // set by the listeners, never stored in the file
-  std::string Security = {};  // SecurityNN as written: how the filter talks to the server
+  // SecurityNN, read once when the file is read. No line means None: accounts written
+  // before the choice existed keep working as they did.
+  Security security = Security::None;
+  // The SecurityNN text when it is Invalid, written back as the user wrote it.
+  std::string unknownSecurity;
 };
 
-// How the filter talks to an account's server. The mail client's side is always plain.
-enum class Security {
-  None,      // plain POP3
-  Tls,       // TLS from the first byte (usually port 995)
-  StartTls,  // plain connection, then "STLS" and TLS
-  Invalid,   // a value the filter does not know: the account is not served in the clear
-};
-// SecurityNN's text: empty or "none", "tls", "starttls", in any letter case.
+// SecurityNN's text: empty or "none", "auto", "tls", "starttls", in any letter case.
 Security securityOf(std::string_view text);
-// The text written for a choice ("" for None, so plain accounts keep their lines).
+// The text written for a choice; empty for Invalid, which is never written.
 std::string securityText(Security security);
 
 struct AccountTable {
@@ -55,9 +61,10 @@ struct AccountTable {
 };
 
 // Writes entries 1 to NumAccount as RegKeyNN, ServerNN, PortNrNN, EmailANN, and SecurityNN
-// where there is one to write or to overwrite, and the mail client's key when the table
-// knows it; keys of higher numbers stay in the file as they are. False when any write
-// failed.
+// where there is one to write or to overwrite (None is written only over a line the file
+// has; an Invalid line is left as the user wrote it), and the mail client's key
+// when the table knows it; keys of higher numbers stay in the file as they are. False
+// when any write failed.
 bool Salva_Account_INI(const AccountTable& table, profile::ProfileStore& store, const ProgramFolder& folder);
 
 // Writes the whole Accounts section in one write, so a failure leaves the file as it was

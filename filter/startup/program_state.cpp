@@ -2,6 +2,7 @@
 
 #include "settings/data_file.h"
 #include "settings/ini_access.h"
+#include "settings/own_listeners.h"
 
 namespace vorna::startup {
 namespace {
@@ -11,6 +12,7 @@ const settings::ErrorInfo kNoDataVersion{9, "The data file VORNA.DAT has no data
 const settings::ErrorInfo kNoDataFile{53, "The data file VORNA.DAT can be neither read nor created"};
 
 constexpr const char* kDnsPrompt = "DNS Server IP Address";
+constexpr int kServerIsFilterEntry = 66;
 constexpr const char* kDnsRoutine = "GetIPDNS";
 
 // Step 7: the host's DNS server for this run only. A query that raised its error asks
@@ -53,6 +55,21 @@ void loadAccounts(ProgramState& state, StartupContext& context, StartupPorts& po
   settings::Carica_Account_INI(state.accounts, context.store, context.folder);
 }
 
+// An account whose server is the filter's own port is kept (its number and port stay
+// the same) but never served: its sessions get one "-ERR". The user is told which at
+// every start until it is corrected.
+void reportAccountsPointingAtFilter(const ProgramState& state, Dialogs& dialogs) {
+  std::string accounts;
+  for (int n = 1; n <= state.accounts.NumAccount; ++n) {
+    const auto& account = state.accounts[n];
+    if (!settings::pointsAtFilter(account.Server, account.PortNr)) continue;
+    accounts += "\r\n" + std::to_string(n) + ": " + account.EmailA + " - " + account.Server + ":" + account.PortNr;
+  }
+  if (accounts.empty()) return;
+  dialogs.show({state.text(kServerIsFilterEntry) + "\r\n" + accounts, std::string(settings::kProductName), Buttons::Ok,
+                BoxIcon::Exclamation});
+}
+
 }  // namespace
 
 BoxMessage textBox(const ProgramState& state, int entry, Buttons buttons, BoxIcon icon) {
@@ -86,6 +103,7 @@ std::optional<ProgramState> Main(StartupContext& context, StartupPorts& ports) {
     return std::nullopt;
   }
   loadAccounts(state, context, ports);
+  reportAccountsPointingAtFilter(state, ports.dialogs);
   settings::Carica_Email_Sicure(state.safeAddresses, context.files, context.folder);
   return state;
 }

@@ -10,15 +10,15 @@ constexpr int kBoxes[] = {IDC_ACC_EMAIL, IDC_ACC_SERVER, IDC_ACC_PORT};
 constexpr int kLabels[] = {IDC_ACC_LABEL0, IDC_ACC_LABEL1, IDC_ACC_LABEL2};
 constexpr int kHandEntry[] = {IDC_ACC_EMAIL, IDC_ACC_SERVER,  IDC_ACC_PORT,  IDC_ACC_SECURITY,
                               IDC_ACC_ADD,   IDC_ACC_MODIFY, IDC_ACC_DELETE};
-// The security choice's items, in the order of settings::Security.
-constexpr settings::Security kSecurityChoices[] = {settings::Security::None, settings::Security::Tls,
-                                                   settings::Security::StartTls};
+using accounts::kSecurityChoices;
+constexpr int kChoiceCount = static_cast<int>(kSecurityChoices.size());
 
+// The item of a security; none for a value the filter does not know.
 int securityIndex(settings::Security security) {
-  for (int i = 0; i < 3; ++i) {
-    if (kSecurityChoices[i] == security) return i;
+  for (int i = 0; i < kChoiceCount; ++i) {
+    if (kSecurityChoices[static_cast<std::size_t>(i)] == security) return i;
   }
-  return 0;
+  return -1;
 }
 
 }  // namespace
@@ -59,18 +59,18 @@ void AccountWindow::setCaptions() {
 void AccountWindow::takeBoxes() {
   for (int i = 0; i < 3; ++i) presenter_->setBox(i, itemAnsiText(kBoxes[i]));
   const auto chosen = static_cast<int>(SendMessageW(item(IDC_ACC_SECURITY), CB_GETCURSEL, 0, 0));
-  presenter_->setSecurity(kSecurityChoices[chosen >= 0 && chosen < 3 ? chosen : 0]);
+  if (chosen >= 0 && chosen < kChoiceCount) presenter_->setSecurity(kSecurityChoices[static_cast<std::size_t>(chosen)]);
 }
 
 void AccountWindow::showSecurity(settings::Security security) {
-  SendMessageW(item(IDC_ACC_SECURITY), CB_SETCURSEL, static_cast<WPARAM>(securityIndex(security)), 0);
+  SendMessageW(item(IDC_ACC_SECURITY), CB_SETCURSEL, static_cast<WPARAM>(securityIndex(security)), 0);  // -1: none shown
 }
 
 void AccountWindow::showView() {
   const auto& view = presenter_->view();
   std::vector<ListGrid::Row> rows;
   for (const auto& row : view.rows) {
-    rows.push_back({row.email, row.server, row.port, row.localPort, row.regKey, accounts::securityLabel(row.security)});
+    rows.push_back({row.email, row.server, row.port, row.localPort, row.regKey, presenter_->securityLabel(row.security)});
   }
   drawing_ = true;
   grid_->setRows(rows);

@@ -64,11 +64,36 @@ TEST_F(AccountWindow, DetectedAccountsDisableHandEntry) {
   w.MFGA_Click(1);
   EXPECT_EQ(v.selectedRow, 0) << "a row found in the mail client cannot be chosen";
   EXPECT_EQ(v.boxes[0], "");
-  EXPECT_EQ(w.columnTitles(), (std::vector<std::string>{"Email", "POP3 Server", "POP3 Port ", "VORNA Port ", "", "Security"}));
+  EXPECT_EQ(w.columnTitles(), (std::vector<std::string>{"Email", "POP3 Server", "POP3 Port ", "VORNA Port ", "", "text 61"}));
   const auto captions = w.captions();
   EXPECT_EQ((std::vector<std::string>{captions.title, captions.autoConfig, captions.restore, captions.exit, captions.add,
-                                      captions.modify, captions.remove}),
-            (std::vector<std::string>{"text 19", "text 20", "text 21", "text 22", "text 40", "text 41", "text 42"}));
+                                      captions.modify, captions.remove, captions.security}),
+            (std::vector<std::string>{"text 19", "text 20", "text 21", "text 22", "text 40", "text 41", "text 42", "text 61"}));
+  EXPECT_EQ(captions.securityChoices, (std::array<std::string, 4>{"text 62", "text 63", "text 64", "text 65"}));
+  EXPECT_EQ(w.securityLabel(settings::Security::StartTls), "text 65");
+  EXPECT_EQ(w.securityLabel(settings::Security::Invalid), "?");
+}
+
+// A server that is the filter's own port would have the filter connect to itself without
+// end: refused at entry, as any other wrong entry, and nothing is written.
+TEST_F(AccountWindow, ServerThatIsTheFilterItselfIsRefused) {
+  auto w = open();
+  EXPECT_EQ(w.view().security, settings::Security::Auto) << "what an account typed in gets unless chosen otherwise";
+  for (const auto& [server, port] : {std::pair{"localhost", "7501"}, {"127.0.0.1", "7000"}, {"[::1]", "7550"}}) {
+    type(w, "a@example.org", server, port);
+    EXPECT_EQ(w.InserisciAccountManuale(), Outcome::Refused) << server << ":" << port;
+    EXPECT_EQ(shownTexts(), std::vector<std::string>{"text 66"});
+  }
+  EXPECT_EQ(table.NumAccount, 0);
+  EXPECT_EQ(changes, 0);
+  type(w, "a@example.org", "pop.example.org", "110");
+  ASSERT_EQ(w.InserisciAccountManuale(), Outcome::Done);
+  w.MFGA_Click(1);
+  w.setBox(1, "localhost");
+  w.setBox(2, "7502");
+  EXPECT_EQ(w.ModificaAccountManuale(), Outcome::Refused);
+  EXPECT_EQ(shownTexts(), std::vector<std::string>{"text 66"});
+  EXPECT_EQ(table[1].Server, "pop.example.org");
 }
 
 TEST_F(AccountWindow, HandEntryAddModifyDelete) {
@@ -84,11 +109,14 @@ TEST_F(AccountWindow, HandEntryAddModifyDelete) {
   EXPECT_EQ(w.InserisciAccountManuale(), Outcome::Refused);
   EXPECT_EQ(shownTexts(), std::vector<std::string>{"text 33"});
   type(w, "a@example.org", "pop.example.org", "995");  // differs only in the port
+  w.setSecurity(settings::Security::None);
   EXPECT_EQ(w.InserisciAccountManuale(), Outcome::Done);
   EXPECT_EQ(changes, 2);
   EXPECT_EQ(folder.read("VORNA.INI"),
             "[Accounts]\r\nRegKey01=00000000\r\nServer01=pop.example.org\r\nPortNr01=110\r\nEmailA01=a@example.org\r\n"
-            "RegKey02=00000000\r\nServer02=pop.example.org\r\nPortNr02=995\r\nEmailA02=a@example.org\r\n");
+            "Security01=auto\r\n"
+            "RegKey02=00000000\r\nServer02=pop.example.org\r\nPortNr02=995\r\nEmailA02=a@example.org\r\n")
+      << "typed in, an account is automatic unless the user chose otherwise";
   ASSERT_EQ(w.view().rows.size(), 2u);
   EXPECT_EQ(w.view().rows[1].localPort, "7502");
 
@@ -102,12 +130,12 @@ TEST_F(AccountWindow, HandEntryAddModifyDelete) {
   EXPECT_EQ(w.view().rows[0].localPort, "7501");
   w.setSecurity(settings::Security::StartTls);
   EXPECT_EQ(w.ModificaAccountManuale(), Outcome::Done) << "a change of security alone is a change";
-  EXPECT_EQ(table[1].Security, "starttls");
+  EXPECT_EQ(table[1].security, settings::Security::StartTls);
   EXPECT_EQ(w.ModificaAccountManuale(), Outcome::Refused) << "confirmed again unchanged";
   EXPECT_EQ(shownTexts(), std::vector<std::string>{"text 33"});
   w.setBox(2, "1110");
   EXPECT_EQ(w.ModificaAccountManuale(), Outcome::Done);
-  EXPECT_EQ(table[1].Security, "starttls");
+  EXPECT_EQ(table[1].security, settings::Security::StartTls);
   w.MFGA_Click(2);
   EXPECT_EQ(w.view().security, settings::Security::None) << "a row brings its own security";
   w.MFGA_Click(1);
@@ -240,11 +268,11 @@ TEST_F(AccountWindow, TheCommandTakesTheSecurityItIsGiven) {
   EXPECT_EQ(settings.Detected, "1");
   EXPECT_NE(folder.read("VORNA.INI").find("Detected=1\r\n"), std::string::npos);
   EXPECT_EQ(run({"modify", "1", "a@x", "pop.x", "110", "--starttls"}), 0) << "security alone";
-  EXPECT_EQ(table[1].Security, "starttls");
+  EXPECT_EQ(table[1].security, settings::Security::StartTls);
   EXPECT_EQ(run({"modify", "1", "a@x", "pop.x", "995", "--tls"}), 0);
-  EXPECT_EQ(table[1].Security, "tls");
+  EXPECT_EQ(table[1].security, settings::Security::Tls);
   EXPECT_EQ(run({"modify", "1", "a@x", "pop2.x", "995"}), 0);
-  EXPECT_EQ(table[1].Security, "tls") << "without an option the account keeps its own";
+  EXPECT_EQ(table[1].security, settings::Security::Tls) << "without an option the account keeps its own";
   EXPECT_EQ(run({"modify", "1", "a@x", "pop2.x", "995", "--tls"}), 1) << "nothing changed";
   EXPECT_EQ(run({"add", "b@x", "pop.x", "x110"}), 1);
   EXPECT_EQ(shownTexts(), (std::vector<std::string>{"text 33", "text 74"}));

@@ -182,8 +182,8 @@ TEST_F(MailAccountsTest, ASecureAccountIsServedOverTlsAndTheMailClientTalksPlain
   fs::StdFileSystem files;
   const auto store = profile::makePlatformProfileStore(files);
   ASSERT_EQ(configureMailClient(mail, table, *store, folder.programFolder()), AutoConfigResult::Done);
-  EXPECT_EQ(table[1].Security, "tls");
-  EXPECT_EQ(table[2].Security, "");
+  EXPECT_EQ(table[1].security, settings::Security::Tls);
+  EXPECT_EQ(table[2].security, settings::Security::None) << "the mail client's own choice, never auto";
   EXPECT_NE(folder.read("VORNA.INI").find("EmailA01=s@example.org\r\nSecurity01=tls\r\n"), std::string::npos);
   EXPECT_EQ(registry.value(Root::CurrentUser, secure, "POP3 Secure Connection")->data, FakeRegistry::dword(0));
   settings::AccountTable restored;

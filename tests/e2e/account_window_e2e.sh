@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # The account window of VORNA.exe under Wine, driven as a person would: opened from the
 # Options menu, two accounts typed in by hand (served at once on 7501 and 7502), the
-# duplicate, port and delete messages, a row clicked again after Add filling the boxes,
-# automatic configuration against Wine's registry clicked twice, then restore giving
-# the mail client its real server back, in English and in Italian. Screenshots go to
-# <shots>.
+# duplicate, port, VORNA-itself and delete messages, a row clicked again after Add filling
+# the boxes, automatic configuration against Wine's registry clicked twice, then restore
+# giving the mail client its real server back, in English and in Italian. Screenshots go
+# to <shots>.
 # Usage: account_window_e2e.sh <VORNA.exe> <ui_driver.exe> <shots> <wine>
 set -euo pipefail
 program="$1"; driver="$2"; shots="$3"; wine="$4"
@@ -85,7 +85,7 @@ type_into "$title" $EMAIL anna@example.org
 type_into "$title" $SERVER 127.0.0.1
 type_into "$title" $PORT "$pop_port"
 click_control "$title" $ADD
-grid_shows "anna@example.org | 127.0.0.1 | $pop_port | 7501 | 00000000 | " || fail "grid: $(grid_rows)"
+grid_shows "anna@example.org | 127.0.0.1 | $pop_port | 7501 | 00000000 | Automatic" || fail "grid: $(grid_rows)"
 wait_for 10 listening $port1 || fail "the new account is not served on $port1"
 click_control "$title" $ADD
 box_says "One account with this data is already inserted."
@@ -100,15 +100,21 @@ click_row "$title" $GRID 0
 [[ "$(control_text "$title" $PORT)" == "$pop_port" ]] || fail "the chosen row did not fill the port"
 type_into "$title" $EMAIL bruno@example.org
 click_control "$title" $PORT
-xdotool key --delay 80 Tab Down Down  # the security choice follows the port: STARTTLS
+xdotool key --delay 80 Tab Down Down Down  # the security choice follows the port: from Automatic to STARTTLS
 click_control "$title" $ADD
 second_row() { [[ "$(grid_rows | sed -n 2p)" == "bruno@example.org | 127.0.0.1 | $pop_port | 7502 | 00000000 | STARTTLS" ]]; }
 wait_for 10 second_row || fail "grid: $(grid_rows)"
 wait_for 10 listening $port2 || fail "the second account is not served on $port2"
 grep -q $'^RegKey02=00000000\r$' "$folder/VORNA.INI" || fail "VORNA.INI: $(cat "$folder/VORNA.INI")"
 grep -q $'^Security02=starttls\r$' "$folder/VORNA.INI" || fail "no Security02: $(cat "$folder/VORNA.INI")"
-# The probe of port 7502 was a session: its server has no STLS, so it was refused, reported
-# in a box and in VORNA.LOG, and nothing went on in the clear.
+# A session on port 7502: its server has no STLS, so it is refused, reported in a box and
+# in VORNA.LOG, and nothing goes on in the clear. (A probe that connects and leaves at
+# once makes no session upstream.)
+refused="$(timeout 40 python3 -c '
+import socket, sys
+s = socket.create_connection(("127.0.0.1", int(sys.argv[1])), timeout=35)
+print(s.makefile("rb").readline().decode().strip())' $port2)" || fail "no session through $port2"
+[[ "$refused" == "-ERR 127.0.0.1: the server refuses STLS" ]] || fail "through $port2: $refused"
 shown="$(drive box VORNA ok 20)" || fail "no box for the refused STARTTLS session"
 grep -q '127.0.0.1: the server refuses STLS' <<<"$shown" || fail "box: $shown"
 grep -q '127.0.0.1: the server refuses STLS' "$folder/VORNA.LOG" || fail "no log line for the refused session"
@@ -118,6 +124,16 @@ import socket, sys
 s = socket.create_connection(("127.0.0.1", int(sys.argv[1])), timeout=5)
 print(s.makefile("rb").readline().decode().strip()); s.sendall(b"QUIT\r\n")' $port1)" || fail "no session through $port1"
 [[ "$greeting" == "+OK demo POP3 server ready"* ]] || fail "through $port1: $greeting"
+
+echo "--- a server that is VORNA itself is refused"
+type_into "$title" $EMAIL carla@example.org
+type_into "$title" $SERVER localhost
+type_into "$title" $PORT 7501
+click_control "$title" $ADD
+box_says $'The POP3 server given is VORNA itself (this computer, port 7000 or 7501-7550):\nVORNA would connect to itself. Enter the provider\'s POP3 server.'
+[[ "$(grid_rows | wc -l)" == 2 ]] || fail "grid after the refusal: $(grid_rows)"
+type_into "$title" $SERVER 127.0.0.1
+type_into "$title" $PORT "$pop_port"
 
 echo "--- only the last row can be deleted"
 click_row "$title" $GRID 0
@@ -134,7 +150,7 @@ echo "--- auto config, clicked twice: the mail client's account is found and poi
 click_control "$title" $AUTO
 registry_redirected() { [[ "$(value "$accounts\\00000001" "POP3 Server")" == localhost ]]; }
 wait_for 10 registry_redirected || fail "the registry was not rewritten"
-expected="$(printf 'anna@example.org | 127.0.0.1 | %s | 7501 | 00000000 | \nme@example.org | 127.0.0.1 | %s | 7502 | 00000001 | ' "$pop_port" "$pop_port")"
+expected="$(printf 'anna@example.org | 127.0.0.1 | %s | 7501 | 00000000 | Automatic\nme@example.org | 127.0.0.1 | %s | 7502 | 00000001 | None' "$pop_port" "$pop_port")"
 grid_shows "$expected" || fail "grid after auto config: $(grid_rows)"
 ! enabled "$title" $AUTO || fail "auto config still enabled after it ran"
 enabled "$title" $RESTORE || fail "restore disabled with a detected account"

@@ -62,15 +62,19 @@ out="$(accounts add me@example.org 127.0.0.1 "" 2>&1)" && fail "an empty field w
 
 accounts add two@example.org 127.0.0.1 "$pop_port" || fail "second add refused"
 wait_for 2 "+OK greeter"
-[[ "$(accounts list)" == $'1\tme@example.org\t127.0.0.1\t'"$pop_port"$'\t7501\n2\ttwo@example.org\t127.0.0.1\t'"$pop_port"$'\t7502' ]] \
+accounts add three@example.org 127.0.0.1 "$pop_port" --none || fail "third add refused"
+[[ "$(accounts list)" == $'1\tme@example.org\t127.0.0.1\t'"$pop_port"$'\t7501\tauto\n2\ttwo@example.org\t127.0.0.1\t'"$pop_port"$'\t7502\tauto\n3\tthree@example.org\t127.0.0.1\t'"$pop_port"$'\t7503' ]] \
   || fail "list: $(accounts list)"
+accounts delete 3 || fail "delete of the third refused"
+out="$(accounts add four@example.org localhost 7501 2>&1)" && fail "an account pointing at the filter was added"
+[[ "$out" == *"The POP3 server given is VORNA itself"* ]] || fail "VORNA-itself message: $out"
 
 out="$(accounts delete 1 2>&1)" && fail "the first of two rows was deleted"
 [[ "$out" == *"You can delete only last item from the list."* ]] || fail "delete message: $out"
 accounts modify 1 me@example.org 127.0.0.1 1 || fail "modify refused"
 accounts delete 2 || fail "delete refused"
 wait_for 2 "refused"
-[[ "$(accounts list)" == $'1\tme@example.org\t127.0.0.1\t1\t7501' ]] || fail "list after changes: $(accounts list)"
+[[ "$(accounts list)" == $'1\tme@example.org\t127.0.0.1\t1\t7501\tauto' ]] || fail "list after changes: $(accounts list)"
 accounts frobnicate 2>/dev/null && fail "an unknown command succeeded"
 kill -0 "$pid" || fail "the filter ended"
 echo "accounts on the command line, followed by the running filter: OK"

@@ -43,7 +43,7 @@ grep -q "aren't configured" "$folder/out.txt" && fail "the mail client question 
 stop_filter
 
 (cd "$folder" && ./vorna accounts add me@example.org 127.0.0.1 "$pop_port" </dev/null) || fail "add refused"
-printf '[VORNA]\r\nDNSServer=127.0.0.1\r\nLanguage=2\r\n[Accounts]\r\nDetected=1\r\nRegKey01=00000000\r\nServer01=127.0.0.1\r\nPortNr01=%s\r\nEmailA01=me@example.org\r\n' \
+printf '[VORNA]\r\nDNSServer=127.0.0.1\r\nLanguage=2\r\n[Accounts]\r\nDetected=1\r\nRegKey01=00000000\r\nServer01=127.0.0.1\r\nPortNr01=%s\r\nEmailA01=me@example.org\r\nSecurity01=auto\r\n' \
   "$pop_port" >"$folder/expected.ini"
 cmp -s "$folder/expected.ini" "$folder/VORNA.INI" || fail "VORNA.INI: $(od -c "$folder/VORNA.INI")"
 
@@ -51,7 +51,7 @@ cmp -s "$folder/expected.ini" "$folder/VORNA.INI" || fail "VORNA.INI: $(od -c "$
 mkdir "$folder/fresh"
 cp "$folder/vorna" "$folder/fresh/"
 (cd "$folder/fresh" && ./vorna accounts add me@example.org pop.example.org 110 </dev/null) || fail "add refused"
-printf '[VORNA]\r\nLanguage=2\r\n[Accounts]\r\nDetected=1\r\nRegKey01=00000000\r\nServer01=pop.example.org\r\nPortNr01=110\r\nEmailA01=me@example.org\r\n' \
+printf '[VORNA]\r\nLanguage=2\r\n[Accounts]\r\nDetected=1\r\nRegKey01=00000000\r\nServer01=pop.example.org\r\nPortNr01=110\r\nEmailA01=me@example.org\r\nSecurity01=auto\r\n' \
   >"$folder/readme.ini"
 cmp -s "$folder/readme.ini" "$folder/fresh/VORNA.INI" || fail "fresh VORNA.INI: $(od -c "$folder/fresh/VORNA.INI")"
 

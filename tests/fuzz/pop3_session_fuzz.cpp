@@ -2,7 +2,8 @@
 // message bodies, the server's replies), how both streams are cut, how client and server
 // pieces interleave and when verdicts come. Every reply must reach the client in the
 // order of the commands, each exactly as expected: a clean message byte for byte, a spam
-// message tagged, CAPA without STLS, STLS refused. Inputs whose first byte is odd are
+// message tagged, CAPA without STLS, STLS refused; QUIT reaches the server last. Inputs
+// whose first byte is odd are
 // fed as raw streams instead and only must not crash or read out of bounds.
 #include <cstddef>
 #include <cstdint>
@@ -49,17 +50,21 @@ std::string tagged(std::string reply) {
   return reply + "Motivo Scarto: KeyWord   \r\n.\r\n";
 }
 
-// A dot-stuffed body of a few lines from a small alphabet that includes dots and headers.
+// A dot-stuffed body of a few lines from a small alphabet that includes dots, headers and
+// bare line feeds (a "." after one is text: only CR LF "." CR LF ends a reply).
 std::string body(Bytes& in) {
-  static const char* const kPieces[] = {"a", ".", "x", " ", "Subject: ", "SUBJECT:", "..", "+OK", "\r"};
+  static const char* const kPieces[] = {"a", ".", "x", " ", "Subject: ", "SUBJECT:", "..", "+OK", "\r", "\n"};
   std::string text;
   const int lines = in.next() % 6;
   for (int l = 0; l < lines; ++l) {
     std::string line;
     const int parts = in.next() % 6;
-    for (int p = 0; p < parts; ++p) line += kPieces[in.next() % 9];
-    if (line.starts_with(".")) line.insert(0, ".");
+    for (int p = 0; p < parts; ++p) line += kPieces[in.next() % 10];
     if (line.ends_with("\r")) line.pop_back();
+    // Dot-stuffing (RFC 1939 3) at the start of the line and of every line that CR LF
+    // within the pieces begins.
+    if (line.starts_with(".")) line.insert(0, ".");
+    for (auto at = line.find("\r\n."); at != std::string::npos; at = line.find("\r\n.", at + 4)) line.insert(at + 2, ".");
     text += line + "\r\n";
   }
   return text;
@@ -78,7 +83,7 @@ Exchange exchange(Bytes& in) {
     if (lower) for (auto& c : w) c = static_cast<char>(c - 'A' + 'a');
     return w;
   };
-  switch (in.next() % 9) {
+  switch (in.next() % 10) {
     case 0: {
       const auto reply = "+OK\r\n" + body(in) + ".\r\n";
       return {word("RETR") + " 1\r\n", reply, isSpam(reply) ? tagged(reply) : reply};
@@ -99,6 +104,8 @@ Exchange exchange(Bytes& in) {
       return {word("CAPA") + "\r\n", reply, "+OK\r\nTOP\r\nUIDL\r\n.\r\n"};
     }
     case 7: return {word("STLS") + "\r\n", "", std::string(vorna::proxy::kStlsRefused), false};
+    // With an initial response there is no challenge: the next line is a command again.
+    case 8: return {word("AUTH") + " PLAIN AG1lAHB3\r\n", "+OK logged in\r\n", "+OK logged in\r\n"};
     default: return {word("NOOP") + " RETR QUIT\r\n", "+OK\r\n", "+OK\r\n"};
   }
 }

@@ -104,6 +104,16 @@ inline const ExpectedText kExpectedTexts[] = {
     {56,
      "Impossibile verificare l'esistenza di nuove versioni.",
      "Unable to verify the new version availability."},
+    {61, "Sicurezza", "Security"},
+    {62, "Automatica", "Automatic"},
+    {63, "Nessuna", "None"},
+    {64, "TLS", "TLS"},
+    {65, "STARTTLS", "STARTTLS"},
+    {66,
+     "Il server POP3 indicato è VORNA stesso (questo computer, porta 7000 o 7501-7550):\r\n"
+     "VORNA si collegherebbe a se stesso. Indicare il server POP3 del provider.",
+     "The POP3 server given is VORNA itself (this computer, port 7000 or 7501-7550):\r\n"
+     "VORNA would connect to itself. Enter the provider's POP3 server."},
     {70, "Ripristino non completato: VORNA.INI conserva i server originali e Ripristina resta disponibile.",
      "The restore is not complete: VORNA.INI keeps the real servers and Restore stays available."},
     {71, "Gli account in VORNA.INI appartengono a un altro client di posta:",

@@ -25,14 +25,15 @@ std::string mail(const std::string& subject, const std::string& body) {
 // server that lists nothing.
 class ProxyFixture : public ::testing::Test {
  protected:
-  void start(std::vector<std::uint16_t> serverPorts, int portOffset, std::vector<std::string> securities = {}) {
+  void start(std::vector<std::uint16_t> serverPorts, int portOffset, std::vector<settings::Security> securities = {},
+             std::string server = "127.0.0.1") {
     offset = portOffset;
     settings::AccountTable accounts;
     for (std::size_t i = 0; i < serverPorts.size(); ++i) {
       const auto port = serverPorts[i];
       auto& account = accounts[++accounts.NumAccount];
-      account = {"00000000", "me@example.org", port ? "127.0.0.1" : "", std::to_string(port), "",
-                 i < securities.size() ? securities[i] : ""};
+      account = {"00000000", "me@example.org", port ? server : "", std::to_string(port), "",
+                 i < securities.size() ? securities[i] : settings::Security::None};
     }
     service.setServer("127.0.0.1", dnsServer.port());
     net::ProxyEvents events;
@@ -42,6 +43,10 @@ class ProxyFixture : public ::testing::Test {
       errors++;
     };
     events.verdict = [this](int, const analysis::Verdict&) { onVerdict(); };
+    events.logOnly = [this](const settings::ErrorInfo& error, const std::string&) {
+      lastLogged = error.description;
+      logged++;
+    };
     proxy = std::make_unique<net::Pop3Proxy>(io, service, events);
     proxy->setSafeAddresses(proxyAddresses);
     proxy->Inizializzazione_Socket(accounts, offset, static_cast<std::uint16_t>(7000 + offset));
@@ -70,6 +75,8 @@ class ProxyFixture : public ::testing::Test {
   std::atomic<int> controlCommands{0};
   std::atomic<int> errors{0};
   std::string lastRoutine;  // written on the engine thread before errors counts it
+  std::atomic<int> logged{0};  // lines for the log alone
+  std::string lastLogged;
   std::function<void()> onVerdict = [] {};
   std::vector<std::string> proxyAddresses;
 };
@@ -112,12 +119,13 @@ TEST_F(ProxyFixture, AnAccountThatWantsTlsIsNeverServedInTheClear) {
   const Case cases[] = {
       {"tls", "TLS "},                              // a plain server: no TLS negotiation can succeed
       {"starttls", "the server refuses STLS"},
-      {"ssl", "Security \"ssl\" is not none, tls or starttls"},
+      {"ssl", "the account's Security is not none, auto, tls or starttls"},
   };
   for (int n = 1; n <= 3; ++n) {
     servers.push_back(std::make_unique<Pop3TestServer>(io, std::vector<std::string>{mail("Hello", "x")}));
   }
-  start({servers[0]->port(), servers[1]->port(), servers[2]->port()}, 21600, {"tls", "starttls", "ssl"});
+  start({servers[0]->port(), servers[1]->port(), servers[2]->port()}, 21600,
+        {settings::Security::Tls, settings::Security::StartTls, settings::Security::Invalid});
   for (int n = 1; n <= 3; ++n) {
     const auto& c = cases[n - 1];
     SCOPED_TRACE(c.security);
@@ -264,20 +272,28 @@ TEST_F(ProxyFixture, ControlCommandOnlyWhenItsTextArrives) {
       {{"###FBCGL####HMIVKU"}, 0},                // a prefix, then the sender stops
       {{"xx###FBCGL####HMIVKU###DBWPZNKDP###yy"}, 1},
       {{"###FBCGL####HMI", "VKU###DBWPZNKDP###"}, 2},  // split over two segments
+      // What a web page can make the browser send: ignored, whatever the body or URL holds.
+      {{"POST / HTTP/1.1\r\nHost: 127.0.0.1:7000\r\nContent-Type: text/plain\r\nContent-Length: 33\r\n\r\n"
+        "###FBCGL####HMIVKU###DBWPZNKDP###"},
+       2},
+      {{"POST /", " HTTP/1.1\r\nContent-Length: 33\r\n\r\n", "###FBCGL####HMIVKU###DBWPZNKDP###"}, 2},
+      {{"GET /###FBCGL####HMIVKU###DBWPZNKDP###", " HTTP/1.1\r\n\r\n"}, 2},
+      {{"GET /" + std::string(5000, 'a') + "###FBCGL####HMIVKU###DBWPZNKDP###"}, 2},
   };
   for (const auto& c : cases) {
     asio::io_context local;
     asio::ip::tcp::socket socket(local);
     socket.connect({asio::ip::make_address_v4("127.0.0.1"), static_cast<std::uint16_t>(7000 + offset)});
+    std::error_code ignored;  // the filter may close at once what it ignores
     for (const auto& text : c.writes) {
-      asio::write(socket, asio::buffer(text));
+      asio::write(socket, asio::buffer(text), ignored);
       std::this_thread::sleep_for(20ms);
     }
-    socket.shutdown(asio::ip::tcp::socket::shutdown_send);
+    socket.shutdown(asio::ip::tcp::socket::shutdown_send, ignored);
     char byte;
     std::error_code closed;
     socket.read_some(asio::buffer(&byte, 1), closed);  // the filter closes the connection
-    EXPECT_EQ(closed, asio::error::eof) << c.writes.front();
+    EXPECT_TRUE(closed == asio::error::eof || closed == asio::error::connection_reset) << c.writes.front() << closed.message();
     EXPECT_EQ(controlCommands, c.commands) << c.writes.front();
   }
   EXPECT_EQ(errors, 0);
@@ -458,6 +474,93 @@ TEST_F(ProxyFixture, BusyPortIsReportedAndTheOtherPortsStillOpen) {
   const auto states = proxy->socketStates();
   EXPECT_EQ(states.accounts, (std::vector<int>{net::kClosed, net::kListening}));
   EXPECT_EQ(states.control, net::kListening);
+}
+
+// An account whose server is the filter's own port: one "-ERR" and one log line, and no
+// connection to itself (each would open the next, without end).
+TEST_F(ProxyFixture, AccountPointingAtTheFilterItselfIsRefusedOnce) {
+  start({static_cast<std::uint16_t>(7501 + 21800), static_cast<std::uint16_t>(7000 + 21800)}, 21800, {}, "localhost");
+  for (int n = 1; n <= 2; ++n) {
+    Pop3Client client(accountPort(n));
+    const auto line = client.line();
+    EXPECT_EQ(line, "-ERR localhost: this is VORNA's own port " + std::to_string(n == 1 ? 29301 : 28800) +
+                        " on this computer, not the provider's POP3 server\r\n");
+    EXPECT_TRUE(client.closedByPeer());
+    for (int i = 0; i < 200 && proxy->activeSessions() > 0; ++i) std::this_thread::sleep_for(10ms);
+    EXPECT_EQ(proxy->activeSessions(), 0u) << "no session was opened on the filter by itself";
+  }
+  EXPECT_EQ(logged, 2);
+  EXPECT_EQ(errors, 0) << "a log line, no box: the user was told when the account was entered";
+}
+
+// A web page can make the browser send an HTTP request to an account port. It is closed
+// at once, before any connection to the server; and no account takes more than eight
+// sessions at once.
+TEST_F(ProxyFixture, WebPageRequestsNeverReachTheServer) {
+  servers.push_back(std::make_unique<Pop3TestServer>(io, std::vector<std::string>{mail("x", "y")}));
+  start({servers[0]->port()}, 21900);
+  for (const auto& request : {std::string("POST / HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 9\r\n\r\nUSER me\r\n"),
+                              std::string("GET /?USER%20me HTTP/1.1\r\n\r\n")}) {
+    Pop3Client page(accountPort(1));
+    page.send(request);
+    EXPECT_EQ(page.readAll(), "") << "closed without a word: " << request;
+  }
+  std::this_thread::sleep_for(300ms);  // longer than the wait for a client's first words
+  EXPECT_EQ(servers[0]->connections(), 0u);
+  EXPECT_TRUE(servers[0]->received().empty());
+
+  std::vector<std::unique_ptr<Pop3Client>> clients;
+  for (int i = 0; i < net::kMostSessionsPerAccount; ++i) clients.push_back(loggedIn(accountPort(1)));
+  Pop3Client ninth(accountPort(1));
+  EXPECT_EQ(ninth.line(), "-ERR too many connections to this account at once\r\n");
+  EXPECT_TRUE(ninth.closedByPeer());
+  EXPECT_EQ(clients.back()->command("STAT"), "+OK 1 0\r\n") << "the eight go on";
+  EXPECT_EQ(servers[0]->connections(), static_cast<std::size_t>(net::kMostSessionsPerAccount));
+  clients.clear();
+  for (int i = 0; i < 200 && proxy->activeSessions() > 0; ++i) std::this_thread::sleep_for(10ms);
+  EXPECT_EQ(loggedIn(accountPort(1))->command("STAT"), "+OK 1 0\r\n") << "a place freed is taken again";
+}
+
+// The proxy's own answers (STLS) to a client that never reads do not pile up: the proxy
+// stops reading the client instead.
+TEST_F(ProxyFixture, ClientThatNeverReadsIsNoLongerRead) {
+  servers.push_back(std::make_unique<Pop3TestServer>(io, std::vector<std::string>{mail("x", "y")}));
+  start({servers[0]->port()}, 22200);
+  constexpr std::size_t kLimit = 48u << 20;
+  asio::io_context local;
+  asio::ip::tcp::socket socket(local);
+  socket.connect({asio::ip::make_address_v4("127.0.0.1"), accountPort(1)});
+  socket.non_blocking(true);
+  std::string lines;
+  for (int i = 0; i < 10000; ++i) lines += "STLS\r\n";
+  std::size_t written = 0, at = 0;
+  // Writes while the proxy takes the bytes, until it has taken none for half a second.
+  for (auto idle = std::chrono::steady_clock::now(); written < kLimit;) {
+    std::error_code error;
+    const auto n = socket.write_some(asio::buffer(lines.data() + at, lines.size() - at), error);
+    if (n > 0) {
+      written += n;
+      at = (at + n) % lines.size();
+      idle = std::chrono::steady_clock::now();
+      continue;
+    }
+    ASSERT_EQ(error, asio::error::would_block) << error.message();
+    if (std::chrono::steady_clock::now() - idle > 500ms) break;
+    std::this_thread::sleep_for(5ms);
+  }
+  EXPECT_LT(written, kLimit / 2) << "the proxy kept reading a client that never read";
+}
+
+// An automatic account asks for the capabilities first; a server without STLS is served
+// plain, as before.
+TEST_F(ProxyFixture, AutoAccountWithoutStlsOnTheServerIsServedPlain) {
+  servers.push_back(std::make_unique<Pop3TestServer>(io, std::vector<std::string>{mail("Hello", "x")}));
+  start({servers[0]->port()}, 22300, {settings::Security::Auto});
+  auto client = loggedIn(accountPort(1));
+  EXPECT_EQ(client->retrieve(1), Pop3TestServer::retrReply(mail("Hello", "x")));
+  EXPECT_EQ(client->command("QUIT"), "+OK bye\r\n");
+  EXPECT_EQ(servers[0]->received(), (std::vector<std::string>{"CAPA", "USER me", "PASS pw", "RETR 1", "QUIT"}));
+  EXPECT_EQ(errors, 0);
 }
 
 }  // namespace

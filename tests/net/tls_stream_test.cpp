@@ -26,7 +26,7 @@ std::uint16_t basePort() {
   return static_cast<std::uint16_t>(port);
 }
 
-enum Server : std::uint16_t { Good, WrongName, Expired, UnknownRoot, PlainTcp, AsksForClientCertificate };
+enum Server : std::uint16_t { Good, WrongName, Expired, UnknownRoot, PlainTcp, AsksForClientCertificate, ForgedRoot };
 
 // "1234567\n" lines, as tls_server.py sends them.
 std::string payload(int lines) {
@@ -149,6 +149,9 @@ TEST(TlsStream, RefusedServersFailWithTheirKind) {
       {"a certificate of another name", WrongName, ca, TlsFailureKind::WrongName},
       {"an expired certificate", Expired, ca, TlsFailureKind::Expired},
       {"a certificate of an unknown CA", UnknownRoot, ca, TlsFailureKind::UnknownRoot},
+      // A root with CAFile's name and serial number but another key: only the whole
+      // certificate makes a root trusted.
+      {"a chain ending at a forged copy of CAFile's root", ForgedRoot, ca, TlsFailureKind::UnknownRoot},
       {"the test CA not trusted (no CAFile)", Good, "", TlsFailureKind::UnknownRoot},
       {"a CAFile that does not exist", Good, certificates() + "/missing.pem", TlsFailureKind::CaFile},
       {"a CAFile without certificates", Good, certificates() + "/not_pem.txt", TlsFailureKind::CaFile},
@@ -238,7 +241,6 @@ TEST(TlsStream, StlsNegotiatesOnAConnectionThatBeganPlain) {
   EXPECT_EQ(client.plainLine(), "+OK begin TLS\r\n");
   client.negotiate(certificates() + "/ca.pem");
   ASSERT_TRUE(client.stream_) << tlsFailureText(*client.failure_);
-  client.expectReply("+OK ready\r\n");
   ASSERT_FALSE(client.write("ECHO after STLS\r\n"));
   client.expectReply("+OK after STLS\r\n");
 }

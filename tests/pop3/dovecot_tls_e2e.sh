@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The filter in front of Dovecot with TLS, certificates from a test CA made for the run
 # (trusted through CAFile): an account with TLS from the first byte and one with STLS
-# on the plain port, each fetched through the filter and compared byte for byte with a
-# direct TLS fetch (spam rules included, see expected_mail.py); and an account whose
+# on the plain port, and an automatic one on the plain port (which offers STLS), each
+# fetched through the filter and compared byte for byte with a direct TLS fetch (spam
+# rules included, see expected_mail.py), every login over TLS; and an account whose
 # certificate is not for the name it is configured with, which the mail client is
 # refused with one -ERR line, nothing sent in the clear.
 # Usage: dovecot_tls_e2e.sh <vorna or VORNA.exe> [runner...]   (Windows: UI_DRIVER set)
@@ -56,6 +57,7 @@ account() {  # account <n> <server> <port> <security>
   account 2 localhost $pop3_port starttls
   account 3 127.0.0.1 $pop3s_port tls  # the certificate names localhost only
   account 4 localhost $cut_port tls
+  account 5 localhost $pop3_port auto  # the plain port, whose CAPA offers STLS
 } >"$work/filter/VORNA.INI"
 name="$(basename "$program")"
 if ((${#runner[@]})); then
@@ -68,11 +70,15 @@ fi
 for _ in $(seq 300); do listening $control_port && break; sleep 0.1; done
 listening $control_port || fail "the filter did not start: $(cat "$work/filter.out")"
 
-for n in 1 2; do
+for n in 1 2 5; do
   echo "== account $n ($(sed -n "s/^Security0$n=\(.*\)\r$/\1/p" "$work/filter/VORNA.INI")), direct over TLS and through the filter"
   /usr/bin/python3 "$here/raw_compare.py" $pop3s_port $((offset + 7500 + n)) "$work/mail" --server-tls "$work/certs/ca.pem" \
     || fail "account $n"
 done
+
+logins="$(grep -c 'Login: user=<test>' "$work/dovecot/log" || true)"
+((logins >= 6)) || fail "Dovecot logged $logins logins"
+! grep 'Login: user=<test>' "$work/dovecot/log" | grep -v ', TLS' || fail "a login without TLS"
 
 echo "== account 3: a certificate for another name is refused"
 first="$(timeout 20 python3 -c '

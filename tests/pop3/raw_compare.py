@@ -4,8 +4,7 @@
 Straight to the server it sends one command at a time. Through the filter it pipelines
 (RFC 2449): "STLS", "USER" and "PASS" in one write, then every RETR (in upper, lower and
 mixed case) mixed with LIST, UIDL, TOP, a RETR of a message that does not exist, STLS
-and QUIT in one more write (over TLS, QUIT once the replies before it have come); it
-splits the replies itself. Then:
+and QUIT in one more write; it splits the replies itself. Then:
   - each message fetched straight is the file of the mail folder it came from;
   - each message through the filter is exactly what expected_mail.EXPECTED says for its
     file: the same bytes, or the same bytes tagged with the reason;
@@ -132,16 +131,11 @@ def main():
         failures.append(f"STLS before login: {stls!r}")
     check("USER", user, direct_replies["USER test"])
     check("PASS", password, direct_replies["PASS secret"])
-    # Dovecot over TLS may drop the replies it still has queued when a QUIT pipelined behind
-    # them arrives (under load, about 1 fetch in 200 lost its last message and TOP's reply,
-    # through the filter and never with QUIT sent after them; plain POP3 never): over TLS,
-    # QUIT goes once every earlier reply has come, as most mail clients send it.
-    pipelined = batch[:-1] if args.server_tls else batch
-    proxied.send(*pipelined)
-    got = dict(zip(pipelined, proxied.replies(pipelined)))
-    if pipelined != batch:
-        proxied.send("QUIT")
-        got["QUIT"] = proxied.reply("QUIT")
+    # QUIT too is pipelined, over TLS as well: Dovecot over TLS may drop the replies it
+    # still has queued when a QUIT arrives behind them, so the filter holds QUIT back
+    # until every earlier reply has come.
+    proxied.send(*batch)
+    got = dict(zip(batch, proxied.replies(batch)))
     if not proxied.closed():
         failures.append("the filter sent more after QUIT")
 

@@ -151,10 +151,14 @@ const StreamCase kCases[] = {
           "-ERR STLS is not available on the local connection\r\n",
       {},
       false}},
-    {"SASL responses are not commands; challenges pass",
+    {"a line sent before AUTH's challenge is a command; challenges pass",
      "AUTH PLAIN\r\nQUIT\r\n",
      kGreeting + "+ \r\n+OK logged in\r\n",
      {"AUTH PLAIN\r\nQUIT\r\n", kGreeting + "+ \r\n+OK logged in\r\n", {}, false}},
+    {"RETR pipelined behind AUTH with an initial response is judged",
+     "AUTH PLAIN AG1lAHB3\r\nRETR 1\r\n",
+     kGreeting + "+OK logged in\r\n" + kSpam,
+     {"AUTH PLAIN AG1lAHB3\r\nRETR 1\r\n", kGreeting + "+OK logged in\r\n" + kSpamTagged, {kSpam}, false}},
     {"AUTH alone lists mechanisms in a multi-line reply",
      "AUTH\r\nRETR 1\r\n",
      kGreeting + "+OK\r\nPLAIN\r\n.\r\n" + kClean,
@@ -177,6 +181,14 @@ const StreamCase kCases[] = {
       kGreeting + "+OK\r\nSUBJECT: a\r\n\r\nViagra\r\nSubject: VORNA: b\r\nMotivo Scarto: KeyWord   \r\n.\r\n" +
           "+OK\r\nSUBJECT: VORNA: a\r\n\r\nViagra\r\nMotivo Scarto: KeyWord   \r\n.\r\n",
       {"+OK\r\nSUBJECT: a\r\n\r\nViagra\r\nSubject: b\r\n.\r\n", "+OK\r\nSUBJECT: a\r\n\r\nViagra\r\n.\r\n"},
+      false}},
+    {"a dot after a bare line feed is message text: only CR LF . CR LF ends it",
+     "RETR 1\r\nSTAT\r\n",
+     kGreeting + "+OK\r\nSubject: a\r\n\r\nhi\n.\r\n+OK 1 1\r\nViagra\r\n.\r\n" + "+OK 1 60\r\n",
+     {"RETR 1\r\nSTAT\r\n",
+      kGreeting + "+OK\r\nSubject: VORNA: a\r\n\r\nhi\n.\r\n+OK 1 1\r\nViagra\r\nMotivo Scarto: KeyWord   \r\n.\r\n" +
+          "+OK 1 60\r\n",
+      {"+OK\r\nSubject: a\r\n\r\nhi\n.\r\n+OK 1 1\r\nViagra\r\n.\r\n"},
       false}},
     {"a line of only a dot ends the message, a dot-stuffed one does not",
      "RETR 1\r\n",
@@ -334,6 +346,83 @@ TEST(Pop3Streams, AnnouncedSizeGuidesRoomButNeverReservesAheadOfTheData) {
   for (; sent < size; sent += 64 * 1024) honest.serverData(std::string(64 * 1024, 'b') + "\r\n");
   EXPECT_EQ(honest.heldMessage()->capacity(), room) << "and the rest is held without another copy";
   EXPECT_LE(honest.heldMessage()->capacity(), size + size / 8 + 64 * 1024) << "an honest size is not doubled past";
+}
+
+// QUIT reaches the server only once every command before it has its whole reply, and
+// whatever the client sends after it waits behind it.
+TEST(Pop3Streams, QuitWaitsForTheRepliesBeforeIt) {
+  Driver d({}, true);
+  d.feed('c', "STAT\r\nRETR 1\r\nQUIT\r\nNOOP\r\n");
+  d.feed('s', kGreeting + "+OK 1 60\r\n" + kSpam.substr(0, 10));
+  EXPECT_EQ(d.finish().toServer, "STAT\r\nRETR 1\r\n") << "the message is still arriving";
+  d.feed('s', kSpam.substr(10));
+  EXPECT_EQ(d.finish().toServer, "STAT\r\nRETR 1\r\nQUIT\r\nNOOP\r\n") << "its end line has come";
+  d.feed('s', "+OK bye\r\n");
+  const auto outcome = d.finish();
+  EXPECT_EQ(outcome.toClient, kGreeting + "+OK 1 60\r\n" + kSpamTagged + "+OK bye\r\n");
+  EXPECT_TRUE(outcome.ended);
+
+  Driver local({}, false);  // behind a STLS the filter answers itself, and the greeting
+  local.feed('c', "STLS\r\nQUIT\r\n");
+  EXPECT_EQ(local.finish().toServer, "");
+  local.feed('s', kGreeting);
+  EXPECT_EQ(local.finish().toServer, "QUIT\r\n");
+}
+
+// A capability list is held to take STLS out of it, but not without bound: past 64 KB it
+// passes as it came.
+TEST(Pop3Streams, CapabilityListPast64KbPassesAsItCame) {
+  std::string capa = "+OK\r\nSTLS\r\n";
+  while (capa.size() <= 64 * 1024) capa += "X-VERY-LONG-CAPABILITY-LINE-OF-A-SERVER\r\n";
+  capa += ".\r\n";
+  for (std::size_t piece : {std::size_t{1000}, capa.size()}) {
+    Driver d({}, false);
+    d.feed('c', "CAPA\r\nSTAT\r\n");
+    d.feed('s', kGreeting);
+    for (std::size_t at = 0; at < capa.size(); at += piece) d.feed('s', std::string_view(capa).substr(at, piece));
+    d.feed('s', "+OK 1 60\r\n");
+    EXPECT_TRUE(d.finish().toClient == kGreeting + capa + "+OK 1 60\r\n") << "pieces of " << piece;
+  }
+}
+
+// When the temporary file fails, a message is read back into memory only while it is
+// small; a larger one passes on unjudged, byte for byte.
+TEST(Pop3Streams, MessageWhoseFileFailsPassesUnjudgedPastTheBound) {
+  const std::string large = "+OK\r\nSubject: Viagra\r\n\r\n" + std::string(300, 'a') + "\r\n.\r\n";
+  for (auto files : {Files::FillUp, Files::Refused}) {
+    SCOPED_TRACE(static_cast<int>(files));
+    for (std::size_t piece : {std::size_t{1}, std::size_t{50}, large.size()}) {
+      proxy::SessionLimits limits;
+      limits.inMemoryBytes = 16;
+      limits.failedFileBytes = 100;
+      Driver d(limits, false, files);
+      d.feed('c', "RETR 1\r\nRETR 2\r\n");
+      d.feed('s', kGreeting);
+      for (std::size_t at = 0; at < large.size(); at += piece) d.feed('s', std::string_view(large).substr(at, piece));
+      d.feed('s', kSpam);
+      const auto outcome = d.finish();
+      EXPECT_EQ(outcome.toClient, kGreeting + large + kSpamTagged) << "pieces of " << piece;
+      EXPECT_TRUE(outcome.passedUnjudged);
+      EXPECT_EQ(outcome.analysed.size(), 1u) << "only the small message is judged";
+    }
+  }
+}
+
+// The analysis reads the header part, and of one longer than its bound only the start:
+// the file is never read back beyond it. The tag still goes after the real marker.
+TEST(Pop3Streams, AnalysisReadsABoundedHeaderPartOutOfTheFile) {
+  const std::string header = "+OK\r\nReceived: [192.0.2.1]\r\nX-Padding: " + std::string(200, 'p') + "\r\n";
+  const std::string message = header + "Subject: Viagra\r\n\r\nbody\r\n.\r\n";
+  proxy::SessionLimits limits;
+  limits.inMemoryBytes = 16;
+  limits.analysedHeaderBytes = 40;
+  Driver d(limits, false, Files::Plenty);
+  d.feed('c', "RETR 1\r\n");
+  d.feed('s', kGreeting + message);
+  const auto outcome = d.finish();
+  EXPECT_EQ(outcome.analysed, std::vector<std::string>{header.substr(0, 40)});
+  EXPECT_EQ(outcome.toClient,
+            kGreeting + header + "Subject: VORNA: Viagra\r\n\r\nbody\r\nMotivo Scarto: KeyWord   \r\n.\r\n");
 }
 
 }  // namespace

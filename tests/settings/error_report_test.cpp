@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "settings/error_box_gate.h"
 #include "settings/error_report.h"
 #include "support/fakes.h"
 #include "support/temp_folder.h"
@@ -60,6 +61,22 @@ TEST_F(ErrorReport, AppendLogWritesTheLineWithoutABox) {
   EXPECT_TRUE(reporter.appendLog({0, "Message passed on without analysis"}, "WSKP_DataArrival"));
   EXPECT_EQ(folder.read("VORNA.LOG"), "2026/03/07-09:05:02 - 0 - Message passed on without analysis - WSKP_DataArrival\r\n");
   EXPECT_TRUE(dialogs.shown.empty());
+}
+
+TEST(ErrorBoxGate, OneBoxAtATimeAndTheNextSaysHowManyWereOnlyLogged) {
+  settings::ErrorBoxGate gate;
+  const BoxMessage box{"7 Out of memory\r\nRoutine: x", "VORNA", Buttons::Ok, BoxIcon::None};
+  ASSERT_TRUE(gate.admit(box));
+  for (int i = 0; i < 3; ++i) EXPECT_FALSE(gate.admit(box)) << "a box is open";
+  gate.closed();
+  const auto next = gate.admit(box);
+  ASSERT_TRUE(next);
+  EXPECT_EQ(next->text, box.text + "\r\n\r\n3 more errors were written to VORNA.LOG while the previous box was open.");
+  EXPECT_FALSE(gate.admit(box));
+  gate.closed();
+  EXPECT_EQ(gate.admit(box)->text, box.text + "\r\n\r\n1 more error was written to VORNA.LOG while the previous box was open.");
+  gate.closed();
+  EXPECT_EQ(gate.admit(box)->text, box.text) << "nothing was only logged since";
 }
 
 }  // namespace

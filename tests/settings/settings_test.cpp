@@ -4,6 +4,7 @@
 #include "profile/profile_store.h"
 #include "settings/account_table.h"
 #include "settings/ini_access.h"
+#include "settings/own_listeners.h"
 #include "settings/settings.h"
 #include "support/temp_folder.h"
 #include "text/ascii.h"
@@ -182,28 +183,73 @@ TEST_F(SettingsFile, EmptiedLastEntryIsWrittenAsEmptyKeysAndEndsTheList) {
 
 TEST_F(SettingsFile, SecurityIsWrittenOnlyWhereThereIsOneAndOverwrittenWhenItGoes) {
   AccountTable table;
-  table.NumAccount = 2;
+  table.NumAccount = 3;
   table[1] = {"00000000", "a@test", "pop.test", "110", ""};
-  table[2] = {"00000000", "b@test", "pop.test", "995", "", "tls"};
+  table[2] = {"00000000", "b@test", "pop.test", "995", "", Security::Tls};
+  table[3] = {"00000000", "c@test", "pop.test", "110", "", Security::Auto};
   Salva_Account_INI(table, *store, folder.programFolder());
   EXPECT_EQ(ini().find("Security01"), std::string::npos) << "a plain account keeps its lines";
   EXPECT_NE(ini().find("EmailA02=b@test\r\nSecurity02=tls\r\n"), std::string::npos);
+  EXPECT_NE(ini().find("EmailA03=c@test\r\nSecurity03=auto\r\n"), std::string::npos);
   AccountTable reloaded;
   Carica_Account_INI(reloaded, *store, folder.programFolder());
-  EXPECT_EQ(reloaded[2].Security, "tls");
-  reloaded[2].Security.clear();
+  EXPECT_EQ(reloaded[1].security, Security::None);
+  EXPECT_EQ(reloaded[2].security, Security::Tls);
+  EXPECT_EQ(reloaded[3].security, Security::Auto);
+  reloaded[2].security = Security::None;
   Salva_Account_INI(reloaded, *store, folder.programFolder());
   EXPECT_NE(ini().find("Security02=none\r\n"), std::string::npos);
 }
 
+// A value the filter does not know is read as Invalid (the account is then refused, never
+// served in the clear) and left in the file as the user wrote it.
+TEST_F(SettingsFile, UnknownSecurityIsKeptAsWritten) {
+  givenIni("[Accounts]\r\nRegKey01=00000000\r\nServer01=pop.test\r\nPortNr01=110\r\nEmailA01=a@test\r\n"
+           "Security01=ssl\r\n");
+  AccountTable table;
+  Carica_Account_INI(table, *store, folder.programFolder());
+  EXPECT_EQ(table[1].security, Security::Invalid);
+  table[1].EmailA = "b@test";
+  Salva_Account_INI(table, *store, folder.programFolder());
+  EXPECT_NE(ini().find("EmailA01=b@test\r\nSecurity01=ssl\r\n"), std::string::npos) << ini();
+}
+
 TEST(Security, IsReadFromItsTextInAnyCase) {
-  EXPECT_EQ(securityOf(""), Security::None);
-  EXPECT_EQ(securityOf("none"), Security::None);
-  EXPECT_EQ(securityOf(" TLS "), Security::Tls);
-  EXPECT_EQ(securityOf("StartTLS"), Security::StartTls);
-  EXPECT_EQ(securityOf("ssl"), Security::Invalid);
-  EXPECT_EQ(securityText(Security::StartTls), "starttls");
-  EXPECT_EQ(securityText(Security::None), "");
+  const std::pair<const char*, Security> cases[] = {
+      {"", Security::None},        {"none", Security::None},         {"auto", Security::Auto},
+      {" AUTO ", Security::Auto},  {" TLS ", Security::Tls},         {"StartTLS", Security::StartTls},
+      {"ssl", Security::Invalid},  {"automatic", Security::Invalid},
+  };
+  for (const auto& [text, security] : cases) EXPECT_EQ(securityOf(text), security) << '"' << text << '"';
+  for (auto security : {Security::None, Security::Auto, Security::Tls, Security::StartTls}) {
+    EXPECT_EQ(securityOf(securityText(security)), security) << securityText(security);
+  }
+  EXPECT_EQ(securityText(Security::Invalid), "");
+}
+
+// The filter listens on the loopback interface only: a loopback address with its control
+// port or an account port is the filter itself.
+TEST(OwnListeners, AServerThatIsTheFilterItself) {
+  struct Case {
+    const char* server;
+    const char* port;
+    bool filter;
+  };
+  const Case cases[] = {
+      {"localhost", "7501", true},      {"LOCALHOST.", "7550", true},   {"127.0.0.1", "7000", true},
+      {"127.1", "7510", true},          {"127.8.9.10", "7501", true},   {"0.0.0.0", "7501", true},
+      {"::1", "7501", true},            {"[::1]", "7520", true},        {"mail.localhost", "7501", true},
+      {" localhost ", "07501", true},   {"::ffff:127.0.0.1", "7501", true},
+      {"localhost", "7500", false},     {"localhost", "7551", false},   {"localhost", "110", false},
+      {"127.0.0.1", "995", false},      {"pop.example.org", "7501", false},
+      {"192.0.2.1", "7501", false},     {"localhost.example.org", "7501", false},
+      {"localhost", "x7501", false},    {"localhost", "", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(pointsAtFilter(c.server, c.port), c.filter) << c.server << ":" << c.port;
+  }
+  EXPECT_TRUE(isOwnPort(27501, 20000));
+  EXPECT_FALSE(isOwnPort(7501, 20000)) << "the ports are moved by the offset";
 }
 
 TEST_F(SettingsFile, SectionResetLeavesOnlyDetectedZero) {

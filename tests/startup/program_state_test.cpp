@@ -123,6 +123,21 @@ TEST_F(Startup, RedirectedAccountsAndSafeAddressesLoadWithoutAsking) {
   EXPECT_EQ(state->clientIdentifier, "7086754603") << "the identifier of HOST\\me";
 }
 
+// An account whose server is the filter's own port is named at start-up; the program
+// goes on (its sessions are refused one by one), and the other accounts are served.
+TEST_F(Startup, AccountsPointingAtTheFilterAreNamedAtStart) {
+  folder.write("VORNA.INI",
+               "[VORNA]\r\nLanguage=2\r\n[Accounts]\r\nDetected=1\r\n"
+               "RegKey01=00000000\r\nEmailA01=a@test\r\nServer01=pop.test\r\nPortNr01=110\r\n"
+               "RegKey02=00000001\r\nEmailA02=b@test\r\nServer02=localhost\r\nPortNr02=7501\r\n");
+  const auto state = run();
+  ASSERT_TRUE(state);
+  EXPECT_EQ(state->accounts.NumAccount, 2);
+  ASSERT_EQ(dialogs.shown.size(), 1u);
+  EXPECT_EQ(dialogs.shown[0].text, state->text(66) + "\r\n\r\n2: b@test - localhost:7501");
+  EXPECT_EQ(dialogs.shown[0].icon, BoxIcon::Exclamation);
+}
+
 TEST_F(Startup, RefusalsEndStartUpWithTheirEntry) {
   struct Case {
     const char* name;

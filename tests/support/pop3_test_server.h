@@ -3,7 +3,8 @@
 // QUIT, on 127.0.0.1. Replies to RETR are written in pieces of a chosen size, each its
 // own write with TCP_NODELAY and a short pause, so the proxy sees them as separate
 // chunks. "RETR" of a missing message answers "-ERR"; "DROP" closes the connection;
-// "STLS" is refused (the server has no TLS). Every command line is kept for the test.
+// "CAPA" lists USER and UIDL (no STLS); "STLS" is refused (the server has no TLS). Every
+// command line is kept for the test.
 #include <asio.hpp>
 #include <memory>
 #include <mutex>
@@ -74,6 +75,7 @@ class Pop3TestServer {
         return;
       }
       if (verb == "STLS") return send({"-ERR no TLS here\r\n"});
+      if (verb == "CAPA") return send({"+OK\r\nUSER\r\nUIDL\r\n.\r\n"});
       if (verb == "STAT") return send({"+OK " + std::to_string(server.messages_.size()) + " 0\r\n"});
       if (verb == "RETR") {
         const auto n = static_cast<std::size_t>(std::atoi(line.c_str() + 5));

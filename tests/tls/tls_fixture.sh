@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Starts or stops the TLS test servers (tls_server.py) on 127.0.0.1, six ports from
-# <first port> on or the next six free ones, with certificates made afresh in
+# Starts or stops the TLS test servers (tls_server.py) on 127.0.0.1, seven ports from
+# <first port> on or the next seven free ones, with certificates made afresh in
 # <state folder>/certs. The base port taken is in <state folder>/ready.
 # Usage: tls_fixture.sh start <first port> <state folder> | stop <state folder>
 set -euo pipefail

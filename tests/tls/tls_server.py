@@ -1,9 +1,14 @@
 #!/usr/bin/env python3
 """POP3-like servers on loopback for the TLS stream tests, one port each:
   base+0 good certificate    base+1 wrong name    base+2 expired    base+3 unknown root
-  base+4 plain POP3 first: greets "+OK plain POP3 server"; "STLS" answers "+OK begin TLS"
-         and goes on as the good server; any other first line ends the connection
+  base+4 plain POP3 first: greets "+OK plain POP3 server"; "CAPA" lists STLS; "STLS"
+         answers "+OK begin TLS" and goes on as the good server, without a new greeting, and
+         ends after its reply to QUIT without close_notify, as many servers do; any other
+         line ends the connection.
+         Every line received in the clear is kept for PLAIN (below)
   base+5 good certificate, and it asks the client for one (optional)
+  base+6 a certificate signed by a forged test CA (the test CA's name and serial number,
+         another key), sent with that forged CA
 Each TLS server greets "+OK ready" and answers lines:
   ECHO <text>  "+OK <text>"
   BIG          "+OK big", then payload(131072): 1 MB, well beyond one TLS record
@@ -13,6 +18,9 @@ Each TLS server greets "+OK ready" and answers lines:
   WATCH <id>   "+OK watching": how the client ends this connection is kept under <id>
   ENDED <id>   "+OK close_notify" or "+OK no close_notify": how the client ended the
                watched connection (waits up to 5 s for that end)
+  USER, PASS   "+OK"
+  PLAIN        "+OK " and the lines this connection sent in the clear before TLS, joined
+               by "|" (STLS servers only)
 payload(n) is the lines "%07d\\n" for 0..n-1.
 Usage: tls_server.py <first port to try> <certificate folder> <ready file>
 The base port taken is written to the ready file once every server listens.
@@ -43,10 +51,11 @@ def cut(conn):
     raw.close()
 
 
-def serve_lines(conn, watch):
+def serve_lines(conn, watch, clear_lines, after_stls):
     """Answers until the client ends; returns False when it ended by our choice."""
     reader = conn.makefile("rb")
-    conn.sendall(b"+OK ready\r\n")
+    if not after_stls:  # after STLS the dialogue goes on without a new greeting (RFC 2595 4)
+        conn.sendall(b"+OK ready\r\n")
     for line in reader:
         line = line.rstrip(b"\r\n")
         if line.startswith(b"ECHO "):
@@ -59,8 +68,15 @@ def serve_lines(conn, watch):
             return False
         elif line == b"QUIT":
             conn.sendall(b"+OK bye\r\n")
-            conn.unwrap().close()
+            if after_stls:
+                cut(conn)
+            else:
+                conn.unwrap().close()
             return False
+        elif line.startswith(b"USER ") or line.startswith(b"PASS "):
+            conn.sendall(b"+OK\r\n")
+        elif line == b"PLAIN":
+            conn.sendall(b"+OK " + b"|".join(clear_lines) + b"\r\n")
         elif line == b"SNI":
             conn.sendall(b"+OK " + getattr(conn, "sni", "none").encode() + b"\r\n")
         elif line.startswith(b"WATCH "):
@@ -75,13 +91,13 @@ def serve_lines(conn, watch):
     return True  # the client's close_notify: a clean end of the stream
 
 
-def serve_tls(sock, context):
+def serve_tls(sock, context, clear_lines=(), after_stls=False):
     watch = []
     how = b"no close_notify"
     try:
         # Without suppress_ragged_eofs, a client that leaves without close_notify raises.
         with context.wrap_socket(sock, server_side=True, suppress_ragged_eofs=False) as conn:
-            if serve_lines(conn, watch):
+            if serve_lines(conn, watch, clear_lines, after_stls):
                 how = b"close_notify"
     finally:
         for ident in watch:
@@ -92,9 +108,23 @@ def serve_tls(sock, context):
 
 def serve_plain_first(sock, context):
     sock.sendall(b"+OK plain POP3 server\r\n")
-    if sock.recv(4096) == b"STLS\r\n":
-        sock.sendall(b"+OK begin TLS\r\n")
-        serve_tls(sock, context)
+    clear_lines = []
+    pending = b""
+    while True:
+        while b"\r\n" not in pending:
+            chunk = sock.recv(4096)
+            if not chunk:
+                return
+            pending += chunk
+        line, pending = pending.split(b"\r\n", 1)
+        clear_lines.append(line)
+        if line == b"CAPA":
+            sock.sendall(b"+OK\r\nUSER\r\nSTLS\r\n.\r\n")
+        elif line == b"STLS" and not pending:
+            sock.sendall(b"+OK begin TLS\r\n")
+            return serve_tls(sock, context, clear_lines, after_stls=True)
+        else:
+            return
 
 
 def handle(sock, serve, context):
@@ -153,6 +183,7 @@ def main():
     asking.load_verify_locations(os.path.join(certs, "ca.pem"))
     servers = [(serve_tls, context_for(certs, name)) for name in ["good", "wrong_name", "expired", "unknown_root"]]
     servers += [(serve_plain_first, context_for(certs, "good")), (serve_tls, asking)]
+    servers += [(serve_tls, context_for(certs, "forged_root"))]
     base, sockets = bind_all(start, len(servers))
     for sock, (serve, context) in zip(sockets, servers):
         serve_forever(sock, serve, context)
