@@ -4,6 +4,7 @@
 
 #include <sstream>
 
+#include "classifier/file_store_locker.h"
 #include "classifier/mbox.h"
 #include "classifier/store_file.h"
 #include "classifier/training_fixture.h"
@@ -43,11 +44,12 @@ struct Teaching {
   TempFolder program;
   TempFolder mail;
   fs::StdFileSystem files;
+  classifier::FileStoreLocker locker;
   settings::ProgramFolder folder = program.programFolder();
   FixedClock clock{{2026, 12, 13, 10, 0, 0}};
   SteppingClock steady{std::chrono::milliseconds(300)};
   language::Testi texts = language::Carica_Testi();
-  classifier::TeachingContext context{files, folder, {}, [this](int entry) { return texts(entry, "2"); }, clock,
+  classifier::TeachingContext context{files, locker, folder, {}, [this](int entry) { return texts(entry, "2"); }, clock,
                                       steady};
   std::string out, errors;
 
