@@ -1,5 +1,6 @@
 #include "app/teaching.h"
 
+#include "classifier/file_store_locker.h"
 #include "classifier/store_file.h"
 #include "classifier/teaching_command.h"
 #include "clock/clock.h"
@@ -37,7 +38,9 @@ int runTeachingCommand(const std::vector<std::string>& words, std::ostream& out,
   const auto settings = settings::Carica_Impostazioni(*store, folder);
   const auto texts = language::Carica_Testi();
   const auto clock = clock::makeSystemClock();
+  classifier::FileStoreLocker locker;
   const classifier::TeachingContext context{files,
+                                            locker,
                                             folder,
                                             classifier::readLearningSettings(*store, folder),
                                             [&](int entry) { return texts(entry, settings.Language); },

@@ -3,7 +3,7 @@
 //
 //   [Learning]
 //   Enabled=1          ; 0: the fixed rules alone judge
-//   SpamCutoff=0.900   ; a score at or above it is spam
+//   SpamCutoff=0.800   ; a score at or above it is spam
 //
 // and the rules that follow from them: the classifier acts only once it has learned
 // enough of both kinds, and below the spam cut-off a score is unsure down to the good
@@ -23,7 +23,7 @@ inline constexpr const char* kLearningSection = "Learning";
 
 struct LearningSettings {
   bool enabled = true;
-  double spamCutoff = 0.9;
+  double spamCutoff = 0.8;  // chosen on the development mail only (bench/learning_folds.cpp)
   double goodCutoff = 0.2;
   std::uint32_t minimumOfEach = 20;  // learned messages of each kind before it acts
   std::size_t maxTokens = 1'500'000;  // the store is pruned past this

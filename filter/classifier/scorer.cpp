@@ -6,14 +6,19 @@
 namespace vorna::classifier {
 
 double tokenProbability(TokenCounts counts, MessageCounts messages, const ScoringConstants& constants) {
-  const double n = static_cast<double>(counts.spam) + counts.good;
-  if (n == 0 || messages.spam == 0 || messages.good == 0) return constants.prior;
+  if (counts.spam + counts.good == 0 || messages.spam == 0 || messages.good == 0) return constants.prior;
   // The share of each kind's messages that had the token, so that learning more of one
   // kind does not by itself make its tokens look like it.
   const double spamRatio = std::min(1.0, counts.spam / static_cast<double>(messages.spam));
   const double goodRatio = std::min(1.0, counts.good / static_cast<double>(messages.good));
   const double p = spamRatio / (spamRatio + goodRatio);
-  return (constants.strength * constants.prior + n * p) / (constants.strength + n);
+  // How much the counts are believed: a message of the kind learned more often weighs
+  // as a fraction of one of the other, so that 0 of 100 spam beside 19 of 500 good is
+  // not taken for the same certainty as 0 of 500 beside 19 of 500.
+  const double spamPerGood = std::min(1.0, static_cast<double>(messages.spam) / messages.good);
+  const double goodPerSpam = std::min(1.0, static_cast<double>(messages.good) / messages.spam);
+  const double weight = counts.spam * goodPerSpam + counts.good * spamPerGood;
+  return (constants.strength * constants.prior + weight * p) / (constants.strength + weight);
 }
 
 double chiSquareTail(double x2, std::size_t freedom) {

@@ -1,9 +1,10 @@
 #pragma once
 // A message's score from what was learned, as Robinson's refinement of Graham's method
 // scores it: each token's spam probability from its counts, pulled towards a prior when
-// it was seen in few messages; the most telling tokens combined with Fisher's
-// chi-square method into a score from 0 (good) to 1 (spam), near 0.5 when the evidence
-// is weak or points both ways.
+// it was seen in few messages (the messages of the kind learned more often counting for
+// less, so that an unbalanced store does not make either kind's tokens look surer than
+// they are); the most telling tokens combined with Fisher's chi-square method into a
+// score from 0 (good) to 1 (spam), near 0.5 when the evidence is weak or points both ways.
 #include <cstddef>
 #include <vector>
 
@@ -11,11 +12,12 @@
 
 namespace vorna::classifier {
 
+// Chosen on the development mail only (bench/learning_folds.cpp).
 struct ScoringConstants {
-  double strength = 1.0;         // how many messages' worth of weight the prior has
-  double prior = 0.5;            // a token's probability before it was seen
-  double minimumDeviation = 0.1; // tokens nearer 0.5 than this are not evidence
-  std::size_t mostTelling = 150; // tokens combined at most
+  double strength = 0.3;          // how many messages' worth of weight the prior has
+  double prior = 0.5;             // a token's probability before it was seen
+  double minimumDeviation = 0.35; // tokens nearer 0.5 than this are not evidence
+  std::size_t mostTelling = 150;  // tokens combined at most
 };
 
 // The probability that a message with this token is spam, with the prior for rare tokens.

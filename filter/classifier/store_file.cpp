@@ -98,7 +98,8 @@ std::optional<Knowledge> decodeStore(std::string_view bytes) {
   if (tail.get<std::uint64_t>() != checksumOf(body)) return std::nullopt;
   Reader in(body);
   in.take(kMagic.size());
-  if (in.get<std::uint32_t>() != kStoreFormat || in.get<std::uint32_t>() != kTokenizerVersion) return std::nullopt;
+  if (in.get<std::uint32_t>() != kStoreFormat) return std::nullopt;
+  in.get<std::uint32_t>();  // the tokenizer's version: any (kTokenizerVersion)
   MessageCounts messages;
   messages.spam = in.get<std::uint32_t>();
   messages.good = in.get<std::uint32_t>();

@@ -11,6 +11,8 @@ namespace vorna::classifier {
 namespace {
 
 constexpr auto kProgressEvery = std::chrono::seconds(1);
+// What a run holds before it learns into the store: about 16 MB of tokens.
+constexpr std::size_t kTokensPerCommit = std::size_t{1} << 21;
 
 std::uint16_t today(const clock::Clock& clock) {
   const auto now = clock.localNow();
@@ -86,37 +88,44 @@ int runLearnCommand(const std::vector<std::string>& words, const TeachingContext
     errors << "usage: " << context.program << "learn spam|ham PATH...\n";
     return 2;
   }
-  Teacher teacher(context.files, storePath(context), context.settings);
+  Teacher teacher(context.files, context.locker, storePath(context), context.settings);
   if (!usable(teacher.state(), context, errors)) return 1;
   const auto kind = spam ? Kind::Spam : Kind::Good;
   const auto day = today(context.clock);
-  std::size_t learned = 0, known = 0, moved = 0, unreadable = 0;
+  Teacher::Outcomes outcomes;
+  std::size_t unreadable = 0;
+  bool failed = false;
+  const auto commit = [&] {
+    switch (teacher.commit(outcomes)) {
+      case Teacher::Commit::Written:
+      case Teacher::Commit::Unchanged: return;
+      case Teacher::Commit::Unusable: errors << context.text(kStoreDamagedText) << '\n'; break;
+      case Teacher::Commit::Busy:
+      case Teacher::Commit::NotWritten: errors << context.text(kStoreNotWrittenText) << '\n'; break;
+    }
+    failed = true;
+  };
   Progress progress(context, errors);
-  for (std::size_t i = 1; i < words.size(); ++i) {
+  for (std::size_t i = 1; i < words.size() && !failed; ++i) {
     context.walk(words[i], [&](const FoundMessage& found) {
+      if (failed) return;
       if (!found.bytes) {
         ++unreadable;
         errors << context.text(kUnreadableText) << ": " << found.where << '\n';
         return;
       }
-      switch (teacher.learn(readableTextOf(*found.bytes), kind, day)) {
-        case LearnOutcome::Learned: ++learned; break;
-        case LearnOutcome::AlreadyKnown: ++known; break;
-        case LearnOutcome::Moved: ++moved; break;
-      }
+      teacher.note(readableTextOf(*found.bytes), kind, day);
       progress.count();
+      if (teacher.notedTokens() >= kTokensPerCommit) commit();
     });
   }
   progress.end();
-  if (learned + moved > 0 && !teacher.save()) {
-    errors << context.text(kStoreNotWrittenText) << '\n';
-    return 1;
-  }
-  out << withValues(context.text(kLearnSummaryText), {std::to_string(learned), std::to_string(known),
-                                                      std::to_string(moved), std::to_string(unreadable)})
+  if (!failed) commit();
+  out << withValues(context.text(kLearnSummaryText), {std::to_string(outcomes.learned), std::to_string(outcomes.alreadyKnown),
+                                                      std::to_string(outcomes.moved), std::to_string(unreadable)})
       << '\n'
       << learnedSoFar(context, teacher.messages()) << '\n';
-  return unreadable > 0 ? 1 : 0;
+  return failed || unreadable > 0 ? 1 : 0;
 }
 
 int runClassifyCommand(const std::vector<std::string>& words, const TeachingContext& context, std::ostream& out,

@@ -6,7 +6,10 @@
 //
 // (VORNA.exe takes the same as /learn and /classify.) Learning shows its progress (a
 // count and a rate) on long runs and ends with a summary: learned, already known, moved,
-// unreadable. Exit status: 0 done, 1 something unreadable or the store unusable, 2 misused.
+// unreadable. What it reads is learned into VORNA.LRN under the store's lock (teacher.h)
+// at the end, and on a long run every couple of million tokens, so that its memory stays
+// bounded and a run cut short keeps what it had learned. Exit status: 0 done, 1
+// something unreadable or the store unusable or not written, 2 misused.
 #include <functional>
 #include <iosfwd>
 #include <string>
@@ -14,6 +17,7 @@
 
 #include "classifier/learning_settings.h"
 #include "classifier/mail_files.h"
+#include "classifier/store_lock.h"
 #include "clock/clock.h"
 #include "clock/steady_clock.h"
 #include "fs/file_system.h"
@@ -23,6 +27,7 @@ namespace vorna::classifier {
 
 struct TeachingContext {
   fs::FileSystem& files;
+  StoreLocker& locker;  // who may change VORNA.LRN (store_lock.h)
   const settings::ProgramFolder& folder;
   LearningSettings settings;
   std::function<std::string(int entry)> text;  // the interface texts in the user's language

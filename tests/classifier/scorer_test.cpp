@@ -26,7 +26,8 @@ TEST(Scorer, ChiSquareTailMatchesTheTable) {
 }
 
 TEST(Scorer, RareTokensLeanTowardsThePrior) {
-  const classifier::ScoringConstants constants;
+  classifier::ScoringConstants constants;
+  constants.strength = 1.0;
   const MessageCounts messages{100, 100};
   struct Case {
     TokenCounts counts;
@@ -47,6 +48,19 @@ TEST(Scorer, RareTokensLeanTowardsThePrior) {
   // The share of each kind counts, not the number: twice as many good messages learned
   // make a token seen in one of each lean to spam.
   EXPECT_GT(classifier::tokenProbability({1, 1}, {100, 200}, constants), 0.5);
+}
+
+TEST(Scorer, TheKindLearnedMoreOftenWeighsLessInAToken) {
+  // Seen in 19 of 500 good messages and in none of the spam: surer when 500 spam were
+  // learned than when 100 were, and the same seen from the other side.
+  const classifier::ScoringConstants constants;
+  const auto fewSpam = classifier::tokenProbability({0, 19}, {100, 500}, constants);
+  const auto asManySpam = classifier::tokenProbability({0, 19}, {500, 500}, constants);
+  EXPECT_LT(asManySpam, fewSpam);
+  EXPECT_LT(fewSpam, 0.5);
+  EXPECT_NEAR(classifier::tokenProbability({19, 0}, {500, 100}, constants), 1.0 - fewSpam, 1e-12);
+  // 19 good messages of 500 weigh as 19 * 100 / 500 of them.
+  EXPECT_NEAR(fewSpam, constants.strength * 0.5 / (constants.strength + 19.0 * 100 / 500), 1e-12);
 }
 
 TEST(Scorer, ATrainedStoreSeparatesTheKindsAndAFreshOneKnowsNothing) {
@@ -80,11 +94,11 @@ TEST(LearningSettings, ReadFromTheirOwnSectionWithDefaultsForWhatIsMissingOrWron
     double cutoff;
   };
   const Case cases[] = {
-      {"", true, 0.9},
+      {"", true, 0.8},
       {"[Learning]\r\nEnabled=0\r\nSpamCutoff=0.95\r\n", false, 0.95},
-      {"[Learning]\r\nEnabled=1\r\nSpamCutoff=0.4\r\n", true, 0.9},
-      {"[Learning]\r\nSpamCutoff=high\r\n", true, 0.9},
-      {"[VORNA]\r\nSpamCutoff=0.99\r\n", true, 0.9},
+      {"[Learning]\r\nEnabled=1\r\nSpamCutoff=0.4\r\n", true, 0.8},
+      {"[Learning]\r\nSpamCutoff=high\r\n", true, 0.8},
+      {"[VORNA]\r\nSpamCutoff=0.99\r\n", true, 0.8},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.section);

@@ -4,6 +4,7 @@
 
 #include <sstream>
 
+#include "classifier/file_store_locker.h"
 #include "classifier/mbox.h"
 #include "classifier/store_file.h"
 #include "classifier/training_fixture.h"
@@ -43,11 +44,12 @@ struct Teaching {
   TempFolder program;
   TempFolder mail;
   fs::StdFileSystem files;
+  classifier::FileStoreLocker locker{std::chrono::milliseconds(200)};
   settings::ProgramFolder folder = program.programFolder();
   FixedClock clock{{2026, 12, 13, 10, 0, 0}};
   SteppingClock steady{std::chrono::milliseconds(300)};
   language::Testi texts = language::Carica_Testi();
-  classifier::TeachingContext context{files, folder, {}, [this](int entry) { return texts(entry, "2"); }, clock,
+  classifier::TeachingContext context{files, locker, folder, {}, [this](int entry) { return texts(entry, "2"); }, clock,
                                       steady};
   std::string out, errors;
 
@@ -126,6 +128,20 @@ TEST(TeachingCommand, ADamagedStoreIsNeitherLearnedIntoNorOverwritten) {
     EXPECT_EQ(t.out, "");
   }
   EXPECT_EQ(t.program.read("VORNA.LRN"), "VORNALRN and then nonsense");
+}
+
+// Another teacher holding the store past the wait: nothing is learned, the user is told,
+// and the file stays as it was.
+TEST(TeachingCommand, AStoreLockedPastTheWaitIsNotWrittenAndSaysSo) {
+  Teaching t;
+  t.mail.write("one.eml", madeUpMessage(0, 1));
+  classifier::FileStoreLocker other;
+  const auto held = other.lock(t.folder.file("VORNA.LRN"));
+  ASSERT_TRUE(held);
+  EXPECT_EQ(t.run({"learn", "spam", t.mail.file("one.eml")}), 1);
+  EXPECT_EQ(t.errors, t.texts(classifier::kStoreNotWrittenText, "2") + "\n");
+  EXPECT_EQ(t.out.substr(0, t.out.find('\n')), "Learned: 0, already known: 0, moved: 0, unreadable: 0.");
+  EXPECT_FALSE(t.program.exists("VORNA.LRN"));
 }
 
 TEST(TeachingCommand, ClassifyGivesScoreVerdictAndPathOfEachMessage) {
