@@ -10,6 +10,8 @@ std::string blocklistQueryName(std::string_view address, std::size_t list) {
 
 std::string guardQueryName(std::size_t list) { return blocklistQueryName("127.0.0.1", list); }
 
-bool isListedAnswer(std::string_view answer) { return answer.find("127.0.0") != std::string_view::npos; }
+bool isListedAnswer(const dns::Answer& answer) {
+  return answer.kind == dns::AnswerKind::Address && answer.address.dotted().find("127.0.0") != std::string::npos;
+}
 
 }  // namespace vorna::analysis

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "dns/answer.h"
+
 namespace vorna::analysis {
 
 inline constexpr std::size_t kBlocklistCount = 16;
@@ -34,7 +36,8 @@ std::string blocklistQueryName(std::string_view address, std::size_t list);
 // The name a working list never lists (RFC 5782 5: 127.0.0.1 must not be listed).
 std::string guardQueryName(std::size_t list);
 
-// An answer that lists the address: it holds "127.0.0" anywhere.
-bool isListedAnswer(std::string_view answer);
+// An answer that lists the address: an address whose dotted form holds "127.0.0"
+// anywhere.
+bool isListedAnswer(const dns::Answer& answer);
 
 }  // namespace vorna::analysis

@@ -13,7 +13,16 @@ constexpr const char* kCachedMark = " (cached)";
 constexpr const char* kSetAsideMark = " (list set aside: it lists 127.0.0.1)";
 constexpr const char* kSilentMark = " (list set aside: it does not answer)";
 
-bool isNegative(const std::string& answer) { return answer == "Name Error" || answer == "Record Unavailable"; }
+// How long an answer is kept: a listing for its time to live (a day at most), the two
+// answers that say the name is not listed for five minutes, anything else not at all.
+std::chrono::seconds lifeOf(const dns::Answer& answer) {
+  switch (answer.kind) {
+    case dns::AnswerKind::Address: return std::chrono::seconds(std::min(answer.ttl, kLongestKept));
+    case dns::AnswerKind::NameError:
+    case dns::AnswerKind::NoRecord: return kNegativeAnswerLife;
+    default: return std::chrono::seconds(0);
+  }
+}
 
 }  // namespace
 
@@ -29,7 +38,7 @@ struct BlocklistService::Analysis {
   std::shared_ptr<const std::string> message;
   analysis::BlocklistOrder order;
   std::optional<std::size_t> blockedAddress;  // index of the first address in an IP block
-  std::vector<std::optional<std::pair<std::string, bool>>> answers;  // answer text, cached
+  std::vector<std::optional<std::pair<dns::Answer, bool>>> answers;  // answer, cached
   std::array<std::optional<bool>, analysis::kBlocklistCount> setAside{};
   std::array<bool, analysis::kBlocklistCount> silent{};  // not asked: it did not answer lately
   VerdictHandler done;
@@ -101,14 +110,14 @@ void BlocklistService::Analisi_Header(std::shared_ptr<const std::string> message
   for (std::size_t lookup = 0; lookup < job->order.lookupCount(); ++lookup) {
     if (job->silent[job->order.listOf(lookup)]) {
       asio::post(io_, [this, job, lookup] {
-        job->answers[lookup] = std::make_pair(std::string(), false);
+        job->answers[lookup] = std::make_pair(dns::Answer::silence(), false);
         settle(*job, lookup);
       });
       continue;
     }
     resolve(
         job->order.queryNameOf(lookup),
-        [this, job, lookup](const std::string& answer, bool cached) {
+        [this, job, lookup](const dns::Answer& answer, bool cached) {
           job->answers[lookup] = std::make_pair(answer, cached);
           settle(*job, lookup);
         },
@@ -128,7 +137,7 @@ void BlocklistService::settle(Analysis& job, std::size_t lookup) {
   const auto& [answer, cached] = *job.answers[lookup];
   const bool setAside = *job.setAside[list];
   analysis::LookupOutcome outcome;
-  outcome.shown = answer + (cached ? kCachedMark : "") + (setAside ? kSetAsideMark : "") +
+  outcome.shown = dns::answerRowText(answer) + (cached ? kCachedMark : "") + (setAside ? kSetAsideMark : "") +
                   (job.silent[list] ? kSilentMark : "");
   if (outcome.shown.starts_with(' ')) outcome.shown.erase(0, 1);  // a list not asked has no answer
   outcome.listed = !setAside && analysis::isListedAnswer(answer);
@@ -180,7 +189,7 @@ bool BlocklistService::silenced(std::size_t list) const { return clock_.now() < 
 
 // Counts unanswered lookups in a row per list: a list that keeps silent would cost the
 // whole time limit on every message, so it is not asked for a while.
-void BlocklistService::noteSilence(const std::string& queryName, const std::string& answer) {
+void BlocklistService::noteSilence(const std::string& queryName, const dns::Answer& answer) {
   // The longest zone the name ends with: ".dnsbl.sorbs.net" ends the SPEWS zones too.
   std::optional<std::size_t> list;
   for (std::size_t n = 0; n < analysis::kBlocklistCount; ++n) {
@@ -189,7 +198,7 @@ void BlocklistService::noteSilence(const std::string& queryName, const std::stri
   }
   if (!list) return;
   auto& quiet = silence_[*list];
-  if (!answer.empty()) {
+  if (!answer.saysNothing()) {
     quiet.inARow = 0;
   } else if (++quiet.inARow >= kSilentLookupsToSetAside) {
     setAsideAsSilent(*list);
@@ -204,28 +213,23 @@ void BlocklistService::setAsideAsSilent(std::size_t list) {
 void BlocklistService::startLookup(const std::string& queryName) {
   ++running_;
   ++lookupsSent_;
-  dns_.lookup(server_, port_, queryName, limit_, [this, alive = alive_, queryName](const DnsResult& result) {
+  dns_.lookup(server_, port_, queryName, limit_, [this, alive = alive_, queryName](const dns::Answer& answer) {
     if (!*alive) return;
     --running_;
-    remember(queryName, result);
-    noteSilence(queryName, result.answer);
+    remember(queryName, answer);
+    noteSilence(queryName, answer);
     auto waiters = std::move(inFlight_[queryName]);
     inFlight_.erase(queryName);
-    for (auto& waiter : waiters) waiter.handler(result.answer, false);
+    for (auto& waiter : waiters) waiter.handler(answer, false);
     pump();
   });
 }
 
-void BlocklistService::remember(const std::string& queryName, const DnsResult& result) {
-  std::chrono::seconds life{0};
-  if (result.answer.rfind("Address: ", 0) == 0) {
-    life = std::chrono::seconds(std::min(result.ttl, kLongestKept));
-  } else if (isNegative(result.answer)) {
-    life = kNegativeAnswerLife;
-  }
+void BlocklistService::remember(const std::string& queryName, const dns::Answer& answer) {
+  const auto life = lifeOf(answer);
   if (life.count() == 0) return;
   if (cache_.size() >= kCacheLimit) cache_.clear();
-  cache_[queryName] = {result.answer, clock_.now() + life};
+  cache_[queryName] = {answer, clock_.now() + life};
 }
 
 void BlocklistService::whenGuarded(std::size_t list, std::function<void(bool setAside)> handler) {
@@ -240,12 +244,12 @@ void BlocklistService::whenGuarded(std::size_t list, std::function<void(bool set
   guard.state = Guard::State::Checking;
   // Asked like any other name: through the window, and from the cache while its answer
   // lives (a list that lists 127.0.0.1 stays set aside for that answer's time to live).
-  resolve(analysis::guardQueryName(list), [this, list](const std::string& answer, bool) {
+  resolve(analysis::guardQueryName(list), [this, list](const dns::Answer& answer, bool) {
     auto& checked = *guards_[list];
     checked.state = Guard::State::Known;
     checked.setAside = analysis::isListedAnswer(answer);
     // A list that leaves even this check unanswered is not waited for by later messages.
-    if (answer.empty()) setAsideAsSilent(list);
+    if (answer.saysNothing()) setAsideAsSilent(list);
     checked.checkedAt = clock_.now();
     auto waiting = std::move(checked.waiting);
     checked.waiting.clear();

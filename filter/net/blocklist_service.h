@@ -4,8 +4,8 @@
 // (BlocklistOrder), and the verdict completes asynchronously; nothing blocks the engine.
 //
 // Shared by every analysis, on the engine thread only:
-//  - a cache of answers by query name: listings for their time to live, "Name Error"
-//    and "Record Unavailable" for five minutes; rows of cached answers say so;
+//  - a cache of answers by query name: listings for their time to live, no such name
+//    and no address record for five minutes; rows of cached answers say so;
 //  - one lookup per query name in flight, whoever asks;
 //  - the dead-list guard: before a list is trusted, and again every hour, it is asked
 //    for 127.0.0.1, which a working list never lists (RFC 5782 5). A list that lists it
@@ -72,10 +72,10 @@ class BlocklistService {
   struct Analysis;
   struct Guard;
   struct CacheEntry {
-    std::string answer;
+    dns::Answer answer;
     clock::SteadyClock::time_point expires;
   };
-  using AnswerHandler = std::function<void(const std::string& answer, bool cached)>;
+  using AnswerHandler = std::function<void(const dns::Answer& answer, bool cached)>;
   struct Waiter {
     AnswerHandler handler;
     std::function<bool()> wanted;  // false once nobody needs the answer any more
@@ -89,11 +89,11 @@ class BlocklistService {
   void finish(Analysis& job);
   void resolve(const std::string& queryName, AnswerHandler handler, std::function<bool()> wanted = [] { return true; });
   bool silenced(std::size_t list) const;
-  void noteSilence(const std::string& queryName, const std::string& answer);
+  void noteSilence(const std::string& queryName, const dns::Answer& answer);
   void setAsideAsSilent(std::size_t list);
   void startLookup(const std::string& queryName);
   void pump();
-  void remember(const std::string& queryName, const DnsResult& result);
+  void remember(const std::string& queryName, const dns::Answer& answer);
   void whenGuarded(std::size_t list, std::function<void(bool setAside)> handler);
 
   asio::io_context& io_;

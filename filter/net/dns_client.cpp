@@ -30,7 +30,7 @@ class DnsClient::Lookup : public std::enable_shared_from_this<DnsClient::Lookup>
     identifier_ = identifier;
     timer_.expires_after(limit);
     timer_.async_wait([self = shared_from_this()](std::error_code error) {
-      if (!error) self->finish("", kClosed);
+      if (!error) self->finish(dns::Answer::silence(), kClosed);
     });
     InitiateQuery(server, port);
   }
@@ -80,7 +80,7 @@ class DnsClient::Lookup : public std::enable_shared_from_this<DnsClient::Lookup>
     receive();
   }
 
-  void WSKL_Error(int number, const std::string& description) { finish(dns::errorAnswer(number, description), kError); }
+  void WSKL_Error(int number, const std::string& description) { finish(dns::Answer::failure(number, description), kError); }
 
   void receive() {
     socket_.async_receive_from(asio::buffer(buffer_), sender_,
@@ -96,9 +96,7 @@ class DnsClient::Lookup : public std::enable_shared_from_this<DnsClient::Lookup>
     if (sender_ == server_) {
       const auto message = dns::ParseMessage(datagram);
       if (message && isOurReply(*message)) {
-        if (auto answer = dns::answerText(*message, dns::ByteReader(datagram))) {
-          return finish(*answer, kClosed, answerTtl(*message));
-        }
+        if (auto answer = dns::answerOf(*message, dns::ByteReader(datagram))) return finish(std::move(*answer), kClosed);
       }
     }
     receive();
@@ -110,16 +108,7 @@ class DnsClient::Lookup : public std::enable_shared_from_this<DnsClient::Lookup>
     return question.type == type_ && text::equalsIgnoreAsciiCase(question.name, askedName_);
   }
 
-  // The time to live of the record the answer came from (0 when none did).
-  std::uint32_t answerTtl(const dns::DnsMessage& message) const {
-    if (message.responseCode != 0) return 0;
-    for (const auto& record : message.answers) {
-      if (record.type == type_) return static_cast<std::uint32_t>(record.ttl);
-    }
-    return 0;
-  }
-
-  void finish(const std::string& answer, int state, std::uint32_t ttl = 0) {
+  void finish(dns::Answer answer, int state) {
     if (finished_) return;
     finished_ = true;
     asio::error_code ignored;
@@ -129,7 +118,7 @@ class DnsClient::Lookup : public std::enable_shared_from_this<DnsClient::Lookup>
     socket_.close(ignored);
     setState(state);
     // Always completes later on the event loop, never inside lookup() itself.
-    asio::post(socket_.get_executor(), [done = std::move(done_), result = DnsResult{answer, ttl}] { done(result); });
+    asio::post(socket_.get_executor(), [done = std::move(done_), answer = std::move(answer)] { done(answer); });
   }
 
   void setState(int state) {
