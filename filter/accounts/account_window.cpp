@@ -8,8 +8,6 @@ namespace vorna::accounts {
 
 namespace {
 
-bool italian(const std::string& Language) { return language::languageIndex(Language) == language::kItalian; }
-
 // A typed field without the blanks and tabs around it.
 std::string trimmed(const std::string& typed) {
   const auto first = typed.find_first_not_of(" \t");
@@ -19,8 +17,8 @@ std::string trimmed(const std::string& typed) {
 
 }  // namespace
 
-std::string tableFullText(const std::string& Language) {
-  return italian(Language) ? "Non si possono configurare più di 50 account."
+std::string tableFullText(language::Language language) {
+  return language == language::Language::Italian ? "Non si possono configurare più di 50 account."
                            : "No more than 50 accounts can be configured.";
 }
 
@@ -165,7 +163,7 @@ void AccountWindowPresenter::reloadFromFile() {
 Outcome AccountWindowPresenter::InserisciAccountManuale() {
   if (!entryAccepted(0)) return Outcome::Refused;
   if (c_.table.NumAccount >= settings::kMaxAccounts) {
-    showText(tableFullText(c_.settings.Language), BoxIcon::Exclamation);
+    showText(tableFullText(c_.settings.interfaceLanguage()), BoxIcon::Exclamation);
     return Outcome::Refused;
   }
   c_.table[++c_.table.NumAccount] = handEntered();

@@ -55,7 +55,7 @@ inline constexpr std::array<settings::Security, 4> kSecurityChoices = {
     settings::Security::Auto, settings::Security::None, settings::Security::Tls, settings::Security::StartTls};
 
 // The refusal of a 51st account; the text table has no entry for it.
-std::string tableFullText(const std::string& Language);
+std::string tableFullText(language::Language language);
 
 struct AccountRow {
   std::string email, server, port, localPort, regKey;

@@ -65,7 +65,7 @@ int accountsCommand(int argc, char** argv) {
   const auto texts = language::Carica_Testi();
   posix::ConsoleDialogs messages(std::cin, std::cerr, false);
   accounts::AccountWindowContext context{settings, table, *store, folder, messages,
-                                         [&](int entry) { return texts(entry, settings.Language); }};
+                                         [&](int entry) { return texts(entry, settings.interfaceLanguage()); }};
   return accounts::runAccountsCommand(std::vector<std::string>(argv + 2, argv + argc), context, std::cout, std::cerr);
 }
 
@@ -80,8 +80,8 @@ int safeCommand(int argc, char** argv) {
   settings::Carica_Email_Sicure(list, files, folder);
   const auto texts = language::Carica_Testi();
   posix::ConsoleDialogs messages(std::cin, std::cerr, false);
-  safelist::SafeAddressContext context{list, files, folder, messages, settings.Language,
-                                       [&](int entry) { return texts(entry, settings.Language); }};
+  safelist::SafeAddressContext context{list, files, folder, messages, settings.interfaceLanguage(),
+                                       [&](int entry) { return texts(entry, settings.interfaceLanguage()); }};
   return safelist::runSafeCommand(std::vector<std::string>(argv + 2, argv + argc), context, std::cout, std::cerr);
 }
 

@@ -56,7 +56,7 @@ void checkVersion(const startup::ProgramState& state, net::Engine& engine, win32
   const auto server = app::versionServer(state.settings, VORNA_VERSION_SERVER);
   auto act = [&state, &window, &dialogs, &folder](const version::CheckOutcome& outcome) {
     const version::UpdateOffer offer{dialogs, [&state](int entry) { return state.text(entry); },
-                                     state.settings.Language, state.VersioneProgramma, state.VersioneDati,
+                                     state.settings.interfaceLanguage(), state.VersioneProgramma, state.VersioneDati,
                                      [&folder] { return win32::startUpdater(folder); }};
     if (version::offerUpdate(outcome, offer)) window.end();
   };
@@ -121,7 +121,7 @@ int run(fs::StdFileSystem& files, const clock::Clock& clock, const settings::Pro
   win32::SafeAddressWindow safeWindow(
       [&](Dialogs& boxes) {
         return std::make_unique<safelist::SafeAddressEditor>(safelist::SafeAddressContext{
-            state->safeAddresses, files, folder, boxes, state->settings.Language, text,
+            state->safeAddresses, files, folder, boxes, state->settings.interfaceLanguage(), text,
             [&] { engine.setSafeAddresses(state->safeAddresses.EmailSicure); },
             [](std::string_view utf8) { return win32::toAnsi(win32::widen(utf8)); }});
       },

@@ -2,13 +2,8 @@
 
 #include <stdexcept>
 
-#include "text/ascii.h"
 
 namespace vorna::language {
-
-int languageIndex(std::string_view Language) {
-  return text::leadingNumber(Language) == kItalian ? kItalian : kEnglish;
-}
 
 const std::string& Testi::at(int entry, int language) const {
   if (entry < 0 || entry > kLastEntry || language < 0 || language > kEnglish) {

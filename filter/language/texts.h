@@ -4,25 +4,20 @@
 #include <string>
 #include <string_view>
 
+#include "language/language.h"
+
 namespace vorna::language {
 
 inline constexpr int kItalian = 1;
 inline constexpr int kEnglish = 2;
 inline constexpr int kLastEntry = 86;
 
-// The language row for a Language setting: its leading number when that is 1 or 2.
-// Any other value shows English, the language of every system but the Italian one
-// (the same choice the default makes).
-int languageIndex(std::string_view Language);
-
 class Testi {
  public:
   // The text of an entry in a language row (1 or 2); empty for entries without text.
   const std::string& at(int entry, int language) const;
-  // The text of an entry in the language of the setting.
-  const std::string& operator()(int entry, std::string_view Language) const {
-    return at(entry, languageIndex(Language));
-  }
+  // The text of an entry in a language.
+  const std::string& operator()(int entry, Language language) const { return at(entry, static_cast<int>(language)); }
 
  private:
   friend Testi Carica_Testi();

@@ -38,7 +38,7 @@ inline constexpr unsigned kClockInterval = 1000;   // TimerSB, ms
 inline constexpr unsigned kAboutLifetime = 5000;   // the About window closes itself, ms
 
 // " Version: 1.0.0 ": the version panel in a language.
-std::string versionLabel(const language::Testi& texts, int language, std::string_view version);
+std::string versionLabel(const language::Testi& texts, language::Language language, std::string_view version);
 
 // The date-and-time panel: " " + "dddd, dd mmmm yyyy" (as the user's locale writes the
 // names) + " - hh:nn:ss" + " ".
@@ -75,7 +75,7 @@ constexpr CloseAction closeAction(CloseReason reason) {
 std::string withoutAccessKeys(std::string_view caption);
 
 // The Help menu's addresses: the guide is ".htm" in Italian, ".html" otherwise.
-std::string guideAddress(std::string_view webSite, std::string_view Language);
+std::string guideAddress(std::string_view webSite, language::Language language);
 std::string supportLink(std::string_view supportAddress);
 
 }  // namespace vorna::mainwindow

@@ -9,7 +9,7 @@
 namespace vorna::safelist {
 namespace {
 
-bool italian(const std::string& Language) { return language::languageIndex(Language) == language::kItalian; }
+bool italian(language::Language language) { return language == language::Language::Italian; }
 
 // Letter case aside first, so "anna@" and "Anna@" stand together; then by bytes.
 bool before(const std::string& a, const std::string& b) {
@@ -30,13 +30,13 @@ std::string trimmed(const std::string& text) {
 
 }  // namespace
 
-std::string cannotOpenText(const std::string& Language, const std::string& path) {
-  return italian(Language) ? "Impossibile aprire il file " + path + "."
+std::string cannotOpenText(language::Language language, const std::string& path) {
+  return italian(language) ? "Impossibile aprire il file " + path + "."
                            : "The file " + path + " cannot be opened.";
 }
 
-std::string cannotWriteText(const std::string& Language) {
-  return italian(Language) ? "Impossibile scrivere VORNA.TXT: l'elenco precedente resta in uso."
+std::string cannotWriteText(language::Language language) {
+  return italian(language) ? "Impossibile scrivere VORNA.TXT: l'elenco precedente resta in uso."
                            : "VORNA.TXT cannot be written: the previous list stays in use.";
 }
 
@@ -132,7 +132,7 @@ Outcome SafeAddressEditor::EliminaEmail() {
 Outcome SafeAddressEditor::Importa_Email_Sicure(const std::string& path) {
   const auto content = c_.files.readAll(path);
   if (!content) {
-    c_.dialogs.show({cannotOpenText(c_.Language, path), std::string(settings::kProductName), Buttons::Ok,
+    c_.dialogs.show({cannotOpenText(c_.language, path), std::string(settings::kProductName), Buttons::Ok,
                      BoxIcon::Exclamation});
     return Outcome::Refused;
   }
@@ -145,7 +145,7 @@ Outcome SafeAddressEditor::Importa_Email_Sicure(const std::string& path) {
 
 bool SafeAddressEditor::Form_Unload() {
   if (!settings::Scrivi_Email_Sicure(rows_, c_.files, c_.folder)) {
-    c_.dialogs.show({cannotWriteText(c_.Language), std::string(settings::kProductName), Buttons::Ok,
+    c_.dialogs.show({cannotWriteText(c_.language), std::string(settings::kProductName), Buttons::Ok,
                      BoxIcon::Exclamation});
     return false;
   }

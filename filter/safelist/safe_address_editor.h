@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "fs/file_system.h"
+#include "language/language.h"
 #include "ports/dialogs.h"
 #include "safelist/csv_import.h"
 #include "settings/safe_addresses.h"
@@ -29,15 +30,15 @@ inline constexpr int kUnwritableAddress = 78;
 }  // namespace entries
 
 // Messages the text table has no entry for, in the language of the setting.
-std::string cannotOpenText(const std::string& Language, const std::string& path);
-std::string cannotWriteText(const std::string& Language);
+std::string cannotOpenText(language::Language language, const std::string& path);
+std::string cannotWriteText(language::Language language);
 
 struct SafeAddressContext {
   settings::SafeAddressList& list;  // the program's EmailSicure, reloaded on closing
   fs::FileSystem& files;
   settings::ProgramFolder folder;
   Dialogs& dialogs;
-  std::string Language;
+  language::Language language;
   std::function<std::string(int)> text;        // interface text by entry, current language
   std::function<void()> listChanged = [] {};  // after the list was written and reloaded
   // Imported UTF-8 text in VORNA.TXT's code page: the ANSI code page on Windows; on Linux

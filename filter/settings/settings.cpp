@@ -5,9 +5,18 @@
 
 namespace vorna::settings {
 
+namespace {
+
+std::optional<language::Language> languageRead(const std::string& value) {
+  if (value.empty()) return std::nullopt;
+  return language::languageOfSetting(value);
+}
+
+}  // namespace
+
 Settings Carica_Impostazioni(profile::ProfileStore& store, const ProgramFolder& folder) {
   const auto path = folder.file(kSettingsFile);
-  return {Leggi_INI(store, kMainSection, "Language", path), Leggi_INI(store, kMainSection, "DNSServer", path),
+  return {languageRead(Leggi_INI(store, kMainSection, "Language", path)), Leggi_INI(store, kMainSection, "DNSServer", path),
           Leggi_INI(store, kAccountsSection, "Detected", path), Leggi_INI(store, kMainSection, "MaxMessageMB", path),
           Leggi_INI(store, kMainSection, "VersionServer", path), Leggi_INI(store, kMainSection, "CAFile", path)};
 }
@@ -20,15 +29,19 @@ std::size_t maxMessageBytes(const Settings& settings) {
   return (mb > 0 && mb <= 4096 ? mb : kDefaultMaxMessageMB) << 20;
 }
 
-std::string defaultLanguage(const std::optional<std::string>& programFiles) {
-  return programFiles && *programFiles == "C:\\Programmi" ? "1" : "2";
+language::Language defaultLanguage(const std::optional<std::string>& programFiles) {
+  return programFiles && *programFiles == "C:\\Programmi" ? language::Language::Italian : language::Language::English;
 }
 
 void applyLanguageDefault(Settings& settings, const std::optional<std::string>& programFiles,
                           profile::ProfileStore& store, const ProgramFolder& folder) {
-  if (!settings.Language.empty()) return;
+  if (settings.Language) return;
   settings.Language = defaultLanguage(programFiles);
-  Scrivi_INI(store, folder, kMainSection, "Language", settings.Language, kSettingsFile);
+  writeLanguage(*settings.Language, store, folder);
+}
+
+bool writeLanguage(language::Language language, profile::ProfileStore& store, const ProgramFolder& folder) {
+  return Scrivi_INI(store, folder, kMainSection, "Language", language::settingValueOf(language), kSettingsFile);
 }
 
 void applyDetectedDefault(Settings& settings, profile::ProfileStore& store, const ProgramFolder& folder) {

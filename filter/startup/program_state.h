@@ -31,7 +31,7 @@ struct ProgramState {
   settings::SafeAddressList safeAddresses;
 
   // The text of an entry in the current language.
-  const std::string& text(int entry) const { return texts(entry, settings.Language); }
+  const std::string& text(int entry) const { return texts(entry, settings.interfaceLanguage()); }
 };
 
 struct StartupContext {

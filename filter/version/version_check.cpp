@@ -85,13 +85,13 @@ bool offerUpdate(const CheckOutcome& outcome, const UpdateOffer& offer) {
                        ask(offer, entries::kNewProgram));
   if (!wanted) return false;
   if (offer.startUpdater()) return true;
-  offer.dialogs.show({updaterMissingText(offer.Language), std::string(settings::kProductName), Buttons::Ok,
+  offer.dialogs.show({updaterMissingText(offer.language), std::string(settings::kProductName), Buttons::Ok,
                       BoxIcon::Exclamation});
   return false;
 }
 
-std::string updaterMissingText(const std::string& Language) {
-  return language::languageIndex(Language) == language::kItalian
+std::string updaterMissingText(language::Language language) {
+  return language == language::Language::Italian
              ? "Impossibile avviare Narvel.exe dalla cartella del programma: l'aggiornamento non è possibile."
              : "Narvel.exe cannot be started from the program folder: the update is not possible.";
 }

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "language/language.h"
+
 #include "ports/dialogs.h"
 
 namespace vorna::version {
@@ -69,7 +71,7 @@ std::string resultCode(const CheckOutcome& outcome);
 struct UpdateOffer {
   Dialogs& dialogs;
   std::function<std::string(int)> text;     // interface text by entry, current language
-  std::string Language;
+  language::Language language;
   std::string programVersion;               // the local versions
   std::string dataVersion;
   std::function<bool()> startUpdater;       // false when Narvel.exe cannot be started
@@ -82,7 +84,7 @@ struct UpdateOffer {
 bool offerUpdate(const CheckOutcome& outcome, const UpdateOffer& offer);
 
 // The message for an updater that cannot be started; the text table has no entry.
-std::string updaterMissingText(const std::string& Language);
+std::string updaterMissingText(language::Language language);
 
 // One line for the console: what the check found.
 std::string outcomeLine(const CheckOutcome& outcome, const std::string& programVersion,

@@ -88,7 +88,7 @@ void MainWindow::load() {
   tray_.add(window_, smallIcon_, widen(product()));
   buildMenus();
   Visualizza_Toolbar();
-  mnu_lng_Click(language::languageIndex(services_.state.settings.Language));
+  mnu_lng_Click(services_.state.settings.interfaceLanguage());
   SetTimer(window_, kClockTimer, mainwindow::kClockInterval, nullptr);
 }
 
@@ -138,10 +138,10 @@ void MainWindow::buildMenus() {
 }
 
 // The menus and the version panel in a language.
-void MainWindow::Imposta_Lingua(int language) {
+void MainWindow::Imposta_Lingua(language::Language language) {
   for (const auto& caption : mainwindow::kMenuCaptions) {
     const auto place = menuPlaces_.at(caption.item);
-    auto text = widen(services_.state.texts.at(caption.entry, language));
+    auto text = widen(services_.state.texts(caption.entry, language));
     MENUITEMINFOW info{};
     info.cbSize = sizeof info;
     info.fMask = MIIM_STRING;
@@ -152,21 +152,20 @@ void MainWindow::Imposta_Lingua(int language) {
   showVersion(language);
 }
 
-void MainWindow::showVersion(int language) {
+void MainWindow::showVersion(language::Language language) {
   const auto label = mainwindow::versionLabel(services_.state.texts, language, services_.state.VersioneProgramma);
   SetWindowTextW(labels_[0], widen(label).c_str());
   layoutStatusBar();
 }
 
-void MainWindow::mnu_lng_Click(int index) {
-  auto& Language = services_.state.settings.Language;
-  Language = std::to_string(index);
+void MainWindow::mnu_lng_Click(language::Language language) {
+  services_.state.settings.Language = language;
+  const bool italian = language == language::Language::Italian;
   const HMENU menu = GetMenu(window_);
-  CheckMenuItem(menu, menuId(MenuItem::Italian), MF_BYCOMMAND | (index == 1 ? MF_CHECKED : MF_UNCHECKED));
-  CheckMenuItem(menu, menuId(MenuItem::English), MF_BYCOMMAND | (index == 1 ? MF_UNCHECKED : MF_CHECKED));
-  Imposta_Lingua(index);
-  settings::Scrivi_INI(services_.store, services_.folder, settings::kMainSection, "Language", Language,
-                       settings::kSettingsFile);
+  CheckMenuItem(menu, menuId(MenuItem::Italian), MF_BYCOMMAND | (italian ? MF_CHECKED : MF_UNCHECKED));
+  CheckMenuItem(menu, menuId(MenuItem::English), MF_BYCOMMAND | (italian ? MF_UNCHECKED : MF_CHECKED));
+  Imposta_Lingua(language);
+  settings::writeLanguage(language, services_.store, services_.folder);
 }
 
 void MainWindow::mnu_web_Click(MenuItem item) {
@@ -181,7 +180,7 @@ void MainWindow::mnu_web_Click(MenuItem item) {
       break;
     case MenuItem::Support: openUrl(mainwindow::supportLink(services_.web.support)); break;
     case MenuItem::HomePage: openUrl(services_.web.homePage); break;
-    case MenuItem::Guide: openUrl(mainwindow::guideAddress(services_.web.site, state.settings.Language)); break;
+    case MenuItem::Guide: openUrl(mainwindow::guideAddress(services_.web.site, state.settings.interfaceLanguage())); break;
     default: break;
   }
 }
@@ -197,8 +196,8 @@ void MainWindow::onCommand(int id) {
     case MenuItem::Exit: ShowWindow(window_, SW_HIDE); break;
     case MenuItem::Accounts: if (services_.openAccountWindow) services_.openAccountWindow(); break;
     case MenuItem::SafeAddresses: if (services_.openSafeAddressWindow) services_.openSafeAddressWindow(); break;
-    case MenuItem::Italian: mnu_lng_Click(1); break;
-    case MenuItem::English: mnu_lng_Click(2); break;
+    case MenuItem::Italian: mnu_lng_Click(language::Language::Italian); break;
+    case MenuItem::English: mnu_lng_Click(language::Language::English); break;
     default: mnu_web_Click(item); break;
   }
 }
@@ -265,7 +264,7 @@ void MainWindow::Visualizza_Toolbar() {
                            (kStatusBarHeight - kLampSize) / 2, kLampSize, kLampSize, statusBar_, nullptr, instance,
                            nullptr);
   }
-  showVersion(language::languageIndex(services_.state.settings.Language));
+  showVersion(services_.state.settings.interfaceLanguage());
   TimerSB_Timer();
 }
 

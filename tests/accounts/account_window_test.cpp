@@ -20,7 +20,7 @@ using namespace accounts;
 class AccountWindow : public ::testing::Test {
  protected:
   AccountWindowPresenter open(MailAccounts* mail = nullptr) {
-    settings.Language = "2";
+    settings.Language = language::Language::English;
     settings::Carica_Account_INI(table, *store, folder.programFolder());
     return AccountWindowPresenter({settings, table, *store, folder.programFolder(), dialogs,
                                    [](int entry) { return entry == 23 ? "Email|POP3 Server|POP3 Port |VORNA Port |" : "text " + std::to_string(entry); }, mail,
@@ -258,7 +258,7 @@ TEST_F(AccountWindow, AClickAlwaysFillsTheBoxesFromItsRow) {
 TEST_F(AccountWindow, TheCommandTakesTheSecurityItIsGiven) {
   std::ostringstream out, errors;
   const auto run = [&](std::vector<std::string> words) {
-    settings.Language = "2";
+    settings.Language = language::Language::English;
     settings::Carica_Account_INI(table, *store, folder.programFolder());
     return runAccountsCommand(words, {settings, table, *store, folder.programFolder(), dialogs,
                                       [](int entry) { return "text " + std::to_string(entry); }},

@@ -49,7 +49,7 @@ struct Teaching {
   FixedClock clock{{2026, 12, 13, 10, 0, 0}};
   SteppingClock steady{std::chrono::milliseconds(300)};
   language::Testi texts = language::Carica_Testi();
-  classifier::TeachingContext context{files, locker, folder, {}, [this](int entry) { return texts(entry, "2"); }, clock,
+  classifier::TeachingContext context{files, locker, folder, {}, [this](int entry) { return texts(entry, language::Language::English); }, clock,
                                       steady};
   std::string out, errors;
 
@@ -124,7 +124,7 @@ TEST(TeachingCommand, ADamagedStoreIsNeitherLearnedIntoNorOverwritten) {
   for (const auto& words : std::vector<std::vector<std::string>>{{"learn", "spam", t.mail.file("one.eml")},
                                                                   {"classify", t.mail.file("one.eml")}}) {
     EXPECT_EQ(t.run(words), 1);
-    EXPECT_EQ(t.errors, t.texts(classifier::kStoreDamagedText, "2") + "\n");
+    EXPECT_EQ(t.errors, t.texts(classifier::kStoreDamagedText, language::Language::English) + "\n");
     EXPECT_EQ(t.out, "");
   }
   EXPECT_EQ(t.program.read("VORNA.LRN"), "VORNALRN and then nonsense");
@@ -139,7 +139,7 @@ TEST(TeachingCommand, AStoreLockedPastTheWaitIsNotWrittenAndSaysSo) {
   const auto held = other.lock(t.folder.file("VORNA.LRN"));
   ASSERT_TRUE(held);
   EXPECT_EQ(t.run({"learn", "spam", t.mail.file("one.eml")}), 1);
-  EXPECT_EQ(t.errors, t.texts(classifier::kStoreNotWrittenText, "2") + "\n");
+  EXPECT_EQ(t.errors, t.texts(classifier::kStoreNotWrittenText, language::Language::English) + "\n");
   EXPECT_EQ(t.out.substr(0, t.out.find('\n')), "Learned: 0, already known: 0, moved: 0, unreadable: 0.");
   EXPECT_FALSE(t.program.exists("VORNA.LRN"));
 }

@@ -44,9 +44,12 @@ TEST(Texts, LanguageSettingPicksTheRow) {
   const auto testi = Carica_Testi();
   for (const auto& c : cases) {
     SCOPED_TRACE("Language=" + c.language);
-    EXPECT_EQ(language::languageIndex(c.language), c.row);
-    EXPECT_EQ(testi(6, c.language), testi.at(6, c.row));
+    const auto language = language::languageOfSetting(c.language);
+    EXPECT_EQ(static_cast<int>(language), c.row);
+    EXPECT_EQ(testi(6, language), testi.at(6, c.row));
   }
+  EXPECT_EQ(language::settingValueOf(language::Language::Italian), "1");
+  EXPECT_EQ(language::settingValueOf(language::Language::English), "2");
 }
 
 }  // namespace

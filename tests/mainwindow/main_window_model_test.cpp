@@ -9,8 +9,8 @@ using mainwindow::HiddenGesture;
 
 TEST(MainWindowModel, StatusBarTexts) {
   const auto texts = language::Carica_Testi();
-  EXPECT_EQ(mainwindow::versionLabel(texts, language::kEnglish, "1.1.61"), " Version: 1.1.61 ");
-  EXPECT_EQ(mainwindow::versionLabel(texts, language::kItalian, "1.0.0"), " Versione: 1.0.0 ");
+  EXPECT_EQ(mainwindow::versionLabel(texts, language::Language::English, "1.1.61"), " Version: 1.1.61 ");
+  EXPECT_EQ(mainwindow::versionLabel(texts, language::Language::Italian, "1.0.0"), " Versione: 1.0.0 ");
   EXPECT_EQ(mainwindow::dateTimeLabel("Sunday, 13 December 2026", 7, 5, 9), " Sunday, 13 December 2026 - 07:05:09 ");
   EXPECT_EQ(mainwindow::nextLabelLeft(0, 1500), 1545);
 }
@@ -70,8 +70,8 @@ TEST(MainWindowModel, CloseRequestsAndHelpAddresses) {
   EXPECT_EQ(mainwindow::closeAction(CloseReason::UserCommand), CloseAction::HideAndCancel);
   EXPECT_EQ(mainwindow::closeAction(CloseReason::TaskManager), CloseAction::AskToEnd);
   EXPECT_EQ(mainwindow::closeAction(CloseReason::SessionEnd), CloseAction::Proceed);
-  EXPECT_EQ(mainwindow::guideAddress("http://127.0.0.1", "1"), "http://127.0.0.1/guida/index.htm");
-  EXPECT_EQ(mainwindow::guideAddress("http://127.0.0.1", "2"), "http://127.0.0.1/guida/index.html");
+  EXPECT_EQ(mainwindow::guideAddress("http://127.0.0.1", language::Language::Italian), "http://127.0.0.1/guida/index.htm");
+  EXPECT_EQ(mainwindow::guideAddress("http://127.0.0.1", language::Language::English), "http://127.0.0.1/guida/index.html");
   EXPECT_EQ(mainwindow::withoutAccessKeys("&Informazioni su VORNA"), "Informazioni su VORNA");
   EXPECT_EQ(mainwindow::supportLink("support@vorna.test"), "mailto:support@vorna.test");
 }

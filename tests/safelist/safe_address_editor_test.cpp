@@ -18,7 +18,7 @@ class SafeAddressWindow : public ::testing::Test {
  protected:
   SafeAddressEditor open(Rows addresses = {}) {
     list.EmailSicure = std::move(addresses);
-    return SafeAddressEditor({list, files, folder.programFolder(), dialogs, "2",
+    return SafeAddressEditor({list, files, folder.programFolder(), dialogs, language::Language::English,
                               [](int entry) { return "text " + std::to_string(entry); }, [this] { ++reloads; }});
   }
   std::vector<std::string> shown() {

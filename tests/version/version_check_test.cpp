@@ -78,7 +78,7 @@ TEST(UpdateOffer, AsksForWhatIsNewerAndStartsTheUpdaterOnYes) {
   const auto answered = [](const char* program, const char* data) {
     return CheckOutcome{Exchange::Answered, {program, data}};
   };
-  const std::string missing = updaterMissingText("2");
+  const std::string missing = updaterMissingText(language::Language::English);
   const Case cases[] = {
       {"newer program", answered("1.1.62", "1.1.61"), {Answer::Yes}, true, {"text 30"}, true, true},
       {"newer data, No", answered("1.1.61", "1.1.62"), {Answer::No}, true, {"text 29"}, false, false},
@@ -95,7 +95,7 @@ TEST(UpdateOffer, AsksForWhatIsNewerAndStartsTheUpdaterOnYes) {
     ScriptedDialogs dialogs;
     dialogs.answers = c.answers;
     bool started = false;
-    const UpdateOffer offer{dialogs, [](int entry) { return "text " + std::to_string(entry); }, "2", "1.1.61",
+    const UpdateOffer offer{dialogs, [](int entry) { return "text " + std::to_string(entry); }, language::Language::English, "1.1.61",
                             "1.1.61", [&] { return started = true, c.updaterThere; }};
     EXPECT_EQ(offerUpdate(c.outcome, offer), c.ends) << c.name;
     EXPECT_EQ(started, c.started) << c.name;
