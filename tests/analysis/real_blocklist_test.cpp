@@ -61,8 +61,9 @@ TEST_F(RealBlocklists, ListedNotListedSilentAndListingEverything) {
 
   rows.clear();
   EXPECT_EQ(analyse("[198.51.100.7]").verdict, Verdict{});
-  ASSERT_EQ(rows.size(), 16u);
+  ASSERT_EQ(rows.size(), 14u) << "the list that lists everything and the silent one are set aside, without rows";
   EXPECT_EQ(rows[0].QueryAnswer, "Name Error (cached)");
+  EXPECT_EQ(rows[11].QueryName, "7.100.51.198.bl.spamcop.net");
 
   // With a time limit this test never reaches, the verdict can only come from the
   // listing, while the silent list's lookups are still waiting.
@@ -70,7 +71,7 @@ TEST_F(RealBlocklists, ListedNotListedSilentAndListingEverything) {
   rows.clear();
   EXPECT_EQ(analyse("[192.0.2.66] and [198.51.100.7]").verdict, (Verdict{true, "SpamList 192.0.2.66"}));
   ASSERT_EQ(rows.size(), 3u);
-  EXPECT_EQ(rows[2], (analysis::BlocklistRow{"66.2.0.192.sbl.spamhaus.org", "Address: 127.0.0.2"}));
+  EXPECT_EQ(rows[2], (analysis::BlocklistRow{"66.2.0.192.sbl.spamhaus.org", "Address: 127.0.0.2 (listed by sbl.spamhaus.org)"}));
 }
 
 }  // namespace
