@@ -144,6 +144,23 @@ Testi Carica_Testi() {
         "Messages learned: %1 spam and %2 good. VORNA uses them once it has at least %3 of each kind.");
   t.set(85, "%1 messaggi, %2 al secondo", "%1 messages, %2 a second");
   t.set(86, "Illeggibile", "Unreadable");
+  // The DNS blocklists the user chooses, and how each one is doing.
+  t.set(90, "Liste DNS", "DNS blocklists");
+  t.set(91, "Lista DNS|Stato|Ultima risposta", "DNS blocklist|Health|Last answer");
+  t.set(92, "S&u", "&Up");
+  t.set(93, "&Giù", "Do&wn");
+  t.set(94, "Ripristina &predefinite", "Restore &defaults");
+  t.set(95, "Il nome non è un nome di zona DNS valido, come zen.spamhaus.org.",
+        "The name is not a valid DNS zone name, such as zen.spamhaus.org.");
+  t.set(96, "Questa lista è già presente.", "This list is already there.");
+  t.set(97, "Non si possono usare più di 32 liste.", "No more than 32 lists can be used.");
+  t.set(98, "risponde: elenca il %1% degli indirizzi (%2 su %3)", "answering: lists %1% of addresses (%2 of %3)");
+  t.set(99, "silenziosa", "silent");
+  t.set(100, "elenca ogni indirizzo", "lists every address");
+  t.set(101, "rifiuta le domande (%1)", "refusing queries (%1)");
+  t.set(102, "non ancora interrogata", "not asked yet");
+  t.set(103, "esclusa fino alle %1", "set aside until %1");
+  t.set(104, "risponde", "answering");
   return t;
 }
 

@@ -10,7 +10,7 @@ namespace vorna::language {
 
 inline constexpr int kItalian = 1;
 inline constexpr int kEnglish = 2;
-inline constexpr int kLastEntry = 86;
+inline constexpr int kLastEntry = 104;
 
 class Testi {
  public:

@@ -144,6 +144,21 @@ inline const ExpectedText kExpectedTexts[] = {
      "Messages learned: %1 spam and %2 good. VORNA uses them once it has at least %3 of each kind."},
     {85, "%1 messaggi, %2 al secondo", "%1 messages, %2 a second"},
     {86, "Illeggibile", "Unreadable"},
+    {90, "Liste DNS", "DNS blocklists"},
+    {91, "Lista DNS|Stato|Ultima risposta", "DNS blocklist|Health|Last answer"},
+    {92, "S&u", "&Up"},
+    {93, "&Giù", "Do&wn"},
+    {94, "Ripristina &predefinite", "Restore &defaults"},
+    {95, "Il nome non è un nome di zona DNS valido, come zen.spamhaus.org.", "The name is not a valid DNS zone name, such as zen.spamhaus.org."},
+    {96, "Questa lista è già presente.", "This list is already there."},
+    {97, "Non si possono usare più di 32 liste.", "No more than 32 lists can be used."},
+    {98, "risponde: elenca il %1% degli indirizzi (%2 su %3)", "answering: lists %1% of addresses (%2 of %3)"},
+    {99, "silenziosa", "silent"},
+    {100, "elenca ogni indirizzo", "lists every address"},
+    {101, "rifiuta le domande (%1)", "refusing queries (%1)"},
+    {102, "non ancora interrogata", "not asked yet"},
+    {103, "esclusa fino alle %1", "set aside until %1"},
+    {104, "risponde", "answering"},
 };
 
 }  // namespace vorna::testing
