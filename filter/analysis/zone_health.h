@@ -60,6 +60,12 @@ struct BlocklistHealth {
   bool operator==(const BlocklistHealth&) const = default;
 };
 
+// The moment a zone was set aside, told once: when, and its health then.
+struct ZoneSetAside {
+  clock::LocalTime at;
+  ZoneHealth health;
+};
+
 class ZoneHealthBook {
  public:
   using time_point = clock::SteadyClock::time_point;

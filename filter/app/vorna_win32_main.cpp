@@ -16,6 +16,7 @@
 #include "classifier/teaching_command.h"
 #include "clock/clock.h"
 #include "safelist/safe_address_editor.h"
+#include "settings/blocklist_zones.h"
 #include "startup/escaped_exception.h"
 #include "startup/program_state.h"
 #include "version/version_check.h"
@@ -151,6 +152,10 @@ int run(fs::StdFileSystem& files, const clock::Clock& clock, const settings::Pro
   events.blocklistRow = [&window](const analysis::BlocklistRow& row) {
     window.controlPanel().appendBlocklistRow(window.window(), row);
   };
+  // A zone set aside is said once, among the lookups' rows.
+  events.zoneSetAside = [&window](const analysis::ZoneSetAside& setAside) {
+    window.controlPanel().appendBlocklistRow(window.window(), controlpanel::setAsideRow(setAside));
+  };
   events.resetTimerFired = [&window] { window.controlPanel().clearBlocklistRows(); };
   // The control command gives the mail client's accounts back the real servers that the
   // settings file holds (whatever this run serves; the file stays as it is), then ends
@@ -173,6 +178,7 @@ int run(fs::StdFileSystem& files, const clock::Clock& clock, const settings::Pro
 
   auto setup = app::engineSetup(*state);
   setup.learned = learned.filter;
+  setup.zones = settings::blocklistZones(*store, folder);
   app::startServing(engine, setup, errors, [&engine] { engine.runOnOwnThread(); });
   // What `VORNA.exe /learn` teaches while the filter runs judges the next message.
   win32::FileChangeWatch learnedWatch(folder.path(), std::string(classifier::kStoreFile), [&] {

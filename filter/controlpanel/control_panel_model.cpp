@@ -1,5 +1,7 @@
 #include "controlpanel/control_panel_model.h"
 
+#include "blocklists/health_text.h"
+#include "language/texts.h"
 #include "net/socket_state.h"
 
 namespace vorna::controlpanel {
@@ -27,6 +29,29 @@ std::vector<GridRow> socketGridRows(const settings::AccountTable& accounts, cons
   rows.push_back({"Aggiornamenti", "30000", name(states.versionCheck)});
   rows.push_back({"Fine Programma", "7000", name(states.control)});
   return rows;
+}
+
+namespace {
+
+// The panel's texts are English whatever the interface language.
+const std::string& english(int entry) {
+  static const auto texts = language::Carica_Testi();
+  return texts(entry, language::Language::English);
+}
+
+}  // namespace
+
+std::vector<GridRow> zoneHealthGridRows(const analysis::BlocklistHealth& health) {
+  std::vector<GridRow> rows{headerRow(english(blocklists::entries::kHeader))};
+  for (const auto& zone : health.zones) {
+    rows.push_back({zone.zone, blocklists::healthText(zone, health.takenAt, english),
+                    blocklists::lastAnswerText(zone, health.takenAt)});
+  }
+  return rows;
+}
+
+analysis::BlocklistRow setAsideRow(const analysis::ZoneSetAside& setAside) {
+  return {setAside.health.zone, blocklists::healthText(setAside.health, setAside.at, english)};
 }
 
 void fitColumns(std::vector<int>& widths, const std::vector<GridRow>& rows,

@@ -1,11 +1,13 @@
 #pragma once
 // The control panel's grids without the window: the socket grid's rows, the block-list
-// grid's header, and the column fitting that only widens.
+// grid's header, the blocklists' health, and the column fitting that only widens.
 #include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "analysis/blocklist_order.h"
+#include "analysis/zone_health.h"
 #include "settings/account_table.h"
 
 namespace vorna::controlpanel {
@@ -31,6 +33,14 @@ struct SocketStates {
 // Socket_Status: the header, one row per account (address, local port, state name),
 // then "Server POP", "Spam List", "Aggiornamenti" and "Fine Programma".
 std::vector<GridRow> socketGridRows(const settings::AccountTable& accounts, const SocketStates& states);
+
+// The lookup tab's health grid: a header, then each zone with its health and the time of
+// its last answer, in the panel's fixed English texts.
+std::vector<GridRow> zoneHealthGridRows(const analysis::BlocklistHealth& health);
+
+// The row of the block-list grid that says, once, that a zone was set aside:
+// the zone, and its health ("refusing queries (127.255.255.254), set aside until 15:02").
+analysis::BlocklistRow setAsideRow(const analysis::ZoneSetAside& setAside);
 
 // Aggiusta_Larghezza_Colonne: each column is widened to its widest cell as measured;
 // a column is never narrowed, and a column of width zero stays hidden.

@@ -13,9 +13,11 @@ constexpr std::size_t kCacheLimit = 20000;
 constexpr const char* kCachedMark = " (cached)";
 constexpr const char* kSetAsideMark = " (list set aside: it lists 127.0.0.1)";
 
-// How long an answer is kept: a listing for its time to live (a day at most), the two
-// answers that say the name is not listed for five minutes, anything else not at all.
+// How long an answer is kept: an address for its time to live (a day at most), the two
+// answers that say the name is not listed for five minutes, anything else not at all. A
+// refusal says nothing of the name: the list may answer once the pause is over.
 std::chrono::seconds lifeOf(const dns::Answer& answer) {
+  if (analysis::refusalOf(answer)) return std::chrono::seconds(0);
   switch (answer.kind) {
     case dns::AnswerKind::Address: return std::chrono::seconds(std::min(answer.ttl, kLongestKept));
     case dns::AnswerKind::NameError:
@@ -78,7 +80,9 @@ analysis::BlocklistHealth BlocklistService::health() const {
 }
 
 void BlocklistService::tell(const std::string& zone) {
-  if (notices_) notices_(book_.health(zone, clock_.now(), wall_.localNow()));
+  if (!notices_) return;
+  const auto at = wall_.localNow();
+  notices_({at, book_.health(zone, clock_.now(), at)});
 }
 
 void BlocklistService::Analisi_Header(std::shared_ptr<const std::string> messageText,

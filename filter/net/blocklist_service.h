@@ -47,7 +47,7 @@ class BlocklistService {
  public:
   using RowSink = std::function<void(const analysis::BlocklistRow& row)>;
   using VerdictHandler = std::function<void(const analysis::Verdict& verdict)>;
-  using ZoneNotice = std::function<void(const analysis::ZoneHealth& health)>;
+  using ZoneNotice = std::function<void(const analysis::ZoneSetAside& setAside)>;
 
   // The steady clock times the cache, the guard and the pauses (tests pass one they move
   // by hand); the wall clock dates the health the views show.

@@ -29,7 +29,9 @@ class ZoneList : public ::testing::Test {
   }
   void given(const std::optional<Zones>& zones) {
     folder.write("VORNA.INI", "[VORNA]\r\nLanguage=2\r\n");
-    if (zones) ASSERT_TRUE(settings::saveZoneSection(*zones, *store, folder.programFolder()));
+    if (zones) {
+      ASSERT_TRUE(settings::saveZoneSection(*zones, *store, folder.programFolder()));
+    }
   }
   std::vector<std::string> messages() {
     std::vector<std::string> texts;

@@ -20,6 +20,7 @@ case "$1" in
   dovecot_e2e) echo 1800 ;;
   dovecot_tls_e2e) echo 1900 ;;
   learn_cli) echo 2000 ;;
+  lists_cli) echo 2300 ;;
   accounts_restart) echo 2400 ;;
   *) echo "port_offset.sh: no offset for '$1'" >&2; exit 1 ;;
 esac

@@ -219,7 +219,7 @@ class UsersZones : public BlocklistCheck {
   void SetUp() override {
     service.setServer("127.0.0.1", zones.port());
     service.setZones({"refusing.test", "own.test", "k3yabcdefghij0123456789.dq.test"});
-    service.setZoneNotices([this](const analysis::ZoneHealth& health) { notices.push_back(health); });
+    service.setZoneNotices([this](const analysis::ZoneSetAside& notice) { notices.push_back(notice); });
   }
   std::size_t askedOf(const std::string& zone) const {
     std::size_t count = 0;
@@ -227,13 +227,13 @@ class UsersZones : public BlocklistCheck {
     return count;
   }
 
-  std::vector<analysis::ZoneHealth> notices;
+  std::vector<analysis::ZoneSetAside> notices;
   UdpResponder zones{io, blocklistScript([](const std::string& name) {
                        if (name.ends_with(".refusing.test")) return BlocklistAnswer{BlocklistAnswer::Kind::Address, {127, 255, 255, 254}};
                        if (name == "77.2.0.192.own.test") return BlocklistAnswer{BlocklistAnswer::Kind::Address, {127, 0, 1, 2}};
                        if (name == "88.2.0.192.k3yabcdefghij0123456789.dq.test") return BlocklistAnswer{BlocklistAnswer::Kind::Address};
                        return BlocklistAnswer{BlocklistAnswer::Kind::NameError};
-                     })};
+                     }, 86400)};
 };
 
 TEST_F(UsersZones, ARefusingZoneNeverListsAndIsNotAskedAgainWithinTheHour) {
@@ -241,23 +241,25 @@ TEST_F(UsersZones, ARefusingZoneNeverListsAndIsNotAskedAgainWithinTheHour) {
   ASSERT_EQ(rows.size(), 3u);
   EXPECT_EQ(rows[0], (analysis::BlocklistRow{"1.100.51.198.refusing.test", "Address: 127.255.255.254"}));
   ASSERT_EQ(notices.size(), 1u);
-  EXPECT_EQ(notices[0].zone, "refusing.test");
-  EXPECT_EQ(notices[0].state, analysis::ZoneState::Refusing);
-  EXPECT_EQ(notices[0].refusal, (dns::Ipv4{{127, 255, 255, 254}}));
+  EXPECT_EQ(notices[0].health.zone, "refusing.test");
+  EXPECT_EQ(notices[0].health.state, analysis::ZoneState::Refusing);
+  EXPECT_EQ(notices[0].health.refusal, (dns::Ipv4{{127, 255, 255, 254}}));
   EXPECT_EQ(service.health().zones[0].state, analysis::ZoneState::Refusing);
   EXPECT_EQ(service.health().zones[1].state, analysis::ZoneState::Answering);
-  const auto asked = askedOf("refusing.test");
+  const auto askedFirst = askedOf("refusing.test");
 
   clock.advance(3599s);
   rows.clear();
   EXPECT_EQ(analyse(message({"198.51.100.2"})), Verdict{});
-  EXPECT_EQ(askedOf("refusing.test"), asked) << "set aside for the hour";
+  EXPECT_EQ(askedOf("refusing.test"), askedFirst) << "set aside for the hour";
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_EQ(rows[0].QueryName, "2.100.51.198.own.test");
 
   clock.advance(1s);
+  const auto guardAsked = asked(zones, "1.0.0.127.refusing.test");
   EXPECT_EQ(analyse(message({"198.51.100.3"})), Verdict{});
-  EXPECT_GT(askedOf("refusing.test"), asked) << "asked again after the hour";
+  EXPECT_GT(askedOf("refusing.test"), askedFirst) << "asked again after the hour";
+  EXPECT_EQ(asked(zones, "1.0.0.127.refusing.test"), guardAsked + 1) << "a refusal is not kept as an answer";
   EXPECT_EQ(notices.size(), 1u) << "refusing as before: told once";
 }
 
@@ -332,8 +334,8 @@ TEST(BlocklistCheckSilence, ASilentListIsSetAsideAndAskedAgainLater) {
     ManualClock clock;
     FixedClock wall({2026, 3, 14, 9, 55, 0, 6});
     net::BlocklistService service{io, dns, [&](const analysis::BlocklistRow& row) { rows.push_back(row); }, clock, wall};
-    std::vector<analysis::ZoneHealth> notices;
-    service.setZoneNotices([&](const analysis::ZoneHealth& health) { notices.push_back(health); });
+    std::vector<analysis::ZoneSetAside> notices;
+    service.setZoneNotices([&](const analysis::ZoneSetAside& notice) { notices.push_back(notice); });
     UdpResponder server{io, blocklistScript([&](const std::string& name) {
                           const bool list = name.ends_with("." + sorbs) && !name.ends_with(".spews." + sorbs);
                           const bool check = name.starts_with("1.0.0.127.");
@@ -367,9 +369,10 @@ TEST(BlocklistCheckSilence, ASilentListIsSetAsideAndAskedAgainLater) {
     ASSERT_EQ(rows.size(), 15u);
     for (const auto& row : rows) EXPECT_FALSE(row.QueryName.ends_with(".dnsbl.sorbs.net") && !row.QueryName.ends_with("spews.dnsbl.sorbs.net")) << row.QueryName;
     ASSERT_EQ(notices.size(), 1u);
-    EXPECT_EQ(notices[0].zone, sorbs);
-    EXPECT_EQ(notices[0].state, analysis::ZoneState::Silent);
-    EXPECT_EQ(notices[0].asideUntil, (clock::LocalTime{2026, 3, 14, 10, 5, 0, 6}));
+    EXPECT_EQ(notices[0].health.zone, sorbs);
+    EXPECT_EQ(notices[0].health.state, analysis::ZoneState::Silent);
+    EXPECT_EQ(notices[0].health.asideUntil, (clock::LocalTime{2026, 3, 14, 10, 5, 0, 6}));
+    EXPECT_EQ(notices[0].at, (clock::LocalTime{2026, 3, 14, 9, 55, 0, 6}));
     const auto health = service.health();
     EXPECT_EQ(health.zones[9].state, analysis::ZoneState::Silent);
     EXPECT_EQ(health.zones[2].state, analysis::ZoneState::Answering);
