@@ -18,6 +18,14 @@ std::vector<std::string_view> fieldsOf(std::string_view text, char separator) {
   }
 }
 
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+
+std::string_view trimmed(std::string_view text) {
+  while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
 bool isVersionText(std::string_view text) {
   return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return (c >= '0' && c <= '9') || c == '.'; });
 }
@@ -47,12 +55,14 @@ std::string requestLine(const Request& request) {
 }
 
 bool replyComplete(std::string_view gathered) {
-  return gathered.find("\r\n") != std::string_view::npos || gathered.size() >= kMaxReplyBytes;
+  return gathered.find('\n') != std::string_view::npos || gathered.size() >= kMaxReplyBytes;
 }
 
 std::optional<NewestVersions> parseReply(std::string_view reply) {
-  reply = reply.substr(0, std::min(reply.find("\r\n"), kMaxReplyBytes));
-  const auto fields = fieldsOf(reply, '|');
+  reply = reply.substr(0, std::min(reply.find('\n'), kMaxReplyBytes));
+  // Servers end the line with CR LF or LF alone, and some pad it with blanks.
+  auto fields = fieldsOf(reply, '|');
+  for (auto& field : fields) field = trimmed(field);
   if (fields.size() < 3 || fields[0] != kVersionRequest) return std::nullopt;
   if (!isVersionText(fields[1]) || !isVersionText(fields[2])) return std::nullopt;
   return NewestVersions{std::string(fields[1]), std::string(fields[2])};

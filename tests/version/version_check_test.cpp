@@ -21,6 +21,12 @@ TEST(VersionReply, IsReadAsTheNewestVersionsOrAsNone) {
   const Case cases[] = {
       {"1|1.1.62|1.1.61", "1.1.62", "1.1.61"},
       {"1|1.1.62|1.1.61\r\n", "1.1.62", "1.1.61"},
+      {"1|1.1.62|1.1.61\n", "1.1.62", "1.1.61"},             // LF alone
+      {"1|1.1.62|1.1.61   \r\n", "1.1.62", "1.1.61"},        // trailing blanks
+      {"1|1.1.62|1.1.61 \t\n", "1.1.62", "1.1.61"},
+      {"1 | 1.1.62 | 1.1.61", "1.1.62", "1.1.61"},            // blanks around the fields
+      {"1|1.1.62|1.1.61\nnext", "1.1.62", "1.1.61"},
+      {"1|1.1.62|\n1.1.61", std::nullopt, std::nullopt},     // the line ends before its third field
       {"1|99.99.99|1.0.0\r\nmore", "99.99.99", "1.0.0"},
       {"1|2.0.0|1.0.0|extra", "2.0.0", "1.0.0"},
       {"1|1.1.62", std::nullopt, std::nullopt},       // fewer than three fields
@@ -39,6 +45,8 @@ TEST(VersionReply, IsReadAsTheNewestVersionsOrAsNone) {
   }
   EXPECT_FALSE(replyComplete("1|1.1.62|1.1."));
   EXPECT_TRUE(replyComplete("1|1.1.62|1.1.61\r\n"));
+  EXPECT_TRUE(replyComplete("1|1.1.62|1.1.61\n"));
+  EXPECT_FALSE(replyComplete("1|1.1.62|1.1.61  "));
   EXPECT_TRUE(replyComplete(std::string(kMaxReplyBytes, '1')));
 }
 
