@@ -25,7 +25,7 @@ class Run : public ::testing::Test {
  protected:
   // Entry 1 the filter with a shared copy, entry 2 a data file without one.
   void SetUp() override {
-    table.entries = {{"http://127.0.0.1/VORNA.exe", kFilter, kSharedFilter}, {"http://127.0.0.1/VORNA.DAT", kData, kData}};
+    table.entries = {{"http://127.0.0.1/VORNA.exe", kFilter, kSharedFilter, "VORNA.exe"}, {"http://127.0.0.1/VORNA.DAT", kData, kData, "VORNA.DAT"}};
     http.replies["http://127.0.0.1/VORNA.exe"] = {200, "OK", "new filter"};
     http.replies["http://127.0.0.1/VORNA.DAT"] = {200, "OK", "new data"};
   }
@@ -191,8 +191,8 @@ TEST_F(Run, DownloadsWaitASecondBeforeAndAfterTheHangUpAndTheEndFiveSeconds) {
 }
 
 TEST_F(Run, TheSelfUpdateEndsWithTheScriptAndRestartsNothing) {
-  table.entries = {{"http://127.0.0.1/VORNA.exe", kFilter, kFilter},
-                   {"http://127.0.0.1/Narvel.exe", "E:\\Tools\\Narvel.new.exe", "E:\\Tools\\Narvel.exe"}};
+  table.entries = {{"http://127.0.0.1/VORNA.exe", kFilter, kFilter, "VORNA.exe"},
+                   {"http://127.0.0.1/Narvel.exe", "E:\\Tools\\Narvel.new.exe", "E:\\Tools\\Narvel.exe", "Narvel.exe"}};
   table.selfUpdate = true;
   http.replies["http://127.0.0.1/Narvel.exe"] = {200, "OK", "new updater"};
   files.put("E:\\Tools\\Narvel.exe", "running updater", kNew);

@@ -7,6 +7,7 @@
 #include "fs/file_system.h"
 #include "profile/profile_store.h"
 #include "program_files.h"
+#include "settings_reader.h"
 #include "win32/file_version.h"
 #include "narvel_window.h"
 #include "win32/wide_text.h"
@@ -19,7 +20,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   try {
     win32::NarvelSetup setup;
     setup.folder = win32::programFolder();
-    vorna::profile::Win32ProfileStore store;
+    win32::SettingsReader store;
     setup.table = Leggi_Configurazione(store, setup.folder);
     setup.language = languageOf(vorna::env::environmentValue("ProgramFiles"));
     setup.version = vorna::win32::runningExecutableVersion();
