@@ -89,7 +89,7 @@ TEST(WindowTexts, ItalianOnlyForExactlyTheItalianProgramFolder) {
   EXPECT_EQ(languageOf(std::nullopt), Language::English);
 }
 
-TEST(ErrorReport, BoxAndLogLineOfOneError) {
+TEST(ErrorReport, EachErrorLogsAtOnceAndAllShowInOneBox) {
   MemoryFiles files;
   StubClock clock;
   clock.now = {2026, 3, 7, 9, 5, 2, 6};
@@ -100,8 +100,14 @@ TEST(ErrorReport, BoxAndLogLineOfOneError) {
   EXPECT_EQ(files.bytes("E:\\Tools\\Narvel.LOG"),
             "2026/03/07-09:05:02 - 404 - HTTP status 404 Not Found - Aggiorna_Da_Internet\r\n"
             "2026/03/07-09:05:02 - 5 - Access is denied. - Avvia_Aggiornamento\r\n");
-  ASSERT_EQ(box.errors.size(), 2U);
-  EXPECT_EQ(box.errors[0], "404 HTTP status 404 Not Found\r\nRoutine: Aggiorna_Da_Internet");
+  EXPECT_TRUE(box.errors.empty()) << "no box before the end";
+  reporter.showCollected();
+  ASSERT_EQ(box.errors.size(), 1U);
+  EXPECT_EQ(box.errors[0],
+            "404 HTTP status 404 Not Found\r\nRoutine: Aggiorna_Da_Internet\r\n\r\n"
+            "5 Access is denied.\r\nRoutine: Avvia_Aggiornamento");
+  reporter.showCollected();
+  EXPECT_EQ(box.errors.size(), 1U) << "each error is shown once";
 }
 
 TEST(Pause, EndsWhenTheMonotonicTimeHasPassedThoughTheWaiterWakesEarly) {
