@@ -93,7 +93,7 @@ bool offerUpdate(const CheckOutcome& outcome, const UpdateOffer& offer) {
   const bool wanted = (compareVersions(outcome.newest.data, offer.dataVersion) > 0 && ask(offer, entries::kNewData)) ||
                       (compareVersions(outcome.newest.program, offer.programVersion) > 0 &&
                        ask(offer, entries::kNewProgram));
-  if (!wanted) return false;
+  if (!wanted || !confirmUpdaterStart(offer.dialogs, offer.Language)) return false;
   if (offer.startUpdater()) return true;
   offer.dialogs.show({updaterMissingText(offer.Language), std::string(settings::kProductName), Buttons::Ok,
                       BoxIcon::Exclamation});
@@ -104,6 +104,18 @@ std::string updaterMissingText(const std::string& Language) {
   return language::languageIndex(Language) == language::kItalian
              ? "Impossibile avviare Narvel.exe dalla cartella del programma: l'aggiornamento non è possibile."
              : "Narvel.exe cannot be started from the program folder: the update is not possible.";
+}
+
+bool confirmUpdaterStart(Dialogs& dialogs, const std::string& Language) {
+  return dialogs.show({updaterWarningText(Language), std::string(settings::kProductName), Buttons::YesNo,
+                       BoxIcon::Exclamation}) == Answer::Yes;
+}
+
+std::string updaterWarningText(const std::string& Language) {
+  return language::languageIndex(Language) == language::kItalian
+             ? "Durante l'aggiornamento VORNA si ferma: la posta non viene filtrata finché l'aggiornamento non è "
+               "terminato.\r\nContinuare?"
+             : "VORNA stops during the update: mail is not filtered until the update is done.\r\nContinue?";
 }
 
 std::string outcomeLine(const CheckOutcome& outcome, const std::string& programVersion,

@@ -78,13 +78,18 @@ struct UpdateOffer {
 };
 
 // Shows entry 56 for an unreachable server; asks entry 29 when the data file is older
-// and entry 30 when the program is; a Yes starts the updater. True when the updater
-// started and the program must end now. A missing updater is reported and the program
-// goes on.
+// and entry 30 when the program is; a Yes, confirmed after the warning that mail is not
+// filtered during the update, starts the updater. True when the updater started and the
+// program must end now. A missing updater is reported and the program goes on.
 bool offerUpdate(const CheckOutcome& outcome, const UpdateOffer& offer);
 
-// The message for an updater that cannot be started; the text table has no entry.
+// Before the filter ends for the updater: mail is not filtered until the update is done.
+// True when the user goes on.
+bool confirmUpdaterStart(Dialogs& dialogs, const std::string& Language);
+
+// The messages about the updater; the text table has no entries for them.
 std::string updaterMissingText(const std::string& Language);
+std::string updaterWarningText(const std::string& Language);
 
 // One line for the console: what the check found.
 std::string outcomeLine(const CheckOutcome& outcome, const std::string& programVersion,

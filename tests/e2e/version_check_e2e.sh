@@ -96,6 +96,7 @@ echo "--- a newer data file, Yes, without Narvel.exe: reported, and the filter g
 version_server 'reply:1|1.0.0|1.0.1'
 start_filter
 box yes $'New data\'s version available for download.\nChoose Yes to perform upgrade now.\nChoose No to perform upgrade later.'
+box yes $'VORNA stops during the update: mail is not filtered until the update is done.\nContinue?'
 box ok "Narvel.exe cannot be started from the program folder: the update is not possible."
 listening $filter_port || fail "the filter stopped after the missing updater"
 stop_and_wait
@@ -105,6 +106,7 @@ cp "$updater" "$folder/Narvel.exe"
 version_server 'reply:1|9.0.0|1.0.0'
 start_filter
 box yes $'New program\'s version available for download.\nChoose Yes to perform upgrade now.\nChoose No to perform upgrade later.'
+box yes $'VORNA stops during the update: mail is not filtered until the update is done.\nContinue?'
 wait "$pid" || fail "the filter ended with an error"
 wait_for 20 test -f "$folder/Narvel.started" || fail "Narvel.exe was not started"
 ! listening $control_port || fail "the filter still runs"
