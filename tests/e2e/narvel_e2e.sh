@@ -75,7 +75,7 @@ drive wait Narvel 20 >/dev/null || fail "closing during the run showed no box"
 sleep 0.5
 shot narvel-english-close-refused
 refusal="$(drive box Narvel ok 20)" || fail "closing during the run showed no box"
-[[ "$refusal" == "Upgrade in progress: please wait for it to end before closing." ]] || fail "refusal: $refusal"
+[[ "$refusal" == "Upgrade in progress: please wait for it to end, or press Cancel, before closing." ]] || fail "refusal: $refusal"
 drive visible "$title" | grep -q 1 || fail "the window closed during the run"
 shot narvel-english-running
 # The silent server: Wine reports the receive limit as 12030, Windows as 12002.

@@ -49,8 +49,8 @@ constexpr Pair kInternalError{"errore interno (", "internal error ("};
 constexpr Pair kDoneWithErrors{"Aggiornamento terminato con errori", "Upgrade finished with errors"};
 constexpr Pair kRunCancelled{"Aggiornamento annullato", "Upgrade cancelled"};
 constexpr Pair kNotPerformed{"Aggiornamento non eseguito", "Upgrade not performed"};
-constexpr Pair kRunInProgress{"Aggiornamento in corso: attendere la fine prima di chiudere.",
-                              "Upgrade in progress: please wait for it to end before closing."};
+constexpr Pair kRunInProgress{"Aggiornamento in corso: attendere la fine, o premere Annulla, prima di chiudere.",
+                              "Upgrade in progress: please wait for it to end, or press Cancel, before closing."};
 constexpr Pair kProgress{"Ricevuti ", "Received "};
 constexpr Pair kProgressOf{" di ", " of "};
 constexpr Pair kBytes{" byte", " bytes"};
