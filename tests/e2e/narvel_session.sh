@@ -29,7 +29,13 @@ entry() {  # entry <NN> <route> <ClientPath> <ServerPath>
 }
 # A release: the files of a folder, signed with the build's test key as the maker signs.
 sign_release() { bash "$sign" "$key" "$1" "$2" >/dev/null || fail "cannot sign $1"; }
+narvel_runs=0
 start_narvel() {  # start_narvel <title>: Narvel.exe of $folder in a Wine desktop, as the filter starts it
+  # A desktop of its own for each run: one whose last window has just closed may still be
+  # ending, and would take a new program with it.
+  narvel_runs=$((narvel_runs + 1))
+  desktop="${desktop%-run*}-run$narvel_runs"
+  export UI_DESKTOP="$desktop"
   rm -f "$folder/Narvel.started"
   (cd "$folder" && exec "$wine" explorer /desktop="$desktop",800x560 Narvel.exe </dev/null >/dev/null 2>&1) &
   drive wait "$1" 60 >/dev/null || fail "no window titled '$1'"
