@@ -7,7 +7,8 @@ want_tests=0; want_demo=0
 [[ "${1:-}" == "--tests" ]] && want_tests=1
 [[ "${1:-}" == "--demo" ]] && want_demo=1
 
-packages=(cmake ninja-build g++ libgtest-dev libgmock-dev googletest libbenchmark-dev libasio-dev libssl-dev
+# openssl: the build reads the release key with it (and makes a test key).
+packages=(cmake ninja-build g++ libgtest-dev libgmock-dev googletest libbenchmark-dev libasio-dev libssl-dev openssl
           g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev)
 if ((want_demo)); then
   packages+=(dnsmasq-base python3)

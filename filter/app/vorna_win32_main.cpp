@@ -53,6 +53,8 @@ int runMessageLoop(win32::MainWindow& window, std::initializer_list<win32::Dialo
 // this thread, which asks the user and hands over to the updater on Yes.
 void checkVersion(const startup::ProgramState& state, net::Engine& engine, win32::MainWindow& window,
                   Dialogs& dialogs, const settings::ProgramFolder& folder) {
+  // Without a server there is nothing to ask: no check, and no message at every start.
+  if (!app::versionServerNamed(state.settings, VORNA_VERSION_SERVER)) return;
   const auto server = app::versionServer(state.settings, VORNA_VERSION_SERVER);
   auto act = [&state, &window, &dialogs, &folder](const version::CheckOutcome& outcome) {
     const version::UpdateOffer offer{dialogs, [&state](int entry) { return state.text(entry); },
@@ -133,7 +135,13 @@ int run(fs::StdFileSystem& files, const clock::Clock& clock, const settings::Pro
                             .dialogs = dialogs,
                             .web = {VORNA_HOME_PAGE, VORNA_WEB_SITE, VORNA_SUPPORT_ADDRESS},
                             .panel = {state->accounts,
-                                      [&engine](auto done) { engine.requestSocketStates(std::move(done)); },
+                                      [&engine, checkOff = !app::versionServerNamed(state->settings,
+                                                                                    VORNA_VERSION_SERVER)](auto done) {
+                                        engine.requestSocketStates([done, checkOff](controlpanel::SocketStates states) {
+                                          states.versionCheckOff = checkOff;
+                                          done(states);
+                                        });
+                                      },
                                       [&engine] { engine.reset(); }},
                             .openAccountWindow = [&] { accountWindow.open(window.window()); },
                             .openSafeAddressWindow = [&] { safeWindow.open(window.window()); },

@@ -170,14 +170,21 @@ wait_for 30 listening $filter_port || fail "port $filter_port is not listening"
 drive end-session
 drive gone main 20 || fail "the session's end did not end the filter"
 
-echo "--- Online update: nothing without Narvel.exe, else it starts and the filter ends"
+echo "--- Online update: nothing without Narvel.exe, else a warning, then it starts and the filter ends"
 start_filter
 drive wait main 60 || fail "no main window"
 drive tray-dblclick; sleep 1
 drive keys main alt+h o; sleep 1
 main_shown || fail "Online update without Narvel.exe changed something"
 cp "$updater" "$folder/Narvel.exe"
+warning=$'VORNA stops during the update: mail is not filtered until the update is done.\nContinue?'
 drive keys main alt+h o
+[[ "$(drive box VORNA no 20 | tr -d '\r')" == "$warning" ]] || fail "no warning before the update"
+sleep 1
+main_shown || fail "No to the warning ended the filter"
+[[ ! -e "$folder/Narvel.started" ]] || fail "No to the warning started Narvel.exe"
+drive keys main alt+h o
+[[ "$(drive box VORNA yes 20 | tr -d '\r')" == "$warning" ]] || fail "no warning before the update"
 drive gone main 20 || fail "the filter did not end for the update"
 wait_for 20 test -f "$folder/Narvel.started" || fail "Narvel.exe was not started"
 echo "main window: OK"

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # VORNA.exe's version check at start-up under Wine, against version servers of the test's
-# own: a newer program answered Yes hands over to the updater (a fake that leaves a
+# own: without a server named no check is made (no box); a newer program answered Yes hands over to the updater (a fake that leaves a
 # marker) and the filter ends; a server nobody listens on gives entry 56 and the filter
 # goes on; a silent server holds nothing up (mail is fetched while the check waits);
 # a newer data file answered Yes without Narvel.exe is reported and the filter goes on.
@@ -65,7 +65,20 @@ python3 "$root/demo/pop3_server.py" $pop_port "$root/demo/mailbox" >/dev/null 2>
 printf '[VORNA]\r\nLanguage=2\r\nDNSServer=127.0.0.1\r\nVersionServer=127.0.0.1:%s\r\n[Accounts]\r\nDetected=1\r\nRegKey01=00000000\r\nServer01=127.0.0.1\r\nPortNr01=%s\r\nEmailA01=me@example.net\r\n' \
   $version_port $pop_port >"$folder/VORNA.INI"
 
-echo "--- no server: entry 56, and the filter goes on"
+if [[ -z "${BUILT_IN_VERSION_SERVER:-}" ]]; then
+  echo "--- no server named (neither VORNA.INI nor the build): no check, no box"
+  sed -i '/^VersionServer=/d' "$folder/VORNA.INI"
+  start_filter
+  [[ "$(first_message_through_filter)" == "+OK"* ]] || fail "no message without a version server"
+  if "${runner[@]}" "$UI_DRIVER" box VORNA ok 3 >/dev/null 2>&1; then fail "a box without a version server"; fi
+  stop_and_wait
+else
+  echo "--- (the build names a version server: the start without one is left out)"
+fi
+printf '[VORNA]\r\nLanguage=2\r\nDNSServer=127.0.0.1\r\nVersionServer=127.0.0.1:%s\r\n[Accounts]\r\nDetected=1\r\nRegKey01=00000000\r\nServer01=127.0.0.1\r\nPortNr01=%s\r\nEmailA01=me@example.net\r\n' \
+  $version_port $pop_port >"$folder/VORNA.INI"
+
+echo "--- a server named where nobody listens: entry 56, and the filter goes on"
 start_filter
 box ok "Unable to verify the new version availability."
 listening $filter_port || fail "the filter stopped serving after entry 56"
@@ -83,6 +96,7 @@ echo "--- a newer data file, Yes, without Narvel.exe: reported, and the filter g
 version_server 'reply:1|1.0.0|1.0.1'
 start_filter
 box yes $'New data\'s version available for download.\nChoose Yes to perform upgrade now.\nChoose No to perform upgrade later.'
+box yes $'VORNA stops during the update: mail is not filtered until the update is done.\nContinue?'
 box ok "Narvel.exe cannot be started from the program folder: the update is not possible."
 listening $filter_port || fail "the filter stopped after the missing updater"
 stop_and_wait
@@ -92,6 +106,7 @@ cp "$updater" "$folder/Narvel.exe"
 version_server 'reply:1|9.0.0|1.0.0'
 start_filter
 box yes $'New program\'s version available for download.\nChoose Yes to perform upgrade now.\nChoose No to perform upgrade later.'
+box yes $'VORNA stops during the update: mail is not filtered until the update is done.\nContinue?'
 wait "$pid" || fail "the filter ended with an error"
 wait_for 20 test -f "$folder/Narvel.started" || fail "Narvel.exe was not started"
 ! listening $control_port || fail "the filter still runs"

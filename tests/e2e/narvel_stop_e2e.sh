@@ -1,0 +1,91 @@
+#!/usr/bin/env bash
+# A Narvel.exe run under Wine can be stopped: a download that trickles one byte at a time
+# from a web server of the test's own on 127.0.0.1 ends at its time limit (its base cut to
+# 4 s through NARVEL_DOWNLOAD_SECONDS: 4 s + 100 bytes at 10 KB/s = 5 s), and, in Italian,
+# at a click on Annulla; either way the files not yet updated stay as they were and the
+# filter (fake_updater.exe as VORNA.exe) is started again.
+# Usage: narvel_stop_e2e.sh <Narvel.exe> <ui_driver.exe> <fake_updater.exe> <version>
+#                           <shots> <sign-release.sh> <test key> <wine>
+set -euo pipefail
+narvel="$1"; driver="$2"; fake="$3"; version="$4"; shots="$5"; sign="$6"; key="$7"; wine="$8"
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+work="$(mktemp -d)"
+folder="$work/program"; release="$work/release"
+mkdir -p "$folder" "$shots" "$release"
+desktop="narvel-stop-$$"
+export UI_DESKTOP="$desktop"
+unset http_proxy https_proxy HTTP_PROXY HTTPS_PROXY
+pids=()
+program_files() {  # Wine sets ProgramFiles in every process from this value
+  "$wine" reg add 'HKLM\Software\Microsoft\Windows\CurrentVersion' /v ProgramFilesDir /d "$1" /f >/dev/null 2>&1
+}
+italian=0
+cleanup() {
+  kill "${pids[@]}" 2>/dev/null || true
+  ((italian == 0)) || program_files 'C:\Program Files'
+  rm -rf "$work"
+}
+trap cleanup EXIT
+source "$here/desktop_session.sh"
+source "$here/narvel_session.sh"
+
+{ cat "$fake"; printf 'RELEASE 9.0.0'; } >"$release/VORNA.exe"
+python3 -c 'import sys; sys.stdout.write("x" * 100)' >"$release/slow.dat"
+printf 'DATA v2' >"$release/VORNA.DAT"
+sign_release "$release" 9.0.0
+start_web_server /Narvel.manifest=ok:"$release/Narvel.manifest" /filter.exe=ok:"$release/VORNA.exe" \
+  /slow=trickle:1 /data.dat=ok:"$release/VORNA.DAT"
+fresh_folder() {
+  rm -rf "$folder" && mkdir -p "$folder"
+  cp "$narvel" "$folder/Narvel.exe"
+  cp "$fake" "$folder/VORNA.exe"
+  printf 'DATA v1' >"$folder/VORNA.DAT"
+  new_settings
+  entry 01 /filter.exe 'VORNA.exe' 'VORNA.exe'
+  entry 02 /slow 'slow.dat' 'slow.dat'
+  entry 03 /data.dat 'VORNA.DAT' 'VORNA.DAT'
+}
+
+echo "--- English: the trickling download ends at its time limit"
+title="Narvel - Version $version"
+fresh_folder
+export NARVEL_DOWNLOAD_SECONDS=4
+start_narvel "$title"
+unset NARVEL_DOWNLOAD_SECONDS
+started=$SECONDS
+upgrade "$title"
+finished "$title" "Upgrade finished with errors" \
+  "12002 Download time limit of 5 s passed: " "(http://127.0.0.1:$port/slow)"$'\n'"Routine: Aggiorna_Da_Internet"
+((SECONDS - started < 60)) || fail "the trickle was waited for, $((SECONDS - started)) s"
+for text in "VORNA.exe: updated" "slow.dat: not updated, download time limit passed (5 s)" "VORNA.DAT: updated"; do
+  listed "$text"
+done
+[[ ! -e "$folder/slow.dat" && ! -e "$folder/slow.dat.download" ]] || fail "the cut download left a file"
+filter_restarted
+
+echo "--- Italian: Annulla ends the trickling download and the run"
+titolo="Narvel - Versione $version"
+fresh_folder
+italian=1
+program_files 'C:\Programmi'
+start_narvel "$titolo"
+program_files 'C:\Program Files' && italian=0
+upgrade "$titolo"
+receiving() { [[ "$(control_text "$titolo" 1008)" =~ ^Ricevuti\ ([2-9]|[1-9][0-9])\ di\ 100\ byte$ ]]; }
+wait_for 60 receiving || fail "the trickle did not begin: $(control_text "$titolo" 1008)"
+enabled "$titolo" 1011 || fail "Annulla is not enabled during the run"
+! enabled "$titolo" 1010 || fail "Chiudi is enabled during the run"
+shot narvel-italian-cancel
+click_control "$titolo" 1011 || fail "no Annulla button"
+started=$SECONDS
+wait_for 30 list_has "Aggiornamento annullato" "$titolo" || fail "Annulla did not end the run"
+((SECONDS - started < 25)) || fail "Annulla took $((SECONDS - started)) s"
+shot narvel-italian-cancelled
+finished "$titolo" "Aggiornamento annullato"
+for text in "VORNA.exe: aggiornato" "slow.dat: non aggiornato, aggiornamento annullato" \
+            "VORNA.DAT: non aggiornato, aggiornamento annullato"; do listed "$text"; done
+holds "$folder/VORNA.DAT" "DATA v1"
+[[ ! -e "$folder/slow.dat" && ! -e "$folder/slow.dat.download" ]] || fail "the cancelled download left a file"
+[[ ! -e "$folder/Narvel.LOG" ]] || fail "Annulla is no error: $(cat "$folder/Narvel.LOG")"
+filter_restarted
+echo "PASS"
