@@ -20,11 +20,11 @@ std::string SettingsReader::read(const std::string& section, const std::string& 
   return narrow(buffer);
 }
 
-void SettingsReader::write(const std::string&, const std::string&, const std::string&, const std::string&) {
+bool SettingsReader::write(const std::string&, const std::string&, const std::string&, const std::string&) {
   throw std::logic_error("Narvel.ini is only read");
 }
 
-void SettingsReader::replaceSection(const std::string&, const std::vector<std::string>&, const std::string&) {
+bool SettingsReader::replaceSection(const std::string&, const std::vector<std::string>&, const std::string&) {
   throw std::logic_error("Narvel.ini is only read");
 }
 

@@ -12,9 +12,9 @@ class SettingsReader final : public profile::ProfileStore {
   std::string read(const std::string& section, const std::string& key, const std::string& path,
                    std::size_t bufferSize) override;
   // Narvel never writes its settings: these throw.
-  void write(const std::string& section, const std::string& key, const std::string& value,
+  bool write(const std::string& section, const std::string& key, const std::string& value,
              const std::string& path) override;
-  void replaceSection(const std::string& section, const std::vector<std::string>& lines,
+  bool replaceSection(const std::string& section, const std::vector<std::string>& lines,
                       const std::string& path) override;
 };
 
