@@ -11,6 +11,7 @@
 #include "accounts/account_window.h"
 #include "accounts/mail_accounts.h"
 #include "app/serving.h"
+#include "app/setup_modes.h"
 #include "clock/clock.h"
 #include "safelist/safe_address_editor.h"
 #include "startup/escaped_exception.h"
@@ -157,6 +158,8 @@ int run(fs::StdFileSystem& files, const clock::Clock& clock, const settings::Pro
     }
     window.end();
   };
+  // An upgrade ends the filter and starts the new one: the accounts stay pointed at it.
+  events.endKeepingAccounts = [&window] { window.end(); };
   engine.setEvents(std::move(events));
 
   app::startServing(engine, app::engineSetup(*state), errors, [&engine] { engine.runOnOwnThread(); });
@@ -167,6 +170,7 @@ int run(fs::StdFileSystem& files, const clock::Clock& clock, const settings::Pro
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+  if (const auto status = app::runSetupMode()) return *status;
   INITCOMMONCONTROLSEX controls{sizeof controls, ICC_TAB_CLASSES | ICC_LISTVIEW_CLASSES};
   InitCommonControlsEx(&controls);
   fs::StdFileSystem files;

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "net/blocklist_service.h"
+#include "net/control_client.h"
 #include "net/pop3_proxy.h"
 #include "net/socket_state.h"
 #include "support/blocklist_server.h"
@@ -37,6 +38,7 @@ class ProxyFixture : public ::testing::Test {
     service.setServer("127.0.0.1", dnsServer.port());
     net::ProxyEvents events;
     events.controlCommand = [this] { controlCommands++; };
+    events.endKeepingAccounts = [this] { endCommands++; };
     events.error = [this](const settings::ErrorInfo&, const std::string& routine) {
       lastRoutine = routine;
       errors++;
@@ -68,6 +70,7 @@ class ProxyFixture : public ::testing::Test {
   std::thread engine;
   int offset = 0;
   std::atomic<int> controlCommands{0};
+  std::atomic<int> endCommands{0};
   std::atomic<int> errors{0};
   std::string lastRoutine;  // written on the engine thread before errors counts it
   std::function<void()> onVerdict = [] {};
@@ -256,6 +259,7 @@ TEST_F(ProxyFixture, ControlCommandOnlyWhenItsTextArrives) {
   struct Case {
     std::vector<std::string> writes;
     int commands;  // control commands seen after this connection
+    int ends = 0;  // end commands that keep the accounts, seen after it
   };
   const Case cases[] = {
       {{"hello"}, 0},
@@ -264,6 +268,11 @@ TEST_F(ProxyFixture, ControlCommandOnlyWhenItsTextArrives) {
       {{"###FBCGL####HMIVKU"}, 0},                // a prefix, then the sender stops
       {{"xx###FBCGL####HMIVKU###DBWPZNKDP###yy"}, 1},
       {{"###FBCGL####HMI", "VKU###DBWPZNKDP###"}, 2},  // split over two segments
+      {{"###VORNA####END####KEEP####ACCOUNTS###\r\n"}, 2, 1},
+      {{"###VORNA####END####", "KEEP####ACCOUNTS###"}, 2, 2},  // split over two segments
+      {{"###VORNA####END####KEEP####ACCOUNTS##"}, 2, 2},       // its last '#' missing
+      // Both: the accounts are given back.
+      {{"###VORNA####END####KEEP####ACCOUNTS######FBCGL####HMIVKU###DBWPZNKDP###"}, 3, 2},
   };
   for (const auto& c : cases) {
     asio::io_context local;
@@ -279,8 +288,19 @@ TEST_F(ProxyFixture, ControlCommandOnlyWhenItsTextArrives) {
     socket.read_some(asio::buffer(&byte, 1), closed);  // the filter closes the connection
     EXPECT_EQ(closed, asio::error::eof) << c.writes.front();
     EXPECT_EQ(controlCommands, c.commands) << c.writes.front();
+    EXPECT_EQ(endCommands, c.ends) << c.writes.front();
   }
   EXPECT_EQ(errors, 0);
+}
+
+TEST_F(ProxyFixture, ControlClientEndsTheFilterKeepingTheAccounts) {
+  start({}, 20580);
+  const auto port = static_cast<std::uint16_t>(7000 + offset);
+  EXPECT_TRUE(net::sendControlText(port, net::kEndKeepingAccountsCommand, 1s));
+  EXPECT_EQ(endCommands, 1);
+  EXPECT_EQ(controlCommands, 0) << "the accounts are not given back";
+  EXPECT_FALSE(net::sendControlText(static_cast<std::uint16_t>(port + 1), net::kControlCommand, 300ms))
+      << "nobody listens there";
 }
 
 TEST_F(ProxyFixture, SilentControlConnectionIsClosedAfterTheTimeLimit) {
