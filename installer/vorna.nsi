@@ -33,6 +33,8 @@ OutFile "${OUTFILE}"
 InstallDir "$LOCALAPPDATA\Programs\${PRODUCT}"
 InstallDirRegKey HKCU "${UNINSTALL_KEY}" "InstallLocation"
 BrandingText "${PRODUCT} ${VERSION}"
+ShowInstDetails show
+ShowUninstDetails show
 
 VIProductVersion "${VERSION_QUAD}"
 VIFileVersion "${VERSION_QUAD}"
@@ -44,11 +46,18 @@ Var KeepDataBox
 !define MUI_ICON "${ICON}"
 !define MUI_UNICON "${ICON}"
 !define MUI_ABORTWARNING
+; The details of what was done stay on screen until the user goes on.
+!define MUI_FINISHPAGE_NOAUTOCLOSE
+!define MUI_UNFINISHPAGE_NOAUTOCLOSE
 !define MUI_LANGDLL_ALWAYSSHOW
+; Asked before any language is chosen: in both.
+!define MUI_LANGDLL_WINDOWTITLE "Language / Lingua"
+!define MUI_LANGDLL_INFO "Please select a language.$\r$\nScegliere la lingua."
 !define MUI_LANGDLL_REGISTRY_ROOT HKCU
 !define MUI_LANGDLL_REGISTRY_KEY "${UNINSTALL_KEY}"
 !define MUI_LANGDLL_REGISTRY_VALUENAME "InstallerLanguage"
 
+!define MUI_WELCOMEPAGE_TEXT "$(WelcomeText)"
 !insertmacro MUI_PAGE_WELCOME
 !insertmacro MUI_PAGE_COMPONENTS
 !insertmacro MUI_PAGE_DIRECTORY
@@ -62,6 +71,7 @@ Var KeepDataBox
 !insertmacro MUI_UNPAGE_CONFIRM
 UninstPage custom un.KeepDataPage un.KeepDataPageLeave
 !insertmacro MUI_UNPAGE_INSTFILES
+!insertmacro MUI_UNPAGE_FINISH
 
 !insertmacro MUI_LANGUAGE "English"
 !insertmacro MUI_LANGUAGE "Italian"
@@ -75,14 +85,16 @@ VIAddVersionKey /LANG=${LANG_ENGLISH} "CompanyName" "${PUBLISHER}"
 VIAddVersionKey /LANG=${LANG_ENGLISH} "LegalCopyright" "${PUBLISHER}"
 
 ; The texts of this setup program in both languages.
+LangString WelcomeText ${LANG_ENGLISH} "Setup will install VORNA, the spam filter for your POP3 mail, for you alone, in your own programs folder: no administrator rights are needed.$\r$\n$\r$\nIf VORNA is running, setup ends it and starts it again. Your settings, safe addresses and what VORNA has learned are kept.$\r$\n$\r$\nClick Next to continue."
+LangString WelcomeText ${LANG_ITALIAN} "Questo programma installerà VORNA, il filtro antispam per la posta POP3, solo per te, nella tua cartella dei programmi: non servono diritti di amministratore.$\r$\n$\r$\nSe VORNA è in esecuzione, l'installazione lo chiude e lo riavvia. Impostazioni, indirizzi sicuri e ciò che VORNA ha appreso vengono conservati.$\r$\n$\r$\nPer proseguire, seleziona 'Avanti'."
 LangString ProgramSection ${LANG_ENGLISH} "VORNA (required)"
 LangString ProgramSection ${LANG_ITALIAN} "VORNA (necessario)"
 LangString ProgramSectionInfo ${LANG_ENGLISH} "The mail filter VORNA.exe, its updater Narvel.exe and the Start menu shortcuts."
 LangString ProgramSectionInfo ${LANG_ITALIAN} "Il filtro della posta VORNA.exe, il suo programma di aggiornamento Narvel.exe e i collegamenti nel menu Start."
-LangString LogonSection ${LANG_ENGLISH} "Start VORNA when I log on"
-LangString LogonSection ${LANG_ITALIAN} "Avvia VORNA all'accesso"
-LangString LogonSectionInfo ${LANG_ENGLISH} "VORNA starts with Windows, so every message you fetch is filtered."
-LangString LogonSectionInfo ${LANG_ITALIAN} "VORNA parte con Windows, così ogni messaggio scaricato viene filtrato."
+LangString LogonSection ${LANG_ENGLISH} "Start at logon"
+LangString LogonSection ${LANG_ITALIAN} "Avvio all'accesso"
+LangString LogonSectionInfo ${LANG_ENGLISH} "VORNA starts when you log on to Windows, so every message you fetch is filtered."
+LangString LogonSectionInfo ${LANG_ITALIAN} "VORNA parte quando accedi a Windows, così ogni messaggio scaricato viene filtrato."
 LangString StartNow ${LANG_ENGLISH} "Start VORNA now"
 LangString StartNow ${LANG_ITALIAN} "Avvia VORNA adesso"
 LangString UninstallShortcut ${LANG_ENGLISH} "Uninstall VORNA"
@@ -99,6 +111,10 @@ LangString FilterDidNotEnd ${LANG_ENGLISH} "VORNA is running and could not be en
 LangString FilterDidNotEnd ${LANG_ITALIAN} "VORNA è in esecuzione e non è stato possibile chiuderlo, quindi non è stato rimosso.$\r$\nChiuderlo dal Task Manager e disinstallare di nuovo VORNA."
 LangString ProgramMissing ${LANG_ENGLISH} "VORNA.exe is missing from $INSTDIR, so the mail client's accounts cannot be given back their real POP3 servers.$\r$\nRemove VORNA anyway?"
 LangString ProgramMissing ${LANG_ITALIAN} "VORNA.exe non si trova in $INSTDIR, quindi non è possibile ripristinare i server POP3 reali degli account di posta.$\r$\nRimuovere comunque VORNA?"
+LangString NothingUpdated ${LANG_ENGLISH} "VORNA could not be ended: nothing was updated."
+LangString NothingUpdated ${LANG_ITALIAN} "Non è stato possibile chiudere VORNA: nulla è stato aggiornato."
+LangString NothingRemoved ${LANG_ENGLISH} "Nothing was removed."
+LangString NothingRemoved ${LANG_ITALIAN} "Nulla è stato rimosso."
 LangString KeepDataTitle ${LANG_ENGLISH} "Settings and learned data"
 LangString KeepDataTitle ${LANG_ITALIAN} "Impostazioni e dati appresi"
 LangString KeepDataSubtitle ${LANG_ENGLISH} "Choose whether to keep what VORNA has stored."
@@ -142,7 +158,7 @@ Section "$(ProgramSection)" SecProgram
     ${If} ${Errors}
     ${OrIf} $0 > ${QUIT_FILTER_ENDED}
       MessageBox MB_OK|MB_ICONSTOP "$(FilterWillNotEnd)" /SD IDOK
-      Abort "$(FilterWillNotEnd)"
+      Abort "$(NothingUpdated)"
     ${EndIf}
     ${If} $0 == ${QUIT_FILTER_ENDED}
       StrCpy $RestartFilter 1
@@ -260,19 +276,19 @@ Section "Uninstall"
   ; filter through its control command, then the restore from VORNA.INI, checked.
   ${IfNot} ${FileExists} "$INSTDIR\VORNA.exe"
     MessageBox MB_YESNO|MB_ICONEXCLAMATION "$(ProgramMissing)" /SD IDNO IDYES remove
-    Abort "$(ProgramMissing)"
+    Abort "$(NothingRemoved)"
   ${EndIf}
   DetailPrint "$(Restoring)"
   ClearErrors
   ExecWait '"$INSTDIR\VORNA.exe" /restore' $0
   ${If} $0 == ${RESTORE_FILTER_STILL_RUNS}
     MessageBox MB_OK|MB_ICONSTOP "$(FilterDidNotEnd)" /SD IDOK
-    Abort "$(FilterDidNotEnd)"
+    Abort "$(NothingRemoved)"
   ${EndIf}
   ${If} ${Errors}
   ${OrIf} $0 != ${RESTORE_EVERY_ACCOUNT_BACK}
     MessageBox MB_OK|MB_ICONSTOP "$(RestoreFailed)" /SD IDOK
-    Abort "$(RestoreFailed)"
+    Abort "$(NothingRemoved)"
   ${EndIf}
 
   remove:
