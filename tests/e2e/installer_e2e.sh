@@ -9,11 +9,13 @@
 #  - uninstall with the filter running and with it stopped, each with redirected
 #    accounts of the mail client: their real servers are back, the programs, shortcuts,
 #    Run value and installed-apps entry are gone, the settings kept;
-#  - an uninstall whose restore fails (VORNA.INI without the real servers) removes nothing.
-# Usage: installer_e2e.sh <setup.exe> <VORNA.exe> <Narvel.exe> <version>
+#  - an uninstall whose restore fails (VORNA.INI without the real servers) removes nothing;
+#  - an upgrade keeps the logon start turned off, and one that cannot end the filter
+#    changes nothing.
+# Usage: installer_e2e.sh <setup.exe> <VORNA.exe> <Narvel.exe> <ui_driver.exe> <version>
 # WINEPREFIX names the prepared test prefix, which is copied.
 set -euo pipefail
-setup="$1"; vorna="$2"; narvel="$3"; version="$4"
+setup="$1"; vorna="$2"; narvel="$3"; driver="$4"; version="$5"
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 root="$(cd "$here/../.." && pwd)"
 offset="$(bash "$here/port_offset.sh" installer_e2e)"  # this test's own ports
@@ -41,6 +43,7 @@ wait_for() {  # wait_for <seconds> <command...>
 }
 no_file() { [[ ! -e "$1" ]]; }
 alive() { [[ -r "/proc/$1/stat" && "$(cut -d' ' -f3 "/proc/$1/stat" 2>/dev/null)" != Z ]]; }  # not ended
+question_shown() { wine "$driver" text VORNA 65535 >/dev/null 2>&1; }
 filter_runs() { [[ -n "$(own_processes '\\VORNA\.exe$')" ]]; }
 no_filter_runs() { ! filter_runs; }
 
@@ -177,4 +180,24 @@ wine reg query "$uninstall_key" >/dev/null 2>&1 || fail "a failed restore remove
 accounts_redirected "a failed restore"
 grep -q "Account user1@example.org (00000001) still points at the filter" "$folder/VORNA.LOG" ||
   fail "VORNA.LOG does not say which account is not back"
-echo "silent install, logon start, upgrade, uninstall (filter running, stopped, failed restore): OK"
+
+# --- an upgrade keeps the logon start turned off
+wine reg delete "$run_key" /v VORNA /f >/dev/null
+install
+[[ -z "$(value "$run_key" VORNA)" ]] || fail "the upgrade turned the logon start on again"
+
+# --- a filter that cannot be ended (it waits for its first-start question, with its
+# control port not yet open) stops the upgrade, which changes nothing
+settings_file
+(wine "$folder/VORNA.exe" </dev/null >/dev/null 2>&1 &)
+wait_for 60 question_shown || fail "no first-start question"
+status=0
+wine "$setup" /S || status=$?
+((status == 2)) || fail "the upgrade that could not end the filter ended with status $status"
+question_shown || fail "the waiting filter was ended"
+grep -q "did not end through control port $control_port" "$folder/VORNA.LOG" || fail "VORNA.LOG does not say why"
+wine "$driver" box VORNA no 10 >/dev/null || fail "the question could not be answered"
+wait_for 30 listening "$control_port" || fail "the filter does not go on after the question"
+bash "$root/scripts/stop-filter.sh" "$control_port" >/dev/null
+wait_for 30 no_filter_runs || fail "the filter did not end"
+echo "silent install, logon start, upgrade, uninstall (filter running, stopped, failed restore), refused upgrade: OK"
