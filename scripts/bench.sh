@@ -18,6 +18,9 @@ fi
 cmake -S . -B build/linux -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build/linux --target analysis_latency
 build/linux/bench/analysis_latency
+if cmake --build build/linux --target classifier_bench 2>/dev/null; then
+  build/linux/bench/classifier_bench
+fi
 cmake --build build/linux --target vorna
 /usr/bin/python3 bench/proxy_bench.py build/linux/filter/vorna "$@"
 (($#)) || /usr/bin/python3 bench/tls_bench.py build/linux/filter/vorna

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs a fuzz target with libFuzzer under ASan and UBSan for the given number of seconds
 # (default 60). New inputs go to build/fuzz/<target>/corpus; findings to
-# build/fuzz/<target>/artifacts. Targets: dns_reply, pop3_session.
+# build/fuzz/<target>/artifacts. Targets: dns_reply, pop3_session, readable_text.
 #   Usage: scripts/fuzz.sh [target] [seconds]
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -11,6 +11,8 @@ case "$target" in
   dns_reply) sources=("$root"/filter/dns/*.cpp); max_len=1500 ;;
   pop3_session) sources=("$root"/filter/proxy/{pop3_session,pop3_command,end_line_scanner,capability_reply,spam_rewrite,held_reply}.cpp
                          "$root/filter/analysis/content_rules.cpp" "$root/common/text/ascii.cpp"); max_len=4096 ;;
+  readable_text) sources=("$root"/filter/classifier/{readable_text,mime_header,html_text,tokenizer,mbox}.cpp
+                          "$root/common/text/ascii.cpp"); max_len=8192 ;;
   *) echo "unknown target: $target" >&2; exit 2 ;;
 esac
 out="$root/build/fuzz/$target"

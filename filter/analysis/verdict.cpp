@@ -4,6 +4,7 @@
 
 #include "analysis/address_scan.h"
 #include "analysis/content_rules.h"
+#include "analysis/learned_step.h"
 
 namespace vorna::analysis {
 
@@ -64,6 +65,11 @@ Verdict contentVerdict(const ContentMatches& matches) {
   if (matches.charset) return {true, std::string(kCharSet)};
   if (matches.keyword) return {true, std::string(kKeyWord)};
   return {};
+}
+
+Verdict lastSteps(Verdict contentRules, std::string_view messageText, const LearnedJudge* learned) {
+  if (contentRules.spam || learned == nullptr) return contentRules;
+  return learned->judge(messageText).value_or(std::move(contentRules));
 }
 
 }  // namespace vorna::analysis

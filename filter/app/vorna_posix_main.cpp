@@ -4,6 +4,8 @@
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
+#include <unistd.h>
+
 #include <cstdlib>
 #include <iostream>
 
@@ -11,6 +13,8 @@
 #include "env/environment.h"
 #include "accounts/accounts_command.h"
 #include "app/serving.h"
+#include "app/teaching.h"
+#include "classifier/store_file.h"
 #include "language/texts.h"
 #include "net/engine.h"
 #include "posix/console_dialogs.h"
@@ -104,9 +108,12 @@ int run(fs::StdFileSystem& files, const settings::ProgramFolder& folder, Dialogs
               << (verdict.spam ? "spam, tagged (" + verdict.Motivo + ")" : std::string("clean")) << std::endl;
   };
   engine.setEvents(std::move(events));
-  const auto setup = app::engineSetup(*state);
+  auto setup = app::engineSetup(*state);
+  const auto learned = app::loadLearned(files, *store, folder);
+  setup.learned = learned.filter;
   app::startServing(engine, setup, errors, [] {});
   printListeners(*state, setup.portOffset, setup.dnsServer);
+  std::cout << app::learnedStateText(learned, [&](int entry) { return state->text(entry); }) << std::endl;
 
   // Account changes made while the filter runs take effect at once.
   auto& io = engine.context();
@@ -123,6 +130,13 @@ int run(fs::StdFileSystem& files, const settings::ProgramFolder& folder, Dialogs
     settings::Carica_Email_Sicure(list, files, folder);
     engine.setSafeAddresses(list.EmailSicure);
     std::cout << "safe addresses changed: " << list.NumEmailSicure() << std::endl;
+  });
+
+  // What `vorna learn` taught judges the next message.
+  posix::FileWatch learnedWatch(io, folder.path(), std::string(classifier::kStoreFile), [&] {
+    const auto relearned = app::loadLearned(files, *store, folder);
+    engine.setLearnedJudge(relearned.filter);
+    std::cout << app::learnedStateText(relearned, [&](int entry) { return state->text(entry); }) << std::endl;
   });
 
   // The version check, only with a server of the user's choice: no updater on Linux, so
@@ -148,6 +162,10 @@ int run(fs::StdFileSystem& files, const settings::ProgramFolder& folder, Dialogs
 int main(int argc, char** argv) {
   if (argc >= 2 && std::string(argv[1]) == "accounts") return accountsCommand(argc, argv);
   if (argc >= 2 && std::string(argv[1]) == "safe") return safeCommand(argc, argv);
+  if (argc >= 2 && (std::string(argv[1]) == "learn" || std::string(argv[1]) == "classify")) {
+    return app::runTeachingCommand({argv + 1, argv + argc}, std::cout, std::cerr, isatty(STDERR_FILENO) == 1,
+                                   "vorna ");
+  }
 #ifdef __GLIBC__
   // Held messages are large and short-lived: with a fixed threshold every such buffer is
   // mapped on its own and given back when freed, instead of glibc raising the threshold

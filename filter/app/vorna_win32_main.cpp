@@ -12,13 +12,19 @@
 #include "accounts/mail_accounts.h"
 #include "app/serving.h"
 #include "app/setup_modes.h"
+#include "app/teaching.h"
+#include "classifier/store_file.h"
+#include "classifier/teaching_command.h"
 #include "clock/clock.h"
 #include "safelist/safe_address_editor.h"
 #include "startup/escaped_exception.h"
 #include "startup/program_state.h"
 #include "version/version_check.h"
 #include "vorna_build_version.h"
+#include "text/ascii.h"
 #include "win32/account_window.h"
+#include "win32/console_output.h"
+#include "win32/file_change_watch.h"
 #include "win32/host_info.h"
 #include "win32/main_window.h"
 #include "win32/message_box_dialogs.h"
@@ -97,6 +103,12 @@ int run(fs::StdFileSystem& files, const clock::Clock& clock, const settings::Pro
   settings::ErrorReporter engineErrors(files, clock, engineDialogs, folder);
   net::Engine engine(ui, engineDialogs, engineErrors);
   const auto text = [&state = *state](int entry) { return state.text(entry); };
+  // What the user taught judges what the fixed rules let through; a store that cannot be
+  // read is said once (the box waits for the message loop) and the rules go on alone.
+  const auto learned = app::loadLearned(files, *store, folder);
+  if (learned.unreadable) {
+    engineDialogs.show(startup::textBox(*state, classifier::kStoreDamagedText, Buttons::Ok, BoxIcon::Exclamation));
+  }
 
   // The account window: what it changes in the table is served at once.
   std::optional<accounts::MailAccounts> windowMail;
@@ -162,14 +174,41 @@ int run(fs::StdFileSystem& files, const clock::Clock& clock, const settings::Pro
   events.endKeepingAccounts = [&window] { window.end(); };
   engine.setEvents(std::move(events));
 
-  app::startServing(engine, app::engineSetup(*state), errors, [&engine] { engine.runOnOwnThread(); });
+  auto setup = app::engineSetup(*state);
+  setup.learned = learned.filter;
+  app::startServing(engine, setup, errors, [&engine] { engine.runOnOwnThread(); });
+  // What `VORNA.exe /learn` teaches while the filter runs judges the next message.
+  win32::FileChangeWatch learnedWatch(folder.path(), std::string(classifier::kStoreFile), [&] {
+    ui.post([&] {
+      const auto relearned = app::loadLearned(files, *store, folder);
+      engine.setLearnedJudge(relearned.filter);
+      if (relearned.unreadable) {
+        dialogs.show(startup::textBox(*state, classifier::kStoreDamagedText, Buttons::Ok, BoxIcon::Exclamation));
+      }
+    });
+  });
   checkVersion(*state, engine, window, dialogs, folder);
   return runMessageLoop(window, {&accountWindow, &safeWindow});
+}
+
+// VORNA.exe /learn spam|ham PATH... and /classify PATH...: no window, output to the
+// shell that started it, the exit status as `vorna learn` gives it.
+std::optional<int> teachingCommand() {
+  auto words = win32::commandLineArguments();
+  if (words.empty()) return std::nullopt;
+  for (const auto* command : {"learn", "classify"}) {
+    if (!text::equalsIgnoreAsciiCase(words[0], std::string("/") + command)) continue;
+    words[0] = command;
+    win32::ConsoleOutput console;
+    return app::runTeachingCommand(words, console.out(), console.errors(), console.errorsOnConsole(), "VORNA.exe /");
+  }
+  return std::nullopt;
 }
 
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+  if (const auto status = teachingCommand()) return *status;
   if (const auto status = app::runSetupMode()) return *status;
   INITCOMMONCONTROLSEX controls{sizeof controls, ICC_TAB_CLASSES | ICC_LISTVIEW_CLASSES};
   InitCommonControlsEx(&controls);

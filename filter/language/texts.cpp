@@ -124,6 +124,20 @@ Testi Carica_Testi() {
   t.set(77, "Non si possono inserire più di 500 indirizzi sicuri.", "No more than 500 safe addresses can be listed.");
   t.set(78, "Un indirizzo non può contenere virgolette doppie né a capo.",
         "An address cannot contain double quotes or line breaks.");
+  // What the filter learned from its user (VORNA.LRN) and the commands that teach it.
+  t.set(81, "Imparati: %1, già noti: %2, spostati: %3, illeggibili: %4.",
+        "Learned: %1, already known: %2, moved: %3, unreadable: %4.");
+  t.set(82,
+        "Il file VORNA.LRN, con ciò che VORNA ha imparato, non si può leggere: VORNA prosegue con le sole regole "
+        "fisse.\r\nRinominarlo o eliminarlo per ricominciare ad insegnare a VORNA.",
+        "The file VORNA.LRN, with what VORNA has learned, cannot be read: VORNA goes on with its fixed rules "
+        "alone.\r\nRename or delete it to start teaching VORNA again.");
+  t.set(83, "Impossibile scrivere VORNA.LRN: quanto appena imparato non è stato salvato; il file precedente resta.",
+        "Unable to write VORNA.LRN: what was just learned was not saved; the previous file stays.");
+  t.set(84, "Messaggi imparati: %1 di spam e %2 buoni. VORNA li usa quando ne ha almeno %3 di ciascun tipo.",
+        "Messages learned: %1 spam and %2 good. VORNA uses them once it has at least %3 of each kind.");
+  t.set(85, "%1 messaggi, %2 al secondo", "%1 messages, %2 a second");
+  t.set(86, "Illeggibile", "Unreadable");
   return t;
 }
 

@@ -8,7 +8,7 @@ namespace vorna::language {
 
 inline constexpr int kItalian = 1;
 inline constexpr int kEnglish = 2;
-inline constexpr int kLastEntry = 80;
+inline constexpr int kLastEntry = 86;
 
 // The language row for a Language setting: its leading number when that is 1 or 2.
 // Any other value shows English, the language of every system but the Italian one

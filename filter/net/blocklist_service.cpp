@@ -81,10 +81,7 @@ void BlocklistService::Analisi_Header(std::shared_ptr<const std::string> message
   job->content = content;
 
   if (job->order.decided()) {  // no address to look up
-    asio::post(io_, [job] {
-      job->finished = true;
-      job->done(job->contentVerdict());
-    });
+    asio::post(io_, [this, job] { finish(*job); });
     return;
   }
   for (std::size_t list = 0; list < analysis::kBlocklistCount; ++list) {
@@ -140,7 +137,13 @@ void BlocklistService::settle(Analysis& job, std::size_t lookup) {
   job.finished = true;
   if (const auto listed = job.order.listedAddress()) return job.done(*analysis::addressVerdict(*listed, true));
   if (job.blockedAddress) return job.done(analysis::Verdict{true, std::string(analysis::kBlockList)});
-  job.done(job.contentVerdict());
+  finish(job);
+}
+
+// Past every address: the content rules, then what the user taught.
+void BlocklistService::finish(Analysis& job) {
+  job.finished = true;
+  job.done(analysis::lastSteps(job.contentVerdict(), *job.message, learned_.get()));
 }
 
 void BlocklistService::resolve(const std::string& queryName, AnswerHandler handler, std::function<bool()> wanted) {

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "analysis/blocklist_order.h"
+#include "analysis/learned_step.h"
 #include "analysis/verdict.h"
 #include "clock/steady_clock.h"
 #include "net/dns_client.h"
@@ -51,6 +52,8 @@ class BlocklistService {
   // The DNS server the lookups go to (DNSServer, port 53 outside tests).
   void setServer(std::string server, std::uint16_t port = 53);
   void setTimeLimit(std::chrono::milliseconds limit) { limit_ = limit; }
+  // What the user taught: the last step of every later verdict (none: the fixed rules alone).
+  void setLearnedJudge(std::shared_ptr<const analysis::LearnedJudge> judge) { learned_ = std::move(judge); }
 
   // Analyses one message and calls done with the verdict on the engine thread. The text
   // is shared, not copied: a held message may be large.
@@ -83,6 +86,7 @@ class BlocklistService {
   };
 
   void settle(Analysis& job, std::size_t lookup);
+  void finish(Analysis& job);
   void resolve(const std::string& queryName, AnswerHandler handler, std::function<bool()> wanted = [] { return true; });
   bool silenced(std::size_t list) const;
   void noteSilence(const std::string& queryName, const std::string& answer);
@@ -106,6 +110,7 @@ class BlocklistService {
   std::size_t running_ = 0;
   std::size_t lookupsSent_ = 0;
   std::vector<std::unique_ptr<Guard>> guards_;
+  std::shared_ptr<const analysis::LearnedJudge> learned_;
   std::shared_ptr<bool> alive_;
 };
 

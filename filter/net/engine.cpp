@@ -43,6 +43,7 @@ Engine::~Engine() { stop(); }
 
 std::optional<settings::ErrorInfo> Engine::start(const EngineSetup& setup) {
   blocklists_.setServer(setup.dnsServer, setup.dnsPort);
+  blocklists_.setLearnedJudge(setup.learned);
   proxy_->setSafeAddresses(setup.safeAddresses);
   proxy_->setSessionLimits(setup.sessionLimits);
   proxy_->setCaFile(setup.caFile);
@@ -80,6 +81,10 @@ void Engine::updateAccounts(const settings::AccountTable& accounts) {
 
 void Engine::setSafeAddresses(std::vector<std::string> addresses) {
   asio::post(io_, [this, addresses = std::move(addresses)]() mutable { proxy_->setSafeAddresses(std::move(addresses)); });
+}
+
+void Engine::setLearnedJudge(std::shared_ptr<const analysis::LearnedJudge> judge) {
+  asio::post(io_, [this, judge = std::move(judge)]() mutable { blocklists_.setLearnedJudge(std::move(judge)); });
 }
 
 void Engine::checkVersion(const VersionServer& server, const version::Request& request,

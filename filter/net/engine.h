@@ -41,6 +41,7 @@ struct EngineSetup {
   int portOffset = 0;  // moves every local port (tests)
   proxy::SessionLimits sessionLimits;
   std::string caFile = {};  // CAFile: extra trusted roots for TLS to the servers
+  std::shared_ptr<const analysis::LearnedJudge> learned = {};  // what the user taught (none: nothing)
 };
 
 class Engine {
@@ -68,6 +69,8 @@ class Engine {
   void updateAccounts(const settings::AccountTable& accounts);
   // Later messages are judged with these safe addresses.
   void setSafeAddresses(std::vector<std::string> addresses);
+  // Later messages are judged with what the user taught since (none: the fixed rules alone).
+  void setLearnedJudge(std::shared_ptr<const analysis::LearnedJudge> judge);
   // Colloquio_VORNAServer on the engine; done gets the outcome on the UI side.
   void checkVersion(const VersionServer& server, const version::Request& request,
                     std::function<void(const version::CheckOutcome&)> done);

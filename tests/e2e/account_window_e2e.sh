@@ -45,6 +45,9 @@ box_says() {  # box_says <expected text>: the next message box says it and is an
   [[ "$(tr -d '\r' <<<"$shown")" == "$1" ]] || fail "box said: $shown (expected: $1)"
 }
 grid_rows() { drive grid "$title" $GRID | tr -d '\r'; }
+grid_is() { [[ "$(grid_rows)" == "$1" ]]; }
+# The grid is redrawn on the window's thread after a click: give it a moment.
+grid_shows() { wait_for 5 grid_is "$1"; }
 accounts_section() { sed -n '/^\[Accounts\]/,$p' "$folder/VORNA.INI" | tr -d '\r'; }
 
 reg delete 'HKCU\Software\Microsoft\Internet Account Manager' /f || true
@@ -82,7 +85,7 @@ type_into "$title" $EMAIL anna@example.org
 type_into "$title" $SERVER 127.0.0.1
 type_into "$title" $PORT "$pop_port"
 click_control "$title" $ADD
-[[ "$(grid_rows)" == "anna@example.org | 127.0.0.1 | $pop_port | 7501 | 00000000 | " ]] || fail "grid: $(grid_rows)"
+grid_shows "anna@example.org | 127.0.0.1 | $pop_port | 7501 | 00000000 | " || fail "grid: $(grid_rows)"
 wait_for 10 listening $port1 || fail "the new account is not served on $port1"
 click_control "$title" $ADD
 box_says "One account with this data is already inserted."
@@ -132,12 +135,12 @@ click_control "$title" $AUTO
 registry_redirected() { [[ "$(value "$accounts\\00000001" "POP3 Server")" == localhost ]]; }
 wait_for 10 registry_redirected || fail "the registry was not rewritten"
 expected="$(printf 'anna@example.org | 127.0.0.1 | %s | 7501 | 00000000 | \nme@example.org | 127.0.0.1 | %s | 7502 | 00000001 | ' "$pop_port" "$pop_port")"
-[[ "$(grid_rows)" == "$expected" ]] || fail "grid after auto config: $(grid_rows)"
+grid_shows "$expected" || fail "grid after auto config: $(grid_rows)"
 ! enabled "$title" $AUTO || fail "auto config still enabled after it ran"
 enabled "$title" $RESTORE || fail "restore disabled with a detected account"
 click_control "$title" $AUTO
 sleep 1
-[[ "$(grid_rows)" == "$expected" ]] || fail "grid after the second click: $(grid_rows)"
+grid_shows "$expected" || fail "grid after the second click: $(grid_rows)"
 grep -q $'^Server02=127.0.0.1\r$' "$folder/VORNA.INI" || fail "the real server was lost: $(cat "$folder/VORNA.INI")"
 grep -q $'^PortNr02='"$pop_port"$'\r$' "$folder/VORNA.INI" || fail "the real port was lost: $(cat "$folder/VORNA.INI")"
 grep -q $'^Detected=1\r$' "$folder/VORNA.INI" || fail "Detected not set: $(cat "$folder/VORNA.INI")"
@@ -152,7 +155,7 @@ drive wait "$title" 10 || fail "the window did not open again"
 ! enabled "$title" $AUTO || fail "auto config enabled with Detected=1"
 enabled "$title" $RESTORE || fail "restore disabled with a detected account"
 ! enabled "$title" $EMAIL || ! enabled "$title" $ADD || fail "hand entry enabled with a detected account"
-[[ "$(grid_rows)" == "$expected" ]] || fail "grid: $(grid_rows)"
+grid_shows "$expected" || fail "grid: $(grid_rows)"
 shot account-window-detected
 
 echo "--- restore: the registry gets its server back, the file only Detected=0"
@@ -164,7 +167,7 @@ box_says $'Warning!!! From now VORNA is inactive.\nDon\'t will be possible recei
 [[ "$(value "$accounts\\00000001" "POP3 Port")" == "$(printf '0x%x' "$pop_port")" ]] || fail "the real port was not restored"
 [[ "$(value "$accounts\\00000001" "POP3 Timeout")" == 0x3c ]] || fail "timeout not 60 after restore"
 [[ "$(accounts_section)" == $'[Accounts]\nDetected=0' ]] || fail "Accounts section: $(accounts_section)"
-[[ -z "$(grid_rows)" ]] || fail "grid after restore: $(grid_rows)"
+grid_shows "" || fail "grid after restore: $(grid_rows)"
 enabled "$title" $AUTO || fail "auto config disabled after restore"
 wait_for 10 closed $port1 || fail "$port1 still listens after restore"
 wait_for 10 closed $port2 || fail "$port2 still listens after restore"

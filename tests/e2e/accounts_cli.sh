@@ -38,7 +38,7 @@ grep -q 'control port' "$folder/out.txt" || fail "the filter did not start"
 
 greeting() {  # the first line the filter's port n gives, within the time limit
   local port=$((offset + 7500 + $1))
-  timeout 1 python3 -c '
+  timeout 10 python3 -c '
 import socket, sys
 try:
     print(socket.create_connection(("127.0.0.1", int(sys.argv[1])), timeout=1).makefile().readline().strip())

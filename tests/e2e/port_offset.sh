@@ -19,6 +19,7 @@ case "$1" in
   main_window_e2e) echo 1700 ;;
   dovecot_e2e) echo 1800 ;;
   dovecot_tls_e2e) echo 1900 ;;
+  learn_cli) echo 2000 ;;
   accounts_restart) echo 2400 ;;
   installer_e2e) echo 2600 ;;
   installer_pages_e2e) echo 2700 ;;

@@ -7,6 +7,8 @@
 #include <mutex>
 #include <thread>
 
+#include "classifier/learned_filter.h"
+#include "classifier/training_fixture.h"
 #include "net/socket_state.h"
 #include "support/fakes.h"
 #include "support/pop3_client.h"
@@ -140,6 +142,51 @@ TEST(Engine, ServesMailAndReportsThroughTheUiSideOnly) {
 
   engine.stop();  // from the UI side: the engine's thread has ended when it returns
   EXPECT_TRUE(dialogs.shown.empty());
+}
+
+// What the user taught reaches the engine by posting, and judges from the next message
+// on; the tag and the reason line are those of any other reason.
+TEST(Engine, WhatWasLearnedJudgesFromTheNextMessageOn) {
+  Peers peers;
+  Pop3TestServer pop3(peers.io, {newSpam()});
+  peers.run();
+  Reports reports;
+  QueuedDispatch ui;
+  net::Engine engine(ui, reports.dialogs, reports.errors);
+  std::vector<analysis::Verdict> verdicts;
+  net::EngineEvents events;
+  events.verdict = [&](int, const analysis::Verdict& verdict) { verdicts.push_back(verdict); };
+  engine.setEvents(events);
+  const auto judge = [](classifier::Knowledge knowledge) {
+    return std::make_shared<const classifier::LearnedFilter>(
+        std::make_shared<const classifier::Knowledge>(std::move(knowledge)), classifier::LearningSettings{});
+  };
+  net::EngineSetup setup{accountsAt({pop3.port()}), {}, "127.0.0.1", 9, kOffset + 200, {}};
+  setup.learned = judge({});  // a fresh store
+  ASSERT_FALSE(engine.start(setup));
+  engine.runOnOwnThread();
+  const auto fetch = [&] {
+    Pop3Client client(static_cast<std::uint16_t>(7501 + kOffset + 200));
+    client.line();
+    client.command("USER me");
+    client.command("PASS pw");
+    const auto reply = client.retrieve(1);
+    const auto count = verdicts.size();
+    EXPECT_TRUE(ui.runUntil([&] { return verdicts.size() > count; }));
+    return reply;
+  };
+
+  EXPECT_EQ(fetch().find("VORNA:"), std::string::npos) << "a fresh store tags nothing";
+  const auto trained = judge(trainedKnowledge());
+  engine.setLearnedJudge(trained);
+  const auto tagged = fetch();
+  const auto reason = "Learned   " + classifier::scoreText(trained->score(newSpam()));
+  EXPECT_NE(tagged.find("\r\nSubject: VORNA: Special offer today\r\n"), std::string::npos) << tagged;
+  EXPECT_TRUE(tagged.ends_with("\r\nMotivo Scarto: " + reason + "\r\n.\r\n")) << tagged;
+  EXPECT_EQ(verdicts.back(), (analysis::Verdict{true, reason}));
+  engine.setLearnedJudge(nullptr);
+  EXPECT_EQ(fetch().find("VORNA:"), std::string::npos) << "the fixed rules alone again";
+  engine.stop();
 }
 
 TEST(Engine, RunsOnTheCallersThreadUntilTheControlCommandStopsIt) {

@@ -1,0 +1,54 @@
+#include "app/teaching.h"
+
+#include "classifier/store_file.h"
+#include "classifier/teaching_command.h"
+#include "clock/clock.h"
+#include "fs/file_system.h"
+#include "language/texts.h"
+#include "profile/profile_store.h"
+#include "settings/settings.h"
+
+namespace vorna::app {
+
+LearnedStart loadLearned(fs::FileSystem& files, profile::ProfileStore& store, const settings::ProgramFolder& folder) {
+  auto loaded = classifier::loadStore(files, folder.file(classifier::kStoreFile));
+  if (loaded.state == classifier::StoreState::Damaged || loaded.state == classifier::StoreState::Unreadable) {
+    return {nullptr, true};
+  }
+  return {std::make_shared<const classifier::LearnedFilter>(
+              std::make_shared<const classifier::Knowledge>(std::move(loaded.knowledge)),
+              classifier::readLearningSettings(store, folder)),
+          false};
+}
+
+std::string learnedStateText(const LearnedStart& learned, const std::function<std::string(int)>& text) {
+  if (!learned.filter) return text(classifier::kStoreDamagedText);
+  const auto messages = learned.filter->knowledge().messages();
+  return classifier::withValues(text(classifier::kLearnedSoFarText),
+                                {std::to_string(messages.spam), std::to_string(messages.good),
+                                 std::to_string(learned.filter->settings().minimumOfEach)});
+}
+
+int runTeachingCommand(const std::vector<std::string>& words, std::ostream& out, std::ostream& errors,
+                       bool progressInPlace, const std::string& program) {
+  fs::StdFileSystem files;
+  const auto store = profile::makePlatformProfileStore(files);
+  const auto folder = settings::runningProgramFolder();
+  const auto settings = settings::Carica_Impostazioni(*store, folder);
+  const auto texts = language::Carica_Testi();
+  const auto clock = clock::makeSystemClock();
+  const classifier::TeachingContext context{files,
+                                            folder,
+                                            classifier::readLearningSettings(*store, folder),
+                                            [&](int entry) { return texts(entry, settings.Language); },
+                                            *clock,
+                                            clock::realSteadyClock(),
+                                            classifier::walkMessages,
+                                            progressInPlace,
+                                            program};
+  const std::vector<std::string> arguments(words.begin() + 1, words.end());
+  if (words.at(0) == "learn") return classifier::runLearnCommand(arguments, context, out, errors);
+  return classifier::runClassifyCommand(arguments, context, out, errors);
+}
+
+}  // namespace vorna::app

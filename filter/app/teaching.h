@@ -1,0 +1,37 @@
+#pragma once
+// What the filter learned from its user, as both programs use it: the store loaded at
+// start (and again when it changes) into the engine's last step, and the teaching
+// commands (`vorna learn ...`, `VORNA.exe /learn ...`), which start no filter.
+#include <functional>
+#include <iosfwd>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "classifier/learned_filter.h"
+#include "fs/file_system.h"
+#include "profile/profile_store.h"
+#include "settings/program_files.h"
+
+namespace vorna::app {
+
+struct LearnedStart {
+  // What judges the messages the fixed rules let through; none when the store could not
+  // be read (the filter goes on with the fixed rules alone).
+  std::shared_ptr<const classifier::LearnedFilter> filter;
+  bool unreadable = false;
+};
+
+// VORNA.LRN and the [Learning] settings of the program folder.
+LearnedStart loadLearned(fs::FileSystem& files, profile::ProfileStore& store, const settings::ProgramFolder& folder);
+
+// What the user is told of it: the store's message (entry 82) when it cannot be read,
+// else how much was learned (entry 84).
+std::string learnedStateText(const LearnedStart& learned, const std::function<std::string(int)>& text);
+
+// words: the command ("learn" or "classify") and its arguments; program: how the usage
+// spells a command ("vorna ", "VORNA.exe /"). Returns the exit status.
+int runTeachingCommand(const std::vector<std::string>& words, std::ostream& out, std::ostream& errors,
+                       bool progressInPlace, const std::string& program);
+
+}  // namespace vorna::app

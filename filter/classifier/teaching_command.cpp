@@ -1,0 +1,148 @@
+#include "classifier/teaching_command.h"
+
+#include <chrono>
+#include <ostream>
+
+#include "classifier/learned_filter.h"
+#include "classifier/readable_text.h"
+#include "classifier/teacher.h"
+
+namespace vorna::classifier {
+namespace {
+
+constexpr auto kProgressEvery = std::chrono::seconds(1);
+
+std::uint16_t today(const clock::Clock& clock) {
+  const auto now = clock.localNow();
+  return dayNumber(now.year, now.month, now.day);
+}
+
+std::string storePath(const TeachingContext& context) { return context.folder.file(kStoreFile); }
+
+// The store's state as the user is told it; false when it cannot be used.
+bool usable(StoreState state, const TeachingContext& context, std::ostream& errors) {
+  if (state == StoreState::Fresh || state == StoreState::Loaded) return true;
+  errors << context.text(kStoreDamagedText) << '\n';
+  return false;
+}
+
+std::string learnedSoFar(const TeachingContext& context, MessageCounts messages) {
+  return withValues(context.text(kLearnedSoFarText), {std::to_string(messages.spam), std::to_string(messages.good),
+                                                      std::to_string(context.settings.minimumOfEach)});
+}
+
+// Shows the count and the rate at most once a second, once the run has lasted a second.
+class Progress {
+ public:
+  Progress(const TeachingContext& context, std::ostream& errors)
+      : context_(context), errors_(errors), start_(context.steady.now()), shown_(start_) {}
+
+  void count() {
+    ++done_;
+    const auto now = context_.steady.now();
+    if (now - shown_ < kProgressEvery) return;
+    shown_ = now;
+    show(now);
+  }
+
+  void end() {
+    if (shownAny_ && context_.progressInPlace) errors_ << '\n';
+  }
+
+ private:
+  void show(clock::SteadyClock::time_point now) {
+    const auto seconds = std::chrono::duration<double>(now - start_).count();
+    const auto rate = static_cast<long>(static_cast<double>(done_) / seconds);
+    errors_ << withValues(context_.text(kProgressText), {std::to_string(done_), std::to_string(rate)})
+            << (context_.progressInPlace ? '\r' : '\n') << std::flush;
+    shownAny_ = true;
+  }
+
+  const TeachingContext& context_;
+  std::ostream& errors_;
+  clock::SteadyClock::time_point start_;
+  clock::SteadyClock::time_point shown_;
+  std::size_t done_ = 0;
+  bool shownAny_ = false;
+};
+
+}  // namespace
+
+std::string withValues(std::string text, const std::vector<std::string>& values) {
+  for (std::size_t i = values.size(); i-- > 0;) {  // %10 before %1
+    const auto mark = "%" + std::to_string(i + 1);
+    for (auto at = text.find(mark); at != std::string::npos; at = text.find(mark, at + values[i].size())) {
+      text.replace(at, mark.size(), values[i]);
+    }
+  }
+  return text;
+}
+
+int runLearnCommand(const std::vector<std::string>& words, const TeachingContext& context, std::ostream& out,
+                    std::ostream& errors) {
+  const bool spam = !words.empty() && words[0] == "spam";
+  const bool good = !words.empty() && (words[0] == "ham" || words[0] == "good");
+  if ((!spam && !good) || words.size() < 2) {
+    errors << "usage: " << context.program << "learn spam|ham PATH...\n";
+    return 2;
+  }
+  Teacher teacher(context.files, storePath(context), context.settings);
+  if (!usable(teacher.state(), context, errors)) return 1;
+  const auto kind = spam ? Kind::Spam : Kind::Good;
+  const auto day = today(context.clock);
+  std::size_t learned = 0, known = 0, moved = 0, unreadable = 0;
+  Progress progress(context, errors);
+  for (std::size_t i = 1; i < words.size(); ++i) {
+    context.walk(words[i], [&](const FoundMessage& found) {
+      if (!found.bytes) {
+        ++unreadable;
+        errors << context.text(kUnreadableText) << ": " << found.where << '\n';
+        return;
+      }
+      switch (teacher.learn(readableTextOf(*found.bytes), kind, day)) {
+        case LearnOutcome::Learned: ++learned; break;
+        case LearnOutcome::AlreadyKnown: ++known; break;
+        case LearnOutcome::Moved: ++moved; break;
+      }
+      progress.count();
+    });
+  }
+  progress.end();
+  if (learned + moved > 0 && !teacher.save()) {
+    errors << context.text(kStoreNotWrittenText) << '\n';
+    return 1;
+  }
+  out << withValues(context.text(kLearnSummaryText), {std::to_string(learned), std::to_string(known),
+                                                      std::to_string(moved), std::to_string(unreadable)})
+      << '\n'
+      << learnedSoFar(context, teacher.messages()) << '\n';
+  return unreadable > 0 ? 1 : 0;
+}
+
+int runClassifyCommand(const std::vector<std::string>& words, const TeachingContext& context, std::ostream& out,
+                       std::ostream& errors) {
+  if (words.empty()) {
+    errors << "usage: " << context.program << "classify PATH...\n";
+    return 2;
+  }
+  auto loaded = loadStore(context.files, storePath(context));
+  if (!usable(loaded.state, context, errors)) return 1;
+  const LearnedFilter filter(std::make_shared<const Knowledge>(std::move(loaded.knowledge)), context.settings);
+  if (!filter.active()) errors << learnedSoFar(context, filter.knowledge().messages()) << '\n';
+  std::size_t unreadable = 0;
+  for (const auto& path : words) {
+    context.walk(path, [&](const FoundMessage& found) {
+      if (!found.bytes) {
+        ++unreadable;
+        errors << context.text(kUnreadableText) << ": " << found.where << '\n';
+        return;
+      }
+      const auto score = filter.score(*found.bytes);
+      out << scoreText(score) << ' ' << judgementName(judgementOf(score, context.settings)) << ' ' << found.where
+          << '\n';
+    });
+  }
+  return unreadable > 0 ? 1 : 0;
+}
+
+}  // namespace vorna::classifier

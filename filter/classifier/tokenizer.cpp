@@ -1,0 +1,329 @@
+#include "classifier/tokenizer.h"
+
+#include <algorithm>
+#include <array>
+
+#include "text/ascii.h"
+
+namespace vorna::classifier {
+namespace {
+
+constexpr std::size_t kShortestWord = 3;
+constexpr std::size_t kLongestWord = 40;
+
+constexpr std::uint64_t kFnvOffset = 14695981039346656037ull;
+constexpr std::uint64_t kFnvPrime = 1099511628211ull;
+
+bool isLetterOrDigit(unsigned char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c >= 0x80;
+}
+
+// Inside a word: letters, digits and bytes of other scripts; "-", "'" and "$" too, and
+// "." or "," between two digits (prices, versions).
+bool isWordChar(std::string_view text, std::size_t i) {
+  const auto c = static_cast<unsigned char>(text[i]);
+  if (isLetterOrDigit(c) || c == '-' || c == '\'' || c == '$') return true;
+  if ((c == '.' || c == ',') && i > 0 && i + 1 < text.size()) {
+    return text::isAsciiDigit(text[i - 1]) && text::isAsciiDigit(text[i + 1]);
+  }
+  return false;
+}
+
+bool allDigits(std::string_view word) {
+  return std::all_of(word.begin(), word.end(), [](char c) { return text::isAsciiDigit(c) || c == '.' || c == ','; });
+}
+
+class Words {
+ public:
+  Words(TokenSink& sink) : sink_(sink) {}
+
+  // The words of a text, each with the prefix.
+  void words(std::string_view prefix, std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size()) {
+      if (isUrlStart(text, i)) {
+        i = url(prefix, text, i);
+        continue;
+      }
+      if (!isWordChar(text, i)) {
+        ++i;
+        continue;
+      }
+      const auto start = i;
+      while (i < text.size() && isWordChar(text, i)) ++i;
+      auto word = text.substr(start, i - start);
+      while (!word.empty() && (word.front() == '-' || word.front() == '\'')) word.remove_prefix(1);
+      while (!word.empty() && (word.back() == '-' || word.back() == '\'')) word.remove_suffix(1);
+      // An address: its domain tells more than its words.
+      if (i < text.size() && text[i] == '@') {
+        const auto domainStart = i + 1;
+        auto j = domainStart;
+        while (j < text.size() && (isLetterOrDigit(static_cast<unsigned char>(text[j])) || text[j] == '.' ||
+                                   text[j] == '-')) {
+          ++j;
+        }
+        if (j > domainStart) {
+          domain(joined(prefix, "email:"), text.substr(domainStart, j - domainStart));
+          i = j;
+          continue;
+        }
+      }
+      word_(prefix, word);
+    }
+  }
+
+  // A host name and the domains it is in: "mail.example.com" gives itself, then
+  // "example.com" (a lone top-level name is not a token).
+  void domain(std::string_view prefix, std::string_view host) {
+    while (!host.empty() && host.back() == '.') host.remove_suffix(1);
+    while (!host.empty() && host.front() == '.') host.remove_prefix(1);
+    if (host.empty()) return;
+    lowerInto(host);
+    std::string_view name = lowered_;
+    for (int kept = 0; kept < 4; ++kept) {
+      sink_.token(prefix, name);
+      const auto dot = name.find('.');
+      if (dot == std::string_view::npos) break;
+      name.remove_prefix(dot + 1);
+      if (name.find('.') == std::string_view::npos) break;
+    }
+  }
+
+  void token(std::string_view prefix, std::string_view word) { sink_.token(prefix, word); }
+
+  void lowered(std::string_view prefix, std::string_view word) {
+    lowerInto(word);
+    sink_.token(prefix, lowered_);
+  }
+
+ private:
+  void word_(std::string_view prefix, std::string_view word) {
+    if (word.size() < kShortestWord || allDigits(word)) return;
+    if (word.size() > kLongestWord) {
+      // A long run says little by its letters, something by its start and length.
+      const char first[] = {word[0], '\0'};
+      sink_.token("skip:", std::string(first, 1) + std::to_string(word.size() / 10 * 10));
+      return;
+    }
+    // The body's words keep their letter case ("FREE" is not "free"); the header's are
+    // lowered, their prefix telling enough.
+    if (prefix.empty()) {
+      sink_.token(prefix, word);
+    } else {
+      lowered(prefix, word);
+    }
+  }
+
+  static bool isUrlStart(std::string_view text, std::size_t i) {
+    const auto c = text::toLowerAscii(text[i]);
+    if (c != 'h' && c != 'w') return false;
+    if (i > 0 && isLetterOrDigit(static_cast<unsigned char>(text[i - 1]))) return false;
+    const auto rest = text.substr(i, 8);
+    return text::equalsIgnoreAsciiCase(rest.substr(0, 7), "http://") ||
+           text::equalsIgnoreAsciiCase(rest.substr(0, 8), "https://") ||
+           text::equalsIgnoreAsciiCase(rest.substr(0, 4), "www.");
+  }
+
+  // A link: its host and the domains it is in, and the words of its path.
+  std::size_t url(std::string_view prefix, std::string_view text, std::size_t i) {
+    auto start = i;
+    if (const auto scheme = text.find("//", i); scheme != std::string_view::npos && scheme < i + 8 &&
+                                                text[i] != 'w' && text[i] != 'W') {
+      start = scheme + 2;
+    }
+    auto end = start;
+    while (end < text.size() && (isLetterOrDigit(static_cast<unsigned char>(text[end])) || text[end] == '.' ||
+                                 text[end] == '-' || text[end] == '@' || text[end] == ':')) {
+      ++end;
+    }
+    auto host = text.substr(start, end - start);
+    if (const auto at = host.rfind('@'); at != std::string_view::npos) host.remove_prefix(at + 1);
+    if (const auto colon = host.find(':'); colon != std::string_view::npos) host = host.substr(0, colon);
+    domain(joined(prefix, "url:"), host);
+    auto pathEnd = end;
+    while (pathEnd < text.size() && static_cast<unsigned char>(text[pathEnd]) > ' ' && text[pathEnd] != '"' &&
+           text[pathEnd] != '>' && text[pathEnd] != '<') {
+      ++pathEnd;
+    }
+    const std::string pathPrefix(joined(prefix, "urlpath:"));
+    std::size_t j = end;
+    while (j < pathEnd) {
+      while (j < pathEnd && !isLetterOrDigit(static_cast<unsigned char>(text[j]))) ++j;
+      const auto wordStart = j;
+      while (j < pathEnd && isLetterOrDigit(static_cast<unsigned char>(text[j]))) ++j;
+      const auto word = text.substr(wordStart, j - wordStart);
+      if (word.size() >= kShortestWord && word.size() <= kLongestWord && !allDigits(word)) {
+        lowered(pathPrefix, word);
+      }
+    }
+    return std::max(pathEnd, i + 1);
+  }
+
+  // A prefix and what follows it, without making a string for the body's empty prefix.
+  std::string_view joined(std::string_view prefix, std::string_view kind) {
+    if (prefix.empty()) return kind;
+    joined_.assign(prefix);
+    joined_ += kind;
+    return joined_;
+  }
+
+  void lowerInto(std::string_view word) {
+    lowered_.assign(word);
+    for (auto& c : lowered_) c = text::toLowerAscii(c);
+  }
+
+  TokenSink& sink_;
+  std::string lowered_;
+  std::string joined_;
+};
+
+// Received lines: the relays' addresses (each with its /24 and /16 network) and names.
+void relays(Words& words, std::string_view value) {
+  std::size_t i = 0;
+  while (i < value.size()) {
+    const auto c = static_cast<unsigned char>(value[i]);
+    if (!isLetterOrDigit(c)) {
+      ++i;
+      continue;
+    }
+    const auto start = i;
+    while (i < value.size() && (isLetterOrDigit(static_cast<unsigned char>(value[i])) || value[i] == '.' ||
+                                value[i] == '-' || value[i] == '_')) {
+      ++i;
+    }
+    auto word = value.substr(start, i - start);
+    while (!word.empty() && word.back() == '.') word.remove_suffix(1);
+    if (word.find('.') == std::string_view::npos) continue;
+    const bool address = std::all_of(word.begin(), word.end(), [](char ch) { return text::isAsciiDigit(ch) || ch == '.'; });
+    if (address) {
+      if (std::count(word.begin(), word.end(), '.') != 3) continue;
+      auto network = word;
+      for (int kept = 0; kept < 3; ++kept) {
+        words.token("received:ip:", network);
+        network = network.substr(0, network.rfind('.'));
+      }
+    } else if (start == 0 || value[start - 1] != '@') {
+      words.domain("received:host:", word);
+    }
+  }
+}
+
+// A field of the header block, by its name.
+void field(Words& words, std::string_view name, std::string_view value) {
+  const std::string prefix = std::string(name) + ":";
+  if (name == "received") return relays(words, value);
+  if (name == "content-type" || name == "content-transfer-encoding" || name == "attachment") {
+    std::size_t i = 0;
+    while (i < value.size()) {
+      while (i < value.size() && (value[i] == ' ' || value[i] == ';' || value[i] == '"')) ++i;
+      const auto start = i;
+      while (i < value.size() && value[i] != ' ' && value[i] != ';' && value[i] != '"') ++i;
+      const auto word = value.substr(start, i - start);
+      if (word.empty() || text::equalsIgnoreAsciiCase(word.substr(0, std::min<std::size_t>(9, word.size())), "boundary=")) {
+        continue;
+      }
+      words.lowered(prefix, word);
+      // An attachment's file name: its extension tells most.
+      if (name == "attachment" && start > 0) {
+        if (const auto dot = word.rfind('.'); dot != std::string_view::npos) words.lowered("attachment:ext:", word.substr(dot));
+      }
+    }
+    return;
+  }
+  if (name == "message-id") {
+    const auto at = value.rfind('@');
+    if (at != std::string_view::npos) {
+      auto host = value.substr(at + 1);
+      if (const auto close = host.find('>'); close != std::string_view::npos) host = host.substr(0, close);
+      words.domain("message-id:", host);
+    } else {
+      words.token("message-id:", "no-at");
+    }
+    return;
+  }
+  if (name == "x-mailer" || name == "user-agent") return words.words("mailer:", value);
+  words.words(prefix, value);
+}
+
+// Keeps each id once as it comes (a flat set with linear probing): a large message repeats
+// its words many times, and sorting every occurrence would cost more than finding them.
+class IdSink final : public TokenSink {
+ public:
+  IdSink() : slots_(4096, 0) {}
+  void token(std::string_view prefix, std::string_view word) override {
+    const auto id = tokenIdOf(prefix, word);
+    auto mask = slots_.size() - 1;
+    for (auto at = static_cast<std::size_t>(id ^ (id >> 29)) & mask;; at = (at + 1) & mask) {
+      if (slots_[at] == id) return;
+      if (slots_[at] == 0) {
+        slots_[at] = id;
+        ids.push_back(id);
+        break;
+      }
+    }
+    if (ids.size() * 2 > slots_.size()) grow();
+  }
+  std::vector<TokenId> ids;
+
+ private:
+  void grow() {
+    slots_.assign(slots_.size() * 2, 0);
+    const auto mask = slots_.size() - 1;
+    for (const auto id : ids) {
+      auto at = static_cast<std::size_t>(id ^ (id >> 29)) & mask;
+      while (slots_[at] != 0) at = (at + 1) & mask;
+      slots_[at] = id;
+    }
+  }
+  std::vector<TokenId> slots_;
+};
+
+class TextSink final : public TokenSink {
+ public:
+  void token(std::string_view prefix, std::string_view word) override {
+    texts.push_back(std::string(prefix) + std::string(word));
+  }
+  std::vector<std::string> texts;
+};
+
+}  // namespace
+
+void tokenize(std::string_view readableText, TokenSink& sink) {
+  Words words(sink);
+  std::size_t at = 0;
+  // The header block: "name: value" lines up to the first empty line.
+  while (at < readableText.size()) {
+    const auto newline = readableText.find('\n', at);
+    const auto end = newline == std::string_view::npos ? readableText.size() : newline;
+    const auto line = readableText.substr(at, end - at);
+    at = end + 1;
+    if (line.empty()) break;
+    const auto colon = line.find(": ");
+    if (colon == std::string_view::npos) continue;
+    field(words, line.substr(0, colon), line.substr(colon + 2));
+  }
+  if (at < readableText.size()) words.words("", readableText.substr(at));
+}
+
+TokenId tokenIdOf(std::string_view prefix, std::string_view word) {
+  std::uint64_t hash = kFnvOffset;
+  for (const char c : prefix) hash = (hash ^ static_cast<unsigned char>(c)) * kFnvPrime;
+  for (const char c : word) hash = (hash ^ static_cast<unsigned char>(c)) * kFnvPrime;
+  return hash == 0 ? 1 : hash;
+}
+
+std::vector<TokenId> tokenIdsOf(std::string_view readableText) {
+  IdSink sink;
+  tokenize(readableText, sink);
+  return std::move(sink.ids);
+}
+
+std::vector<std::string> tokenTextsOf(std::string_view readableText) {
+  TextSink sink;
+  tokenize(readableText, sink);
+  std::sort(sink.texts.begin(), sink.texts.end());
+  sink.texts.erase(std::unique(sink.texts.begin(), sink.texts.end()), sink.texts.end());
+  return std::move(sink.texts);
+}
+
+}  // namespace vorna::classifier

@@ -1,0 +1,59 @@
+#include "classifier/tokenizer.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "classifier/readable_text.h"
+
+namespace vorna::testing {
+namespace {
+
+bool has(const std::vector<std::string>& tokens, const std::string& token) {
+  return std::binary_search(tokens.begin(), tokens.end(), token);
+}
+
+TEST(Tokenizer, HeaderFieldsByNameRelaysDomainsLinksAndAttachments) {
+  const std::string message =
+      "Received: from mail.sender.example.com (mail.sender.example.com [192.0.2.77]) by mx.home.example.net\r\n"
+      "From: \"Best Deals\" <offers@mail.shop.example.org>\r\n"
+      "Reply-To: claims@reply.example.biz\r\n"
+      "Subject: Cheap Watches\r\n"
+      "X-Mailer: MassMailer 5.0\r\n"
+      "Message-ID: <123.456@bulk.example.org>\r\n"
+      "Content-Type: multipart/mixed; boundary=zz\r\n\r\n"
+      "--zz\r\nContent-Type: text/plain\r\n\r\n"
+      "FREE offer: visit www.shop.example.org/deals/today or mail sales@shop.example.org now, $1,000 off! "
+      "12345 ok aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa\r\n"
+      "--zz\r\nContent-Type: application/x-msdownload; name=\"Invoice.EXE\"\r\n\r\nTVqQ\r\n--zz--\r\n";
+  const auto tokens = classifier::tokenTextsOf(classifier::readableTextOf(message));
+  for (const auto* expected : {
+           "received:ip:192.0.2.77", "received:ip:192.0.2", "received:ip:192.0", "received:host:mail.sender.example.com",
+           "received:host:sender.example.com", "received:host:example.com", "received:host:mx.home.example.net",
+           "from:email:mail.shop.example.org", "from:email:shop.example.org", "from:best", "from:deals",
+           "reply-to:email:reply.example.biz", "subject:cheap", "subject:watches", "mailer:massmailer",
+           "message-id:bulk.example.org", "content-type:multipart/mixed", "content-type:text/plain",
+           "attachment:application/x-msdownload", "attachment:invoice.exe", "attachment:ext:.exe",
+           "url:www.shop.example.org", "url:shop.example.org", "urlpath:deals", "urlpath:today",
+           "email:shop.example.org", "FREE", "offer", "visit", "$1,000", "skip:a50"}) {
+    EXPECT_TRUE(has(tokens, expected)) << expected;
+  }
+  for (const auto* absent : {"12345", "ok", "free", "received:host:from", "content-type:boundary=zz", "TVqQ",
+                             "received:ip:192"}) {
+    EXPECT_FALSE(has(tokens, absent)) << absent;
+  }
+}
+
+TEST(Tokenizer, EachTokenCountsOncePerMessageAndIdsFollowTheTexts) {
+  const auto text = classifier::readableTextOf("Subject: x\r\n\r\nspam spam spam eggs\r\n");
+  const auto ids = classifier::tokenIdsOf(text);
+  EXPECT_EQ(ids.size(), classifier::tokenTextsOf(text).size());
+  auto sorted = ids;
+  std::sort(sorted.begin(), sorted.end());
+  EXPECT_EQ(std::unique(sorted.begin(), sorted.end()), sorted.end());
+  EXPECT_TRUE(std::binary_search(sorted.begin(), sorted.end(), classifier::tokenIdOf("", "spam")));
+  EXPECT_NE(classifier::tokenIdOf("subject:", "spam"), classifier::tokenIdOf("", "spam"));
+}
+
+}  // namespace
+}  // namespace vorna::testing
