@@ -136,14 +136,17 @@ logon_start
 old_filter="$(own_processes '\\VORNA\.exe$')"
 
 # --- an upgrade while it runs
-printf 'learned' >"$folder/VORNA.LRN"
+# What the filter learned (the store /learn writes) and a folder of another's making.
+wine "$folder/VORNA.exe" /learn spam "$(wine winepath -w "$root/demo/mailbox/4-keyword.eml" | tr -d '\r')" \
+  >/dev/null 2>&1 || fail "VORNA.exe /learn failed"
+[[ -s "$folder/VORNA.LRN" ]] || fail "no VORNA.LRN learned"
 mkdir -p "$folder/History" && printf 'one message' >"$folder/History/record"
-cp "$folder/VORNA.INI" "$work/VORNA.INI"; cp "$folder/VORNA.TXT" "$work/VORNA.TXT"
+for file in VORNA.INI VORNA.TXT VORNA.LRN; do cp "$folder/$file" "$work/$file"; done
 install
 accounts_redirected "the upgrade"
 cmp -s "$work/VORNA.INI" "$folder/VORNA.INI" || fail "the upgrade changed VORNA.INI"
 cmp -s "$work/VORNA.TXT" "$folder/VORNA.TXT" || fail "the upgrade changed VORNA.TXT"
-[[ "$(cat "$folder/VORNA.LRN")" == learned && "$(cat "$folder/History/record")" == "one message" ]] ||
+cmp -s "$work/VORNA.LRN" "$folder/VORNA.LRN" && [[ "$(cat "$folder/History/record")" == "one message" ]] ||
   fail "the upgrade lost what the filter had learned"
 for pid in $old_filter; do ! alive "$pid" || fail "the filter from before the upgrade still runs"; done
 wait_for 60 listening $((offset + 7502)) || fail "the filter does not run again after the upgrade"
@@ -155,7 +158,7 @@ removed "uninstall with the filter running"
 accounts_restored "uninstall with the filter running"
 wait_for 30 no_filter_runs || fail "the filter still runs after the uninstall"
 ! listening "$control_port" || fail "the control port still listens"
-[[ "$(cat "$folder/VORNA.LRN")" == learned ]] || fail "the silent uninstall removed the learned data"
+cmp -s "$work/VORNA.LRN" "$folder/VORNA.LRN" || fail "the silent uninstall removed the learned data"
 grep -q $'^Detected=0\r$' "$folder/VORNA.INI" || fail "Detected is not 0 after the restore: $(cat "$folder/VORNA.INI")"
 
 # --- uninstall with the filter stopped
