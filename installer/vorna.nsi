@@ -147,6 +147,12 @@ LangString KeepDataCheck ${LANG_ITALIAN} "Conserva impostazioni, indirizzi sicur
   Pop $R0
 !macroend
 
+; The uninstaller's shortcut in either language.
+!macro DeleteUninstallShortcuts
+  Delete "${SHORTCUTS}\Uninstall VORNA.lnk"
+  Delete "${SHORTCUTS}\Disinstalla VORNA.lnk"
+!macroend
+
 Section "$(ProgramSection)" SecProgram
   SectionIn RO
   SetOutPath "$INSTDIR"
@@ -172,6 +178,8 @@ Section "$(ProgramSection)" SecProgram
   WriteUninstaller "$INSTDIR\Uninstall.exe"
 
   CreateDirectory "${SHORTCUTS}"
+  ; An install in the other language named the uninstaller's shortcut otherwise.
+  !insertmacro DeleteUninstallShortcuts
   CreateShortcut "${SHORTCUTS}\VORNA.lnk" "$INSTDIR\VORNA.exe"
   CreateShortcut "${SHORTCUTS}\$(UninstallShortcut).lnk" "$INSTDIR\Uninstall.exe"
 
@@ -301,7 +309,7 @@ Section "Uninstall"
   Delete "$INSTDIR\Narvel.bat"
   Delete "$INSTDIR\Uninstall.exe"
   Delete "${SHORTCUTS}\VORNA.lnk"
-  Delete "${SHORTCUTS}\$(UninstallShortcut).lnk"
+  !insertmacro DeleteUninstallShortcuts
   RMDir "${SHORTCUTS}"
   DeleteRegValue HKCU "${RUN_KEY}" "${PRODUCT}"
   DeleteRegKey HKCU "${UNINSTALL_KEY}"
