@@ -12,8 +12,10 @@ std::wstring filterInstanceName() {
 }
 
 bool filterRunning() {
+  // The mutex exists while the process that claimed it does; one that exists but may not
+  // be opened (another integrity level) still means a filter runs.
   const HANDLE mutex = OpenMutexW(SYNCHRONIZE, FALSE, filterInstanceName().c_str());
-  if (mutex == nullptr) return false;
+  if (mutex == nullptr) return GetLastError() != ERROR_FILE_NOT_FOUND;
   CloseHandle(mutex);
   return true;
 }

@@ -11,6 +11,7 @@
 #include "accounts/account_window.h"
 #include "accounts/mail_accounts.h"
 #include "app/serving.h"
+#include "app/setup_modes.h"
 #include "app/teaching.h"
 #include "classifier/store_file.h"
 #include "classifier/teaching_command.h"
@@ -177,6 +178,8 @@ int run(fs::StdFileSystem& files, const clock::Clock& clock, const settings::Pro
     }
     window.end();
   };
+  // An upgrade ends the filter and starts the new one: the accounts stay pointed at it.
+  events.endKeepingAccounts = [&window] { window.end(); };
   engine.setEvents(std::move(events));
 
   auto setup = app::engineSetup(*state);
@@ -214,6 +217,7 @@ std::optional<int> teachingCommand() {
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   if (const auto status = teachingCommand()) return *status;
+  if (const auto status = app::runSetupMode()) return *status;
   INITCOMMONCONTROLSEX controls{sizeof controls, ICC_TAB_CLASSES | ICC_LISTVIEW_CLASSES};
   InitCommonControlsEx(&controls);
   fs::StdFileSystem files;

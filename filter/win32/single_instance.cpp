@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <thread>
+
 #include "win32/filter_instance.h"
 
 namespace vorna::win32 {
@@ -11,6 +13,15 @@ bool claimSingleInstance() {
   // Narvel looks for the same name to know whether the filter runs.
   const HANDLE mutex = CreateMutexW(nullptr, FALSE, filterInstanceName().c_str());
   return mutex != nullptr && GetLastError() != ERROR_ALREADY_EXISTS;
+}
+
+bool waitUntilNoFilterRuns(std::chrono::milliseconds patience) {
+  const auto until = std::chrono::steady_clock::now() + patience;
+  while (filterRunning()) {
+    if (std::chrono::steady_clock::now() >= until) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  return true;
 }
 
 }  // namespace vorna::win32
