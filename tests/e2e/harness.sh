@@ -88,9 +88,10 @@ shot() { mkdir -p "$shots" && import -window root "$shots/$1.png"; }  # the whol
 
 listening() { (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; }
 closed() { ! listening "$1"; }
-wait_for() {  # wait_for <seconds> <command...>: until the command succeeds
+poll_seconds=0.1
+wait_for() {  # wait_for <seconds> <command...>: until the command succeeds, tried every poll_seconds
   local until=$((SECONDS + $1)); shift
-  until "$@"; do ((SECONDS < until)) || return 1; sleep 0.1; done
+  until "$@"; do ((SECONDS < until)) || return 1; sleep "$poll_seconds"; done
 }
 wait_for_port() {  # wait_for_port <port> [seconds, 10]: fails the test when nobody listens
   wait_for "${2:-10}" listening "$1" || fail "nothing listens on port $1"
@@ -141,7 +142,8 @@ filter_ready() {
 wait_for_filter() {  # wait_for_filter [seconds, 60]: fails the test when it ends or never serves
   local until=$((SECONDS + ${1:-60}))
   until filter_ready; do
-    kill -0 "$filter_pid" 2>/dev/null || fail "the filter ended"
+    # (The process started in a Wine desktop is the desktop's.)
+    [[ -n "$desktop" ]] || kill -0 "$filter_pid" 2>/dev/null || fail "the filter ended"
     ((SECONDS < until)) || fail "the filter did not start"
     sleep 0.1
   done
