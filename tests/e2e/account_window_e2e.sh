@@ -12,7 +12,6 @@ begin_desktop
 install_program "$1"
 port1=$(account_port 1); port2=$(account_port 2)
 title="Account configuration"
-value() { reg_value "$mail_accounts_key\\$1" "$2"; }  # value <account key> <name>
 box_says() {  # box_says <expected text>: the next message box says it and is answered OK
   local shown; shown="$(drive box VORNA ok 20)" || fail "no message box (expected: $1)"
   [[ "$shown" == "$1" ]] || fail "box said: $shown (expected: $1)"
@@ -112,7 +111,7 @@ listening $port1 || fail "$port1 closed by the delete"
 
 echo "--- auto config, clicked twice: the mail client's account is found and pointed at the filter once"
 click_control "$title" $IDC_ACC_AUTO_CONFIG
-registry_redirected() { [[ "$(value 00000001 "POP3 Server")" == localhost ]]; }
+registry_redirected() { [[ "$(mail_account_value 00000001 "POP3 Server")" == localhost ]]; }
 wait_for 10 registry_redirected || fail "the registry was not rewritten"
 expected="$(printf 'anna@example.org | 127.0.0.1 | %s | 7501 | 00000000 | Automatic\nme@example.org | 127.0.0.1 | %s | 7502 | 00000001 | None' "$pop_port" "$pop_port")"
 grid_shows "$expected" || fail "grid after auto config: $(grid_rows)"
@@ -124,7 +123,7 @@ grid_shows "$expected" || fail "grid after the second click: $(grid_rows)"
 grep -q $'^Server02=127.0.0.1\r$' "$folder/VORNA.INI" || fail "the real server was lost: $(cat "$folder/VORNA.INI")"
 grep -q $'^PortNr02='"$pop_port"$'\r$' "$folder/VORNA.INI" || fail "the real port was lost: $(cat "$folder/VORNA.INI")"
 grep -q $'^Detected=1\r$' "$folder/VORNA.INI" || fail "Detected not set: $(cat "$folder/VORNA.INI")"
-[[ "$(value 00000001 "POP3 Port")" == "$(printf '0x%x' 7502)" ]] || fail "not redirected to 7502"
+[[ "$(mail_account_value 00000001 "POP3 Port")" == "$(printf '0x%x' 7502)" ]] || fail "not redirected to 7502"
 wait_for 10 listening $port2 || fail "the detected account is not served on $port2"
 
 echo "--- opened again: a detected account allows restore and nothing else"
@@ -143,9 +142,9 @@ click_control "$title" $IDC_ACC_RESTORE
 box_says "Account restored with the original definition."
 box_says "Restart the email client to give back it effective."
 box_says $'Warning!!! From now VORNA is inactive.\nDon\'t will be possible receive electronic mails.'
-[[ "$(value 00000001 "POP3 Server")" == 127.0.0.1 ]] || fail "the registry was not restored"
-[[ "$(value 00000001 "POP3 Port")" == "$(printf '0x%x' "$pop_port")" ]] || fail "the real port was not restored"
-[[ "$(value 00000001 "POP3 Timeout")" == 0x3c ]] || fail "timeout not 60 after restore"
+[[ "$(mail_account_value 00000001 "POP3 Server")" == 127.0.0.1 ]] || fail "the registry was not restored"
+[[ "$(mail_account_value 00000001 "POP3 Port")" == "$(printf '0x%x' "$pop_port")" ]] || fail "the real port was not restored"
+[[ "$(mail_account_value 00000001 "POP3 Timeout")" == 0x3c ]] || fail "timeout not 60 after restore"
 [[ "$(accounts_section)" == $'[Accounts]\nDetected=0' ]] || fail "Accounts section: $(accounts_section)"
 grid_shows "" || fail "grid after restore: $(grid_rows)"
 enabled "$title" $IDC_ACC_AUTO_CONFIG || fail "auto config disabled after restore"

@@ -9,7 +9,6 @@
 source "$(dirname "${BASH_SOURCE[0]}")/harness.sh"
 begin_test accounts_e2e
 install_program "$1"
-value() { reg_value "$mail_accounts_key\\$1" "$2"; }  # value <account key> <name>
 
 keep_mail_client_registry
 use_mail_client
@@ -25,11 +24,11 @@ shown="$(drive box VORNA yes 60)" || fail "no account question"
 [[ "$shown" == "The email's accounts aren't configured"* ]] || fail "question: $shown"
 wait_for_filter 30
 
-[[ "$(value 00000001 "POP3 Server")" == localhost ]] || fail "account 1 server not redirected"
-[[ "$(value 00000001 "POP3 Port")" == 0x1d4d ]] || fail "account 1 port: $(value 00000001 "POP3 Port")"
-[[ "$(value 00000001 "POP3 Timeout")" == 0x12c ]] || fail "account 1 timeout"
-[[ "$(value 00000003 "POP3 Port")" == 0x1d4e ]] || fail "account 2 (key 00000003) port"
-[[ -z "$(value 00000002 "POP3 Port")" ]] || fail "the IMAP account was written"
+[[ "$(mail_account_value 00000001 "POP3 Server")" == localhost ]] || fail "account 1 server not redirected"
+[[ "$(mail_account_value 00000001 "POP3 Port")" == 0x1d4d ]] || fail "account 1 port: $(mail_account_value 00000001 "POP3 Port")"
+[[ "$(mail_account_value 00000001 "POP3 Timeout")" == 0x12c ]] || fail "account 1 timeout"
+[[ "$(mail_account_value 00000003 "POP3 Port")" == 0x1d4e ]] || fail "account 2 (key 00000003) port"
+[[ -z "$(mail_account_value 00000002 "POP3 Port")" ]] || fail "the IMAP account was written"
 crlf_lines '[VORNA]' Language=2 DNSServer=127.0.0.1 "VersionServer=127.0.0.1:$version_port" '[Accounts]' Detected=1 \
   'MailClientKey=Software\Microsoft\Internet Account Manager\Accounts' RegKey01=00000001 Server01=127.0.0.1 \
   "PortNr01=$pop_port" EmailA01=me@example.org RegKey02=00000003 Server02=pop.example.org PortNr02=110 \
@@ -40,11 +39,11 @@ greeting="$(pop3_greeting "$(account_port 1)")"
 [[ "$greeting" == "+OK demo POP3 server ready"* ]] || fail "through 7501: $greeting"
 
 stop_filter
-[[ "$(value 00000001 "POP3 Server")" == 127.0.0.1 ]] || fail "account 1 server not restored"
-[[ "$(value 00000001 "POP3 Port")" == "$(printf '0x%x' "$pop_port")" ]] || fail "account 1 port not restored"
-[[ "$(value 00000001 "POP3 Timeout")" == 0x3c ]] || fail "account 1 timeout not 60"
-[[ "$(value 00000003 "POP3 Server")" == pop.example.org ]] || fail "account 2 server not restored"
-[[ "$(value 00000003 "POP3 Port")" == 0x6e ]] || fail "account 2 port not 110"
+[[ "$(mail_account_value 00000001 "POP3 Server")" == 127.0.0.1 ]] || fail "account 1 server not restored"
+[[ "$(mail_account_value 00000001 "POP3 Port")" == "$(printf '0x%x' "$pop_port")" ]] || fail "account 1 port not restored"
+[[ "$(mail_account_value 00000001 "POP3 Timeout")" == 0x3c ]] || fail "account 1 timeout not 60"
+[[ "$(mail_account_value 00000003 "POP3 Server")" == pop.example.org ]] || fail "account 2 server not restored"
+[[ "$(mail_account_value 00000003 "POP3 Port")" == 0x6e ]] || fail "account 2 port not 110"
 cmp -s "$work/expected.ini" "$folder/VORNA.INI" || fail "the control command changed VORNA.INI"
 
 # A crash between the redirection and Detected=1: the registry points at the filter and
@@ -56,6 +55,6 @@ start_filter
 drive box VORNA no 60 >/dev/null || fail "no account question after the crash"
 wait_for_filter 30
 stop_filter
-[[ "$(value 00000001 "POP3 Server")" == 127.0.0.1 ]] || fail "account 1 server not restored after the crash"
-[[ "$(value 00000001 "POP3 Port")" == "$(printf '0x%x' "$pop_port")" ]] || fail "account 1 port not restored after the crash"
+[[ "$(mail_account_value 00000001 "POP3 Server")" == 127.0.0.1 ]] || fail "account 1 server not restored after the crash"
+[[ "$(mail_account_value 00000001 "POP3 Port")" == "$(printf '0x%x' "$pop_port")" ]] || fail "account 1 port not restored after the crash"
 echo "accounts redirected on first start and restored by the control command: OK"

@@ -243,15 +243,16 @@ reg_set() { "${runner[@]}" reg add "$@" /f >/dev/null 2>&1; }  # reg_set <key> /
 forget_mail_accounts() {
   "${runner[@]}" reg delete 'HKCU\Software\Microsoft\Internet Account Manager' /f >/dev/null 2>&1 || true
 }
-# The mail client is Outlook Express (its mailto handler), with no account yet.
+# The mail client is Outlook Express (its mailto handler).
 use_mail_client() {
-  forget_mail_accounts
   reg_set "$mailto_key" /ve /d '"C:\Program Files\Outlook Express\msimn.exe" /mailurl:%1' ||
     fail "cannot write the mail client's registry"
 }
+# The test starts without accounts of the mail client, and leaves none at its end.
 keep_mail_client_registry() {
   saved_mailto="$("${runner[@]}" reg query "$mailto_key" /ve 2>/dev/null | tr -d '\r' | sed -n 's/.*REG_SZ *//p' || true)"
   at_end restore_mail_client_registry
+  forget_mail_accounts
 }
 restore_mail_client_registry() {
   forget_mail_accounts
@@ -261,6 +262,9 @@ restore_mail_client_registry() {
     "${runner[@]}" reg delete "$mailto_key" /ve /f >/dev/null 2>&1
   fi
   return 0
+}
+mail_account_value() {  # mail_account_value <key number> <value name>
+  reg_value "$mail_accounts_key\\$1" "$2"
 }
 # mail_account <key number> <value name>=<data>...: a value of type REG_DWORD when its
 # data is a number, else text.
