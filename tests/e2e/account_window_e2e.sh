@@ -7,6 +7,7 @@
 # to build/windows/tests/screenshots.
 # Usage: account_window_e2e.sh <VORNA.exe>   (under Wine)
 source "$(dirname "${BASH_SOURCE[0]}")/harness.sh"
+source "$e2e/mail_client.sh"
 begin_test account_window_e2e
 begin_desktop
 install_program "$1"

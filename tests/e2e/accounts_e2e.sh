@@ -7,6 +7,7 @@
 # the registry redirected and Detected at 0.
 # Usage: accounts_e2e.sh <VORNA.exe>   (under Wine)
 source "$(dirname "${BASH_SOURCE[0]}")/harness.sh"
+source "$e2e/mail_client.sh"
 begin_test accounts_e2e
 install_program "$1"
 

@@ -12,7 +12,10 @@
 # E2E_RUNNER (the Wine wrapper, empty natively), UI_DRIVER (ui_driver.exe) and E2E_SHOTS
 # (the screenshots folder). What a test starts is stopped at its end, whatever the end:
 # its filter through the control port, what `background` started, then the steps given
-# to `at_end`, the last given first.
+# to `at_end`, the last given first. Beside it, sourced by the scripts that need them:
+# desktop_session.sh (real input into a Wine desktop; begin_desktop sources it),
+# mail_client.sh (the mail client's registry), own_wine_prefix.sh (a prefix of the
+# test's own) and narvel_session.sh (Narvel.exe and its web server).
 set -euo pipefail
 
 e2e="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
@@ -232,50 +235,8 @@ pop3_retrieve() {  # pop3_retrieve <port>: logged in, the reply to RETR 1 (statu
 # crlf_lines <line>...: the lines as VORNA.INI and VORNA.TXT have them, CR LF ended.
 crlf_lines() { printf '%s\r\n' "$@"; }
 
-# The mail client's registry (Outlook Express's keys, under the runner). Each test that
-# writes it gives it back as it found it at its end: keep_mail_client_registry.
-mail_accounts_key='HKCU\Software\Microsoft\Internet Account Manager\Accounts'
-mailto_key='HKCR\mailto\shell\open\command'
+# The Wine registry, under the runner.
 reg_value() {  # reg_value <key> <name>: the data as reg query prints it
   "${runner[@]}" reg query "$1" /v "$2" 2>/dev/null | tr -d '\r' | sed -n "s/^ *$2 *REG_[A-Z_]* *//p"
 }
 reg_set() { "${runner[@]}" reg add "$@" /f >/dev/null 2>&1; }  # reg_set <key> /v <name> [/t <type>] /d <data>
-forget_mail_accounts() {
-  "${runner[@]}" reg delete 'HKCU\Software\Microsoft\Internet Account Manager' /f >/dev/null 2>&1 || true
-}
-# The mail client is Outlook Express (its mailto handler).
-use_mail_client() {
-  reg_set "$mailto_key" /ve /d '"C:\Program Files\Outlook Express\msimn.exe" /mailurl:%1' ||
-    fail "cannot write the mail client's registry"
-}
-# The test starts without accounts of the mail client, and leaves none at its end.
-keep_mail_client_registry() {
-  saved_mailto="$("${runner[@]}" reg query "$mailto_key" /ve 2>/dev/null | tr -d '\r' | sed -n 's/.*REG_SZ *//p' || true)"
-  at_end restore_mail_client_registry
-  forget_mail_accounts
-}
-restore_mail_client_registry() {
-  forget_mail_accounts
-  if [[ -n "$saved_mailto" ]]; then
-    reg_set "$mailto_key" /ve /d "$saved_mailto"
-  else
-    "${runner[@]}" reg delete "$mailto_key" /ve /f >/dev/null 2>&1
-  fi
-  return 0
-}
-mail_account_value() {  # mail_account_value <key number> <value name>
-  reg_value "$mail_accounts_key\\$1" "$2"
-}
-# mail_account <key number> <value name>=<data>...: a value of type REG_DWORD when its
-# data is a number, else text.
-mail_account() {
-  local key="$mail_accounts_key\\$1" pair name data; shift
-  for pair in "$@"; do
-    name="${pair%%=*}"; data="${pair#*=}"
-    if [[ "$data" =~ ^[0-9]+$ ]]; then
-      reg_set "$key" /v "$name" /t REG_DWORD /d "$data" || fail "cannot write $name"
-    else
-      reg_set "$key" /v "$name" /d "$data" || fail "cannot write $name"
-    fi
-  done
-}

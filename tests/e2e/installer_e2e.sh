@@ -15,6 +15,7 @@
 # Usage: installer_e2e.sh <setup.exe> <VORNA.exe> <Narvel.exe> <version>   (under Wine)
 # WINEPREFIX names the prepared test prefix, which is copied.
 source "$(dirname "${BASH_SOURCE[0]}")/harness.sh"
+source "$e2e/mail_client.sh"
 source "$e2e/own_wine_prefix.sh"
 begin_test installer_e2e
 setup="$1"; vorna="$2"; narvel="$3"; version="$4"

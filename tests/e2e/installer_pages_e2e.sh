@@ -12,6 +12,7 @@
 # Usage: installer_pages_e2e.sh <setup.exe>   (under Wine)
 # WINEPREFIX names the prepared test prefix, which is copied.
 source "$(dirname "${BASH_SOURCE[0]}")/harness.sh"
+source "$e2e/mail_client.sh"
 source "$e2e/own_wine_prefix.sh"
 begin_test installer_pages_e2e
 begin_desktop
