@@ -13,10 +13,8 @@
 # Usage: narvel_e2e.sh <Narvel.exe> <fake_updater.exe> <version> <sign-release.sh>
 #        <test key>   (under Wine)
 source "$(dirname "${BASH_SOURCE[0]}")/harness.sh"
-begin_test narvel_e2e --no-ports
-begin_desktop 800x560
-narvel="$1"; fake="$2"; version="$3"; sign="$4"; key="$5"
 source "$e2e/narvel_session.sh"
+begin_narvel_test narvel_e2e "$@"
 shared="$work/Attività"
 mkdir -p "$shared" "$work/release"
 title="Narvel - Version $version"

@@ -1,7 +1,16 @@
 # Helpers of the end-to-end tests that drive Narvel.exe under Wine: a web server of the
 # test's own, Narvel.ini's entries, releases signed with the build's test key, and runs in
-# a Wine desktop. Sourced after begin_test and begin_desktop (harness.sh); the caller
-# sets fake (fake_updater.exe), sign (scripts/sign-release.sh) and key (the test key).
+# a Wine desktop. Sourced after harness.sh; the script then begins with
+#   begin_narvel_test <name> "$@"
+# whose arguments are the scripts' own: <Narvel.exe> <fake_updater.exe> <version>
+# <sign-release.sh> <test key>.
+
+begin_narvel_test() {  # sets narvel, fake, version, sign and key; in a Wine desktop
+  begin_test "$1" --no-ports
+  begin_desktop 800x560
+  narvel="$2"; fake="$3"; version="$4"; sign="$5"; key="$6"
+  at_end '((program_files_moved == 0)) || program_files "C:\\Program Files"'
+}
 
 win() { local p="${1//\//\\}"; printf 'Z:%s' "$p"; }  # Wine's Z: is the Unix root
 # The web server of the test's own on 127.0.0.1 (tests/updater/update_server.py): port.
@@ -41,7 +50,6 @@ start_narvel() {  # start_narvel <title>: Narvel.exe of $folder in a Wine deskto
 # as on an Italian system it is C:\Programmi for a moment, and given back in any case.
 program_files() { reg_set 'HKLM\Software\Microsoft\Windows\CurrentVersion' /v ProgramFilesDir /d "$1"; }
 program_files_moved=0
-at_end '((program_files_moved == 0)) || program_files "C:\\Program Files"'
 start_narvel_italian() {  # start_narvel_italian <title>
   program_files 'C:\Programmi'; program_files_moved=1
   start_narvel "$1"
