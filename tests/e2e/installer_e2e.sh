@@ -12,38 +12,19 @@
 #  - an uninstall whose restore fails (VORNA.INI without the real servers) removes nothing;
 #  - an upgrade keeps the logon start turned off, and one that cannot end the filter
 #    changes nothing.
-# Usage: installer_e2e.sh <setup.exe> <VORNA.exe> <Narvel.exe> <ui_driver.exe> <version>
+# Usage: installer_e2e.sh <setup.exe> <VORNA.exe> <Narvel.exe> <version>   (under Wine)
 # WINEPREFIX names the prepared test prefix, which is copied.
-set -euo pipefail
-setup="$1"; vorna="$2"; narvel="$3"; driver="$4"; version="$5"
-here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
-root="$(cd "$here/../.." && pwd)"
-offset="$(bash "$here/port_offset.sh" installer_e2e)"  # this test's own ports
-control_port=$((7000 + offset)); version_port=$((offset + 300))
-work="$(mktemp -d)"
-accounts='HKCU\Software\Microsoft\Internet Account Manager\Accounts'
+source "$(dirname "${BASH_SOURCE[0]}")/harness.sh"
+source "$e2e/mail_client.sh"
+source "$e2e/own_wine_prefix.sh"
+begin_test installer_e2e
+setup="$1"; vorna="$2"; narvel="$3"; version="$4"
+wine() { "${runner[@]}" "$@"; }
 uninstall_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\VORNA'
 run_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Run'
-version_pid=""
-source "$here/own_wine_prefix.sh"
-cleanup() {
-  if [[ -n "$version_pid" ]]; then kill "$version_pid" 2>/dev/null || true; fi
-  end_own_prefix
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*"; [[ -n "${folder:-}" && -f "$folder/VORNA.LOG" ]] && cat "$folder/VORNA.LOG"; exit 1; }
-value() {  # value <key> <name>: the data as reg query prints it
-  wine reg query "$1" /v "$2" 2>/dev/null | tr -d '\r' | sed -n "s/^ *$2 *REG_[A-Z_]* *//p"
-}
-listening() { (exec 3<>/dev/tcp/127.0.0.1/$1) 2>/dev/null; }
-wait_for() {  # wait_for <seconds> <command...>
-  local until=$((SECONDS + $1)); shift
-  until "$@"; do ((SECONDS < until)) || return 1; sleep 0.2; done
-}
 no_file() { [[ ! -e "$1" ]]; }
 alive() { [[ -r "/proc/$1/stat" && "$(cut -d' ' -f3 "/proc/$1/stat" 2>/dev/null)" != Z ]]; }  # not ended
-question_shown() { wine "$driver" text VORNA 65535 >/dev/null 2>&1; }
+question_shown() { drive text VORNA "$box_text_id" >/dev/null 2>&1; }
 filter_runs() { [[ -n "$(own_processes '\\VORNA\.exe$')" ]]; }
 no_filter_runs() { ! filter_runs; }
 
@@ -51,10 +32,8 @@ no_filter_runs() { ! filter_runs; }
 redirect_accounts() {
   local n
   for n in 1 2; do
-    wine reg add "$accounts\\0000000$n" /v "POP3 Server" /d localhost /f >/dev/null
-    wine reg add "$accounts\\0000000$n" /v "POP3 Port" /t REG_DWORD /d $((7500 + n)) /f >/dev/null
-    wine reg add "$accounts\\0000000$n" /v "POP3 Timeout" /t REG_DWORD /d 300 /f >/dev/null
-    wine reg add "$accounts\\0000000$n" /v "SMTP Email Address" /d "user$n@example.org" /f >/dev/null
+    mail_account "0000000$n" "POP3 Server=localhost" "POP3 Port=$((7500 + n))" "POP3 Timeout=300" \
+      "SMTP Email Address=user$n@example.org"
   done
 }
 # The settings of a filter that redirected them: their real servers, loopback only.
@@ -67,15 +46,15 @@ real_servers+='RegKey01=00000001\r\nServer01=pop.one.example\r\nPortNr01=110\r\n
 real_servers+='RegKey02=00000002\r\nServer02=pop.two.example\r\nPortNr02=995\r\nEmailA02=user2@example.org\r\n'
 real_servers="$(printf "$real_servers")"$'\r\n'
 accounts_restored() {  # accounts_restored <what>
-  [[ "$(value "$accounts\\00000001" "POP3 Server")" == pop.one.example ]] || fail "$1: account 1's server not back"
-  [[ "$(value "$accounts\\00000001" "POP3 Port")" == 0x6e ]] || fail "$1: account 1's port not back"
-  [[ "$(value "$accounts\\00000002" "POP3 Server")" == pop.two.example ]] || fail "$1: account 2's server not back"
-  [[ "$(value "$accounts\\00000002" "POP3 Port")" == 0x3e3 ]] || fail "$1: account 2's port not back"
-  [[ "$(value "$accounts\\00000002" "POP3 Timeout")" == 0x3c ]] || fail "$1: account 2's time limit not 60 s"
+  [[ "$(mail_account_value 00000001 "POP3 Server")" == pop.one.example ]] || fail "$1: account 1's server not back"
+  [[ "$(mail_account_value 00000001 "POP3 Port")" == 0x6e ]] || fail "$1: account 1's port not back"
+  [[ "$(mail_account_value 00000002 "POP3 Server")" == pop.two.example ]] || fail "$1: account 2's server not back"
+  [[ "$(mail_account_value 00000002 "POP3 Port")" == 0x3e3 ]] || fail "$1: account 2's port not back"
+  [[ "$(mail_account_value 00000002 "POP3 Timeout")" == 0x3c ]] || fail "$1: account 2's time limit not 60 s"
 }
 accounts_redirected() {  # accounts_redirected <what>
-  [[ "$(value "$accounts\\00000001" "POP3 Server")" == localhost ]] || fail "$1: account 1 no longer redirected"
-  [[ "$(value "$accounts\\00000002" "POP3 Port")" == 0x1d4e ]] || fail "$1: account 2 no longer redirected"
+  [[ "$(mail_account_value 00000001 "POP3 Server")" == localhost ]] || fail "$1: account 1 no longer redirected"
+  [[ "$(mail_account_value 00000002 "POP3 Port")" == 0x1d4e ]] || fail "$1: account 2 no longer redirected"
 }
 install() { wine "$setup" /S || fail "setup ended with status $?"; }
 # The programs, shortcuts, Run value and installed-apps entry are gone; the settings stay.
@@ -84,31 +63,27 @@ removed() {  # removed <what>
   wait_for 20 no_file "$folder/Uninstall.exe" || fail "$1: the uninstaller is still there"
   for file in Narvel.exe; do [[ ! -e "$folder/$file" ]] || fail "$1: $file left"; done
   [[ ! -e "$menu" ]] || fail "$1: the Start menu folder is left"
-  [[ -z "$(value "$run_key" VORNA)" ]] || fail "$1: the Run value is left"
+  [[ -z "$(reg_value "$run_key" VORNA)" ]] || fail "$1: the Run value is left"
   ! wine reg query "$uninstall_key" >/dev/null 2>&1 || fail "$1: the installed-apps entry is left"
   [[ -f "$folder/VORNA.INI" && -f "$folder/VORNA.TXT" ]] || fail "$1: the silent mode removed the settings"
 }
 # Runs the command of the Run value, as the logon does.
 logon_start() {
   local command program
-  command="$(value "$run_key" VORNA)"
+  command="$(reg_value "$run_key" VORNA)"
   [[ "$command" =~ ^\"([^\"]+)\"$ ]] || fail "Run value: $command"
   program="${BASH_REMATCH[1]}"
-  (VORNA_PORT_OFFSET=$offset VORNA_DNS_PORT=$((offset + 53)) wine "$program" </dev/null >/dev/null 2>&1 &)
-  wait_for 60 listening $((offset + 7502)) || fail "the filter started at logon does not serve account 2"
+  (wine "$program" </dev/null >/dev/null 2>&1 &)
+  wait_for 60 listening "$(account_port 2)" || fail "the filter started at logon does not serve account 2"
 }
 
-use_own_prefix "$WINEPREFIX" "$work/prefix"
-export VORNA_PORT_OFFSET=$offset VORNA_DNS_PORT=$((offset + 53))  # also for what setup starts
-wine reg add 'HKCR\mailto\shell\open\command' /ve /d '"C:\Program Files\Outlook Express\msimn.exe" /mailurl:%1' /f >/dev/null
-# The version server answers that it knows nothing newer: no question at start-up.
-python3 "$here/version_server.py" "$version_port" 'reply:1|99.99.99|99.99.99' >/dev/null 2>&1 &
-version_pid=$!
-wait_for 10 listening "$version_port" || fail "no version server"
+use_own_prefix "$WINEPREFIX"
+use_mail_client
+start_version_server
 
 # --- a fresh install
 install
-location="$(value "$uninstall_key" InstallLocation)"
+location="$(reg_value "$uninstall_key" InstallLocation)"
 [[ "$location" == 'C:\users\'*'\AppData\Local\Programs\VORNA' ]] || fail "installed in $location"
 folder="$(wine winepath -u "$location" | tr -d '\r')"; folder="${folder%/}"
 user="${location#C:\\users\\}"; user="${user%%\\*}"
@@ -119,13 +94,13 @@ cmp -s "$vorna" "$folder/VORNA.exe" || fail "VORNA.exe is not the one built"
 cmp -s "$narvel" "$folder/Narvel.exe" || fail "Narvel.exe is not the one built"
 [[ -f "$menu/VORNA.lnk" ]] || fail "no Start menu shortcut: $(ls "$(dirname "$menu")")"
 grep -qa 'VORNA.exe' "$menu/VORNA.lnk" || fail "the shortcut does not name VORNA.exe"
-[[ "$(value "$run_key" VORNA)" == "\"$location\\VORNA.exe\"" ]] || fail "Run value: $(value "$run_key" VORNA)"
+[[ "$(reg_value "$run_key" VORNA)" == "\"$location\\VORNA.exe\"" ]] || fail "Run value: $(reg_value "$run_key" VORNA)"
 for expected in "DisplayName=VORNA" "DisplayVersion=$version" "Publisher=VORNA" "DisplayIcon=$location\\VORNA.exe,0" \
     "UninstallString=\"$location\\Uninstall.exe\"" "QuietUninstallString=\"$location\\Uninstall.exe\" /S"; do
-  [[ "$(value "$uninstall_key" "${expected%%=*}")" == "${expected#*=}" ]] ||
-    fail "installed-apps ${expected%%=*}: $(value "$uninstall_key" "${expected%%=*}")"
+  [[ "$(reg_value "$uninstall_key" "${expected%%=*}")" == "${expected#*=}" ]] ||
+    fail "installed-apps ${expected%%=*}: $(reg_value "$uninstall_key" "${expected%%=*}")"
 done
-size="$(value "$uninstall_key" EstimatedSize)"
+size="$(reg_value "$uninstall_key" EstimatedSize)"
 (( size > 1000 )) || fail "installed-apps size: $size KB"
 
 # --- the logon start serves the accounts the settings hold
@@ -149,7 +124,7 @@ cmp -s "$work/VORNA.TXT" "$folder/VORNA.TXT" || fail "the upgrade changed VORNA.
 cmp -s "$work/VORNA.LRN" "$folder/VORNA.LRN" && [[ "$(cat "$folder/History/record")" == "one message" ]] ||
   fail "the upgrade lost what the filter had learned"
 for pid in $old_filter; do ! alive "$pid" || fail "the filter from before the upgrade still runs"; done
-wait_for 60 listening $((offset + 7502)) || fail "the filter does not run again after the upgrade"
+wait_for 60 listening "$(account_port 2)" || fail "the filter does not run again after the upgrade"
 [[ -n "$(own_processes '\\VORNA\.exe$')" ]] || fail "no filter process after the upgrade"
 
 # --- uninstall with the filter running
@@ -178,7 +153,7 @@ status=0
 wine "$folder/Uninstall.exe" /S "_?=$location" || status=$?
 ((status == 2)) || fail "the uninstall whose restore failed ended with status $status"
 [[ -f "$folder/VORNA.exe" && -f "$folder/Narvel.exe" && -f "$menu/VORNA.lnk" ]] || fail "a failed restore removed files"
-[[ -n "$(value "$run_key" VORNA)" ]] || fail "a failed restore removed the Run value"
+[[ -n "$(reg_value "$run_key" VORNA)" ]] || fail "a failed restore removed the Run value"
 wine reg query "$uninstall_key" >/dev/null 2>&1 || fail "a failed restore removed the installed-apps entry"
 accounts_redirected "a failed restore"
 grep -q "Account user1@example.org (00000001) still points at the filter" "$folder/VORNA.LOG" ||
@@ -187,7 +162,7 @@ grep -q "Account user1@example.org (00000001) still points at the filter" "$fold
 # --- an upgrade keeps the logon start turned off
 wine reg delete "$run_key" /v VORNA /f >/dev/null
 install
-[[ -z "$(value "$run_key" VORNA)" ]] || fail "the upgrade turned the logon start on again"
+[[ -z "$(reg_value "$run_key" VORNA)" ]] || fail "the upgrade turned the logon start on again"
 
 # --- a filter that cannot be ended (it waits for its first-start question, with its
 # control port not yet open) stops the upgrade, which changes nothing
@@ -199,8 +174,8 @@ wine "$setup" /S || status=$?
 ((status == 2)) || fail "the upgrade that could not end the filter ended with status $status"
 question_shown || fail "the waiting filter was ended"
 grep -q "did not end through control port $control_port" "$folder/VORNA.LOG" || fail "VORNA.LOG does not say why"
-wine "$driver" box VORNA no 10 >/dev/null || fail "the question could not be answered"
+drive box VORNA no 10 >/dev/null || fail "the question could not be answered"
 wait_for 30 listening "$control_port" || fail "the filter does not go on after the question"
-bash "$root/scripts/stop-filter.sh" "$control_port" >/dev/null
+bash "$root/scripts/stop-filter.sh" "$control_port" >/dev/null || fail "no control port"
 wait_for 30 no_filter_runs || fail "the filter did not end"
 echo "silent install, logon start, upgrade, uninstall (filter running, stopped, failed restore), refused upgrade: OK"

@@ -9,58 +9,46 @@
 #  - Italian: a fresh install; an uninstall whose restore fails (VORNA.INI without the real
 #    servers) says so and removes nothing; once VORNA.INI holds them again, the uninstall
 #    that keeps the settings.
-# Usage: installer_pages_e2e.sh <setup.exe> <ui_driver.exe> <shots>
+# Usage: installer_pages_e2e.sh <setup.exe>   (under Wine)
 # WINEPREFIX names the prepared test prefix, which is copied.
-set -euo pipefail
-setup="$1"; driver="$2"; shots="$3"
-here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
-offset="$(bash "$here/port_offset.sh" installer_pages_e2e)"  # this test's own ports
-control_port=$((7000 + offset)); version_port=$((offset + 300))
-work="$(mktemp -d)"
-mkdir -p "$shots"
-desktop="installer-e2e-$$"
-wine=wine
-export UI_DESKTOP="$desktop" VORNA_PORT_OFFSET=$offset VORNA_DNS_PORT=$((offset + 53))
-accounts='HKCU\Software\Microsoft\Internet Account Manager\Accounts'
-version_pid=""
-source "$here/own_wine_prefix.sh"
-# shot, wait_for, listening, drive, click_control
-source "$here/desktop_session.sh"
-drive() { "$wine" "$driver" "$@" | tr -d '\r'; }
-cleanup() {
-  if [[ -n "$version_pid" ]]; then kill "$version_pid" 2>/dev/null || true; fi
-  end_own_prefix
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*"; [[ -n "${folder:-}" && -f "$folder/VORNA.LOG" ]] && cat "$folder/VORNA.LOG"; exit 1; }
-value() {  # value <key> <name>: the data as reg query prints it
-  wine reg query "$1" /v "$2" 2>/dev/null | tr -d '\r' | sed -n "s/^ *$2 *REG_[A-Z_]* *//p"
-}
+source "$(dirname "${BASH_SOURCE[0]}")/harness.sh"
+source "$e2e/mail_client.sh"
+source "$e2e/own_wine_prefix.sh"
+begin_test installer_pages_e2e
+begin_desktop
+setup="$1"
+# The controls of setup's pages, as NSIS (its Modern UI and nsDialogs) numbers them.
+NEXT=1 CANCEL=2                       # the wizard's buttons
+LANGUAGE_LIST=1002                    # the first dialog's list of languages
+PAGE_TITLE=1201                       # the welcome and finish pages' title
+COMPONENTS=1032 DIRECTORY=1019        # the options page's tree, the folder page's field
+DETAILS=1016                          # the list of details on the page of the work
+RUN_VORNA=1203                        # the finish page's box to start VORNA
+UNINSTALL_FOLDER=1000                 # the uninstaller's confirmation page: the folder
+KEEP_SETTINGS=1201                    # the uninstaller's page to keep the settings: its box
+HEADER_TITLE=1037                     # the title above an inner page
 no_file() { [[ ! -e "$1" ]]; }
 has_control() { drive point "$1" "$2" >/dev/null 2>&1; }
 checked() { [[ "$(drive checked "$1" "$2")" == 1 ]]; }
-next_enabled() { [[ "$(drive enabled "$1" 1 2>/dev/null)" == 1 ]]; }
-in_desktop() { ("$wine" explorer /desktop="$desktop",800x600 "$@" </dev/null >/dev/null 2>&1 &); }
+next_enabled() { [[ "$(drive enabled "$1" $NEXT 2>/dev/null)" == 1 ]]; }
+in_desktop() { ("${runner[@]}" explorer /desktop="$desktop,$desktop_size" "$@" </dev/null >/dev/null 2>&1 &); }
 
 # A page is captured once the control that shows it is there; then Next is clicked.
 page() {  # page <window title> <control id of the page> <shot name>
   wait_for 30 has_control "$1" "$2" || fail "no page with control $2 in '$1' for $3"
   sleep 0.5
   shot "$3"
-  click_control "$1" 1 || fail "no Next button in '$1' on $3"
+  click_control "$1" $NEXT || fail "no Next button in '$1' on $3"
 }
 
 # The page of the work (its list of details) has come, and its Next button is enabled.
 work_done() {  # work_done <window title> <what>
-  wait_for 30 has_control "$1" 1016 || fail "$2 shows no progress page"
+  wait_for 30 has_control "$1" $DETAILS || fail "$2 shows no progress page"
   wait_for 60 next_enabled "$1" || fail "$2 does not end"
 }
 
 redirect_accounts() {
-  wine reg add "$accounts\\00000001" /v "POP3 Server" /d localhost /f >/dev/null
-  wine reg add "$accounts\\00000001" /v "POP3 Port" /t REG_DWORD /d 7501 /f >/dev/null
-  wine reg add "$accounts\\00000001" /v "SMTP Email Address" /d me@example.org /f >/dev/null
+  mail_account 00000001 "POP3 Server=localhost" "POP3 Port=7501" "SMTP Email Address=me@example.org"
 }
 settings_file() {  # settings_file with|without: the real server of the account
   local section='[Accounts]\r\nDetected=1\r\n'
@@ -68,30 +56,30 @@ settings_file() {  # settings_file with|without: the real server of the account
   printf "[VORNA]\r\nLanguage=2\r\nDNSServer=127.0.0.1\r\nVersionServer=127.0.0.1:%s\r\n$section" "$version_port" \
     >"$folder/VORNA.INI"
 }
-restored() { [[ "$(value "$accounts\\00000001" "POP3 Server")" == pop.example.org ]]; }
+restored() { [[ "$(mail_account_value 00000001 "POP3 Server")" == pop.example.org ]]; }
 
 # Setup in the language of the list's entry that the typed letter selects, page by page;
 # its last page starts VORNA, with the settings the test writes meanwhile.
 install_pages() {  # install_pages <en|it> <letter> <window title> <settings: with|without>
   local lang="$1" letter="$2" title="$3"
   in_desktop "$setup"
-  "$wine" "$driver" wait "Language / Lingua" 30 >/dev/null || fail "no language dialog"
-  click_control "Language / Lingua" 1002  # the list opens; a letter chooses the language
+  drive wait "Language / Lingua" 30 >/dev/null || fail "no language dialog"
+  click_control "Language / Lingua" $LANGUAGE_LIST  # the list opens; a letter chooses the language
   xdotool key --delay 150 "$letter"
   sleep 0.5
   shot "installer-$lang-01-language"
   xdotool key Return  # chosen, and OK
-  page "$title" 1201 "installer-$lang-02-welcome"
-  page "$title" 1032 "installer-$lang-03-options"
-  page "$title" 1019 "installer-$lang-04-folder"
+  page "$title" $PAGE_TITLE "installer-$lang-02-welcome"
+  page "$title" $COMPONENTS "installer-$lang-03-options"
+  page "$title" $DIRECTORY "installer-$lang-04-folder"
   work_done "$title" "the install"
-  page "$title" 1016 "installer-$lang-05-installed"
-  wait_for 30 has_control "$title" 1203 || fail "no finish page"
-  checked "$title" 1203 || fail "starting VORNA is not offered ticked"
-  location="$(value 'HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\VORNA' InstallLocation)"
-  folder="$(wine winepath -u "$location" | tr -d '\r')"; folder="${folder%/}"
+  page "$title" $DETAILS "installer-$lang-05-installed"
+  wait_for 30 has_control "$title" $RUN_VORNA || fail "no finish page"
+  checked "$title" $RUN_VORNA || fail "starting VORNA is not offered ticked"
+  location="$(reg_value 'HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\VORNA' InstallLocation)"
+  folder="$("${runner[@]}" winepath -u "$location" | tr -d '\r')"; folder="${folder%/}"
   settings_file "$4"
-  page "$title" 1203 "installer-$lang-06-finish"
+  page "$title" $RUN_VORNA "installer-$lang-06-finish"
   wait_for 60 listening "$control_port" || fail "the finish page did not start VORNA"
 }
 
@@ -100,27 +88,25 @@ install_pages() {  # install_pages <en|it> <letter> <window title> <settings: wi
 uninstall_pages() {  # uninstall_pages <en|it> <window title> <keep|remove> <shot suffix>
   local lang="$1" title="$2"
   in_desktop "$location\\Uninstall.exe"
-  page "$title" 1000 "installer-$lang-07-uninstall-confirm$4"
-  wait_for 30 has_control "$title" 1201 || fail "no page to keep the settings"
-  checked "$title" 1201 || fail "keeping the settings is not the default"
+  page "$title" $UNINSTALL_FOLDER "installer-$lang-07-uninstall-confirm$4"
+  wait_for 30 has_control "$title" $KEEP_SETTINGS || fail "no page to keep the settings"
+  checked "$title" $KEEP_SETTINGS || fail "keeping the settings is not the default"
   if [[ "$3" == remove ]]; then
-    click_control "$title" 1201
-    ! checked "$title" 1201 || fail "the box to keep the settings did not clear"
+    click_control "$title" $KEEP_SETTINGS
+    ! checked "$title" $KEEP_SETTINGS || fail "the box to keep the settings did not clear"
   fi
-  page "$title" 1201 "installer-$lang-08-uninstall-keep$4"
+  page "$title" $KEEP_SETTINGS "installer-$lang-08-uninstall-keep$4"
 }
 uninstall_finish() {  # uninstall_finish <en|it> <window title>
   work_done "$2" "the uninstall"
-  page "$2" 1016 "installer-$1-09-uninstalled"
-  page "$2" 1201 "installer-$1-10-uninstall-finish"
+  page "$2" $DETAILS "installer-$1-09-uninstalled"
+  page "$2" $PAGE_TITLE "installer-$1-10-uninstall-finish"
   wait_for 60 no_file "$folder/VORNA.exe" || fail "VORNA.exe is still there"
 }
 
-use_own_prefix "$WINEPREFIX" "$work/prefix"
-wine reg add 'HKCR\mailto\shell\open\command' /ve /d '"C:\Program Files\Outlook Express\msimn.exe" /mailurl:%1' /f >/dev/null
-python3 "$here/version_server.py" "$version_port" 'reply:1|99.99.99|99.99.99' >/dev/null 2>&1 &
-version_pid=$!
-wait_for 10 listening "$version_port" || fail "no version server"
+use_own_prefix "$WINEPREFIX"
+use_mail_client
+start_version_server
 
 # --- English: install, then uninstall while VORNA runs, the settings removed too
 redirect_accounts
@@ -135,20 +121,20 @@ wait_for 20 no_file "$folder" || fail "the folder is left: $(ls "$folder")"
 redirect_accounts
 install_pages it i "Installazione di VORNA" without
 uninstall_pages it "Disinstallazione di VORNA" keep "-failing"
-message_shown() { drive text "Disinstallazione di VORNA" 65535 >/dev/null 2>&1; }
+message_shown() { drive text "Disinstallazione di VORNA" "$box_text_id" >/dev/null 2>&1; }
 wait_for 60 message_shown || fail "no message of the failed restore"
 shot "installer-it-11-restore-failed"
 shown="$(drive box "Disinstallazione di VORNA" ok 5)"
 [[ "$shown" == "Non è stato possibile ripristinare i server POP3 reali"* ]] || fail "message: $shown"
 [[ "$shown" == *"VORNA.LOG"* ]] || fail "the message does not say where to look: $shown"
-stopped() { [[ "$(drive text "Disinstallazione di VORNA" 1037)" == "Disinstallazione interrotta" ]]; }
+stopped() { [[ "$(drive text "Disinstallazione di VORNA" $HEADER_TITLE)" == "Disinstallazione interrotta" ]]; }
 wait_for 30 stopped || fail "the uninstall does not say that it stopped"
 sleep 0.5
 shot "installer-it-12-uninstall-stopped"
-click_control "Disinstallazione di VORNA" 2  # Cancel, the one button left
-"$wine" "$driver" gone "Disinstallazione di VORNA" 20 >/dev/null || fail "the stopped uninstaller does not close"
+click_control "Disinstallazione di VORNA" $CANCEL  # Cancel, the one button left
+drive gone "Disinstallazione di VORNA" 20 >/dev/null || fail "the stopped uninstaller does not close"
 [[ -f "$folder/VORNA.exe" && -f "$folder/Uninstall.exe" ]] || fail "the failed uninstall removed the programs"
-[[ "$(value "$accounts\\00000001" "POP3 Server")" == localhost ]] || fail "the account changed"
+[[ "$(mail_account_value 00000001 "POP3 Server")" == localhost ]] || fail "the account changed"
 grep -q "still points at the filter" "$folder/VORNA.LOG" || fail "VORNA.LOG does not name the account"
 
 # ... and once VORNA.INI holds the real server, the uninstall that keeps the settings

@@ -10,31 +10,14 @@
 #    "Program Files (x86) & Co ^ @ Attività": a self-update whose script swaps Narvel.exe
 #    in after the updater has ended, and the filter started again.
 # Screenshots go to <shots>.
-# Usage: narvel_e2e.sh <Narvel.exe> <ui_driver.exe> <fake_updater.exe> <version> <shots>
-#                      <sign-release.sh> <test key> <wine>
-set -euo pipefail
-narvel="$1"; driver="$2"; fake="$3"; version="$4"; shots="$5"; sign="$6"; key="$7"; wine="$8"
-here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
-work="$(mktemp -d)"
-folder="$work/program"; shared="$work/Attività"
-mkdir -p "$folder" "$shared" "$shots" "$work/release"
-desktop="narvel-e2e-$$"
-export UI_DESKTOP="$desktop"
-unset http_proxy https_proxy HTTP_PROXY HTTPS_PROXY  # nothing but loopback, straight
+# Usage: narvel_e2e.sh <Narvel.exe> <fake_updater.exe> <version> <sign-release.sh>
+#        <test key>   (under Wine)
+source "$(dirname "${BASH_SOURCE[0]}")/harness.sh"
+source "$e2e/narvel_session.sh"
+begin_narvel_test narvel_e2e "$@"
+shared="$work/Attività"
+mkdir -p "$shared" "$work/release"
 title="Narvel - Version $version"
-pids=()
-program_files() {  # Wine sets ProgramFiles in every process from this value
-  "$wine" reg add 'HKLM\Software\Microsoft\Windows\CurrentVersion' /v ProgramFilesDir /d "$1" /f >/dev/null 2>&1
-}
-italian=0
-cleanup() {
-  kill "${pids[@]}" 2>/dev/null || true
-  ((italian == 0)) || program_files 'C:\Program Files'
-  rm -rf "$work"
-}
-trap cleanup EXIT
-source "$here/desktop_session.sh"
-source "$here/narvel_session.sh"
 
 # The release: what the server serves for the entries that succeed, signed.
 cp "$fake" "$work/release/VORNA.exe"
@@ -131,10 +114,7 @@ start_web_server /Narvel.manifest=ok:"$work/release/Narvel.manifest" /Narvel.exe
 new_settings
 entry 01 /Narvel.exe 'D:\Old\Narvel.exe' 'D:\Old\Narvel.exe'
 titolo="Narvel - Versione $version"
-italian=1
-program_files 'C:\Programmi'
-start_narvel "$titolo"
-program_files 'C:\Program Files' && italian=0
+start_narvel_italian "$titolo"
 shot narvel-italian
 upgrade "$titolo"
 wait_for 90 list_has "Aggiornamento terminato" "$titolo" || fail "no closing line"

@@ -8,26 +8,14 @@
 #     shared copy with the wrong hash (refused, downloaded instead);
 #  2. a manifest changed after signing; 3. a release older than the installed filter;
 #  4. no manifest at all; 5. the window closed before Upgrade.
-# Usage: narvel_manifest_e2e.sh <Narvel.exe> <ui_driver.exe> <fake_updater.exe> <version>
-#                               <shots> <sign-release.sh> <test key> <wine>
-set -euo pipefail
-narvel="$1"; driver="$2"; fake="$3"; version="$4"; shots="$5"; sign="$6"; key="$7"; wine="$8"
-here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
-work="$(mktemp -d)"
-folder="$work/program"; shared="$work/shared"; release="$work/release"
-mkdir -p "$folder" "$shared" "$shots" "$release"
-desktop="narvel-manifest-$$"
-export UI_DESKTOP="$desktop"
-unset http_proxy https_proxy HTTP_PROXY HTTPS_PROXY
+# Usage: narvel_manifest_e2e.sh <Narvel.exe> <fake_updater.exe> <version> <sign-release.sh>
+#        <test key>   (under Wine)
+source "$(dirname "${BASH_SOURCE[0]}")/harness.sh"
+source "$e2e/narvel_session.sh"
+begin_narvel_test narvel_manifest_e2e "$@"
+shared="$work/shared"; release="$work/release"
+mkdir -p "$shared" "$release"
 title="Narvel - Version $version"
-pids=()
-cleanup() {
-  kill "${pids[@]}" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-source "$here/desktop_session.sh"
-source "$here/narvel_session.sh"
 
 # What the server serves, and what the maker signed.
 mkdir -p "$work/served"
@@ -129,7 +117,7 @@ filter_restarted
 echo "--- 5. the window closed before Upgrade"
 fresh_folder
 start_narvel "$title"
-click_control "$title" 1010 || fail "no Close button"
+click_control "$title" "$IDC_CHIUDI" || fail "no Close button"
 drive gone "$title" 30 >/dev/null || fail "Close did not end the program"
 filter_restarted
 echo "PASS"

@@ -1,26 +1,31 @@
-# Helpers of the end-to-end tests that drive Narvel.exe under Wine. Sourced after
-# desktop_session.sh; the caller sets wine, driver, fake, sign, key, work, folder and
-# desktop, exports UI_DESKTOP, and keeps the pids of what it starts in pids.
+# Helpers of the end-to-end tests that drive Narvel.exe under Wine: a web server of the
+# test's own, Narvel.ini's entries, releases signed with the build's test key, and runs in
+# a Wine desktop. Sourced after harness.sh; the script then begins with
+#   begin_narvel_test <name> "$@"
+# whose arguments are the scripts' own: <Narvel.exe> <fake_updater.exe> <version>
+# <sign-release.sh> <test key>.
 
-drive() { "$wine" "$driver" "$@" | tr -d '\r'; }  # texts compared whole, without CR
-win() { local p="${1//\//\\}"; printf 'Z:%s' "$p"; }  # Wine's Z: is the Unix root
-fail() { echo "FAIL: $*"; [[ -f "$folder/Narvel.LOG" ]] && cat "$folder/Narvel.LOG"; exit 1; }
-keys() {  # real key presses into the Wine desktop
-  xdotool windowfocus --sync "$(desktop_window)" 2>/dev/null || true
-  xdotool key --delay 150 "$@"
+begin_narvel_test() {  # sets narvel, fake, version, sign and key; in a Wine desktop
+  begin_test "$1" --no-ports
+  begin_desktop 800x560
+  narvel="$2"; fake="$3"; version="$4"; sign="$5"; key="$6"
+  at_end '((program_files_moved == 0)) || program_files "C:\\Program Files"'
 }
+
+win() { local p="${1//\//\\}"; printf 'Z:%s' "$p"; }  # Wine's Z: is the Unix root
 # The web server of the test's own on 127.0.0.1 (tests/updater/update_server.py): port.
+web_server_pid=""
 start_web_server() {  # start_web_server <route>=<kind>:<argument> ...
   rm -f "$work/port"
-  /usr/bin/python3 "$here/../updater/update_server.py" "$work/port" "$@" &
-  pids+=($!)
+  background /usr/bin/python3 "$root/tests/updater/update_server.py" "$work/port" "$@"
+  web_server_pid=$last_pid
   wait_for 10 test -s "$work/port" || fail "no web server"
   port="$(cat "$work/port")"
 }
 stop_web_server() {  # the last one started
-  ((${#pids[@]})) || return 0
-  kill "${pids[-1]}" 2>/dev/null || true
-  wait "${pids[-1]}" 2>/dev/null || true
+  [[ -n "$web_server_pid" ]] || return 0
+  kill "$web_server_pid" 2>/dev/null || true
+  wait "$web_server_pid" 2>/dev/null || true
 }
 new_settings() { printf '[Narvel]\r\n' >"$folder/Narvel.ini"; }
 entry() {  # entry <NN> <route> <ClientPath> <ServerPath>
@@ -37,16 +42,25 @@ start_narvel() {  # start_narvel <title>: Narvel.exe of $folder in a Wine deskto
   desktop="${desktop%-run*}-run$narvel_runs"
   export UI_DESKTOP="$desktop"
   rm -f "$folder/Narvel.started"
-  (cd "$folder" && exec "$wine" explorer /desktop="$desktop",800x560 Narvel.exe </dev/null >/dev/null 2>&1) &
+  (cd "$folder" && exec "${runner[@]}" explorer /desktop="$desktop,$desktop_size" Narvel.exe </dev/null >/dev/null 2>&1) &
   drive wait "$1" 60 >/dev/null || fail "no window titled '$1'"
   sleep 1
 }
+# Wine sets ProgramFiles in every process from the prefix's ProgramFilesDir: for a start
+# as on an Italian system it is C:\Programmi for a moment, and given back in any case.
+program_files() { reg_set 'HKLM\Software\Microsoft\Windows\CurrentVersion' /v ProgramFilesDir /d "$1"; }
+program_files_moved=0
+start_narvel_italian() {  # start_narvel_italian <title>
+  program_files 'C:\Programmi'; program_files_moved=1
+  start_narvel "$1"
+  program_files 'C:\Program Files' && program_files_moved=0
+}
 upgrade() {  # a click into the window's list (it may not be the active window), then
   # Return: the default button, Upgrade, takes it
-  click_control "$1" 1006 || fail "no list in '$1'"
+  click_control "$1" "$IDC_LOP" || fail "no list in '$1'"
   keys Return
 }
-list_has() { drive list "$2" 1006 >"$work/list.txt" 2>/dev/null && grep -qF -- " - $1" "$work/list.txt"; }
+list_has() { drive list "$2" "$IDC_LOP" >"$work/list.txt" 2>/dev/null && grep -qF -- " - $1" "$work/list.txt"; }
 # Waits for the run's closing line, its one box (when expected) and the program's end.
 finished() {  # finished <title> <closing line> [expected box texts...]
   local title="$1" closing="$2"; shift 2

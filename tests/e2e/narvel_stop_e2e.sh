@@ -4,30 +4,13 @@
 # 4 s through NARVEL_DOWNLOAD_SECONDS: 4 s + 100 bytes at 10 KB/s = 5 s), and, in Italian,
 # at a click on Annulla; either way the files not yet updated stay as they were and the
 # filter (fake_updater.exe as VORNA.exe) is started again.
-# Usage: narvel_stop_e2e.sh <Narvel.exe> <ui_driver.exe> <fake_updater.exe> <version>
-#                           <shots> <sign-release.sh> <test key> <wine>
-set -euo pipefail
-narvel="$1"; driver="$2"; fake="$3"; version="$4"; shots="$5"; sign="$6"; key="$7"; wine="$8"
-here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
-work="$(mktemp -d)"
-folder="$work/program"; release="$work/release"
-mkdir -p "$folder" "$shots" "$release"
-desktop="narvel-stop-$$"
-export UI_DESKTOP="$desktop"
-unset http_proxy https_proxy HTTP_PROXY HTTPS_PROXY
-pids=()
-program_files() {  # Wine sets ProgramFiles in every process from this value
-  "$wine" reg add 'HKLM\Software\Microsoft\Windows\CurrentVersion' /v ProgramFilesDir /d "$1" /f >/dev/null 2>&1
-}
-italian=0
-cleanup() {
-  kill "${pids[@]}" 2>/dev/null || true
-  ((italian == 0)) || program_files 'C:\Program Files'
-  rm -rf "$work"
-}
-trap cleanup EXIT
-source "$here/desktop_session.sh"
-source "$here/narvel_session.sh"
+# Usage: narvel_stop_e2e.sh <Narvel.exe> <fake_updater.exe> <version> <sign-release.sh>
+#        <test key>   (under Wine)
+source "$(dirname "${BASH_SOURCE[0]}")/harness.sh"
+source "$e2e/narvel_session.sh"
+begin_narvel_test narvel_stop_e2e "$@"
+release="$work/release"
+mkdir -p "$release"
 
 { cat "$fake"; printf 'RELEASE 9.0.0'; } >"$release/VORNA.exe"
 python3 -c 'import sys; sys.stdout.write("x" * 100)' >"$release/slow.dat"
@@ -66,17 +49,14 @@ filter_restarted
 echo "--- Italian: Annulla ends the trickling download and the run"
 titolo="Narvel - Versione $version"
 fresh_folder
-italian=1
-program_files 'C:\Programmi'
-start_narvel "$titolo"
-program_files 'C:\Program Files' && italian=0
+start_narvel_italian "$titolo"
 upgrade "$titolo"
-receiving() { [[ "$(control_text "$titolo" 1008)" =~ ^Ricevuti\ ([2-9]|[1-9][0-9])\ di\ 100\ byte$ ]]; }
-wait_for 60 receiving || fail "the trickle did not begin: $(control_text "$titolo" 1008)"
-enabled "$titolo" 1011 || fail "Annulla is not enabled during the run"
-! enabled "$titolo" 1010 || fail "Chiudi is enabled during the run"
+receiving() { [[ "$(control_text "$titolo" "$IDC_PROGRESS_TEXT")" =~ ^Ricevuti\ ([2-9]|[1-9][0-9])\ di\ 100\ byte$ ]]; }
+wait_for 60 receiving || fail "the trickle did not begin: $(control_text "$titolo" "$IDC_PROGRESS_TEXT")"
+enabled "$titolo" "$IDC_ANNULLA" || fail "Annulla is not enabled during the run"
+! enabled "$titolo" "$IDC_CHIUDI" || fail "Chiudi is enabled during the run"
 shot narvel-italian-cancel
-click_control "$titolo" 1011 || fail "no Annulla button"
+click_control "$titolo" "$IDC_ANNULLA" || fail "no Annulla button"
 started=$SECONDS
 wait_for 30 list_has "Aggiornamento annullato" "$titolo" || fail "Annulla did not end the run"
 ((SECONDS - started < 25)) || fail "Annulla took $((SECONDS - started)) s"
