@@ -166,7 +166,9 @@ int run(fs::StdFileSystem& files, const settings::ProgramFolder& folder, Dialogs
   net::Engine engine(ui, dialogs, errors);
   HealthFileWriter healthFile(engine, folder.file(settings::kBlocklistHealthFile));
   net::EngineEvents events;
+  // No registry here: both control commands only end the filter.
   events.controlCommand = [&engine] { engine.stop(); };
+  events.endKeepingAccounts = [&engine] { engine.stop(); };
   events.verdict = [&healthFile](int account, const analysis::Verdict& verdict) {
     std::cout << "account " << account << ": "
               << (verdict.spam ? "spam, tagged (" + verdict.Motivo + ")" : std::string("clean")) << std::endl;

@@ -16,6 +16,8 @@ using GridRow = std::vector<std::string>;
 
 inline constexpr std::string_view kSocketGridFormat = "Email Address|Porta|Socket Status";
 inline constexpr std::string_view kBlocklistGridFormat = "Block List|Status";
+// The "Aggiornamenti" row's state when no version server is named.
+inline constexpr std::string_view kNoVersionServer = "no server: no version check";
 
 // The header row of a grid from its format text ("a|b|c").
 GridRow headerRow(std::string_view format);
@@ -28,10 +30,12 @@ struct SocketStates {
   int versionCheck = 0;       // the version-check connection
   int control = 0;            // the control listener
   bool upstreamEncrypted = false;  // the connection to the real server runs TLS
+  bool versionCheckOff = false;    // no version server is named: no check is made
 };
 
 // Socket_Status: the header, one row per account (address, local port, state name),
-// then "Server POP", "Spam List", "Aggiornamenti" and "Fine Programma".
+// then "Server POP", "Spam List", "Aggiornamenti" and "Fine Programma". Without a version
+// server the "Aggiornamenti" row says so instead of a socket state.
 std::vector<GridRow> socketGridRows(const settings::AccountTable& accounts, const SocketStates& states);
 
 // The lookup tab's health grid: a header, then each zone with its health and the time of

@@ -31,6 +31,7 @@ struct EngineEvents {
   std::function<void(const analysis::ZoneSetAside&)> zoneSetAside = [](const analysis::ZoneSetAside&) {};
   std::function<void()> resetTimerFired = [] {};
   std::function<void()> controlCommand = [] {};
+  std::function<void()> endKeepingAccounts = [] {};
   std::function<void(int account, const analysis::Verdict&)> verdict = [](int, const analysis::Verdict&) {};
 };
 

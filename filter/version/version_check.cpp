@@ -18,6 +18,14 @@ std::vector<std::string_view> fieldsOf(std::string_view text, char separator) {
   }
 }
 
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+
+std::string_view trimmed(std::string_view text) {
+  while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
 bool isVersionText(std::string_view text) {
   return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return (c >= '0' && c <= '9') || c == '.'; });
 }
@@ -47,12 +55,14 @@ std::string requestLine(const Request& request) {
 }
 
 bool replyComplete(std::string_view gathered) {
-  return gathered.find("\r\n") != std::string_view::npos || gathered.size() >= kMaxReplyBytes;
+  return gathered.find('\n') != std::string_view::npos || gathered.size() >= kMaxReplyBytes;
 }
 
 std::optional<NewestVersions> parseReply(std::string_view reply) {
-  reply = reply.substr(0, std::min(reply.find("\r\n"), kMaxReplyBytes));
-  const auto fields = fieldsOf(reply, '|');
+  reply = reply.substr(0, std::min(reply.find('\n'), kMaxReplyBytes));
+  // Servers end the line with CR LF or LF alone, and some pad it with blanks.
+  auto fields = fieldsOf(reply, '|');
+  for (auto& field : fields) field = trimmed(field);
   if (fields.size() < 3 || fields[0] != kVersionRequest) return std::nullopt;
   if (!isVersionText(fields[1]) || !isVersionText(fields[2])) return std::nullopt;
   return NewestVersions{std::string(fields[1]), std::string(fields[2])};
@@ -83,7 +93,7 @@ bool offerUpdate(const CheckOutcome& outcome, const UpdateOffer& offer) {
   const bool wanted = (compareVersions(outcome.newest.data, offer.dataVersion) > 0 && ask(offer, entries::kNewData)) ||
                       (compareVersions(outcome.newest.program, offer.programVersion) > 0 &&
                        ask(offer, entries::kNewProgram));
-  if (!wanted) return false;
+  if (!wanted || !confirmUpdaterStart(offer.dialogs, offer.language)) return false;
   if (offer.startUpdater()) return true;
   offer.dialogs.show({updaterMissingText(offer.language), std::string(settings::kProductName), Buttons::Ok,
                       BoxIcon::Exclamation});
@@ -94,6 +104,18 @@ std::string updaterMissingText(language::Language language) {
   return language == language::Language::Italian
              ? "Impossibile avviare Narvel.exe dalla cartella del programma: l'aggiornamento non è possibile."
              : "Narvel.exe cannot be started from the program folder: the update is not possible.";
+}
+
+bool confirmUpdaterStart(Dialogs& dialogs, language::Language language) {
+  return dialogs.show({updaterWarningText(language), std::string(settings::kProductName), Buttons::YesNo,
+                       BoxIcon::Exclamation}) == Answer::Yes;
+}
+
+std::string updaterWarningText(language::Language language) {
+  return language == language::Language::Italian
+             ? "Durante l'aggiornamento VORNA si ferma: la posta non viene filtrata finché l'aggiornamento non è "
+               "terminato.\r\nContinuare?"
+             : "VORNA stops during the update: mail is not filtered until the update is done.\r\nContinue?";
 }
 
 std::string outcomeLine(const CheckOutcome& outcome, const std::string& programVersion,

@@ -5,6 +5,7 @@
 #include "settings/ini_access.h"
 #include "win32/images.h"
 #include "win32/text_width.h"
+#include "version/version_check.h"
 #include "win32/updater.h"
 #include "win32/wide_text.h"
 #include "win32/window_messages.h"
@@ -176,7 +177,10 @@ void MainWindow::mnu_web_Click(MenuItem item) {
                             state.text(54)});
       break;
     case MenuItem::OnlineUpdate:
-      if (startUpdater(services_.folder)) end();
+      // Said before the filter ends: until the update is done, mail is not filtered.
+      if (updaterPresent(services_.folder) && version::confirmUpdaterStart(services_.dialogs, state.settings.interfaceLanguage()) &&
+          startUpdater(services_.folder))
+        end();
       break;
     case MenuItem::Support: openUrl(mainwindow::supportLink(services_.web.support)); break;
     case MenuItem::HomePage: openUrl(services_.web.homePage); break;

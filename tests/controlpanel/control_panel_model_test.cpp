@@ -51,6 +51,15 @@ TEST(ControlPanelModel, ZoneHealthAndTheRowOfAZoneSetAside) {
             (analysis::BlocklistRow{"dq.test", "refusing queries (127.255.255.254), set aside until 15:02"}));
 }
 
+TEST(ControlPanelModel, WithoutAVersionServerTheUpdateRowSaysThatNoCheckIsMade) {
+  controlpanel::SocketStates states{{}, net::kConnected, net::kClosed, net::kClosed, net::kListening};
+  states.versionCheckOff = true;
+  const auto rows = controlpanel::socketGridRows({}, states);
+  ASSERT_EQ(rows.size(), 5u);
+  EXPECT_EQ(rows[3], (GridRow{"Aggiornamenti", "", "no server: no version check"}));
+  EXPECT_EQ(rows[4], fixedRows()[3]);
+}
+
 TEST(ControlPanelModel, ColumnsOnlyGrowAndHiddenOnesStayHidden) {
   std::vector<int> widths{50, 0, 200};
   const std::vector<GridRow> rows{{"abcdefgh", "abcdefghijkl", "ab"}, {"abc", "", "abcd"}};

@@ -22,5 +22,7 @@ case "$1" in
   learn_cli) echo 2000 ;;
   lists_cli) echo 2300 ;;
   accounts_restart) echo 2400 ;;
+  installer_e2e) echo 2600 ;;
+  installer_pages_e2e) echo 2700 ;;
   *) echo "port_offset.sh: no offset for '$1'" >&2; exit 1 ;;
 esac

@@ -21,6 +21,12 @@ TEST(VersionReply, IsReadAsTheNewestVersionsOrAsNone) {
   const Case cases[] = {
       {"1|1.1.62|1.1.61", "1.1.62", "1.1.61"},
       {"1|1.1.62|1.1.61\r\n", "1.1.62", "1.1.61"},
+      {"1|1.1.62|1.1.61\n", "1.1.62", "1.1.61"},             // LF alone
+      {"1|1.1.62|1.1.61   \r\n", "1.1.62", "1.1.61"},        // trailing blanks
+      {"1|1.1.62|1.1.61 \t\n", "1.1.62", "1.1.61"},
+      {"1 | 1.1.62 | 1.1.61", "1.1.62", "1.1.61"},            // blanks around the fields
+      {"1|1.1.62|1.1.61\nnext", "1.1.62", "1.1.61"},
+      {"1|1.1.62|\n1.1.61", std::nullopt, std::nullopt},     // the line ends before its third field
       {"1|99.99.99|1.0.0\r\nmore", "99.99.99", "1.0.0"},
       {"1|2.0.0|1.0.0|extra", "2.0.0", "1.0.0"},
       {"1|1.1.62", std::nullopt, std::nullopt},       // fewer than three fields
@@ -39,6 +45,8 @@ TEST(VersionReply, IsReadAsTheNewestVersionsOrAsNone) {
   }
   EXPECT_FALSE(replyComplete("1|1.1.62|1.1."));
   EXPECT_TRUE(replyComplete("1|1.1.62|1.1.61\r\n"));
+  EXPECT_TRUE(replyComplete("1|1.1.62|1.1.61\n"));
+  EXPECT_FALSE(replyComplete("1|1.1.62|1.1.61  "));
   EXPECT_TRUE(replyComplete(std::string(kMaxReplyBytes, '1')));
 }
 
@@ -79,17 +87,22 @@ TEST(UpdateOffer, AsksForWhatIsNewerAndStartsTheUpdaterOnYes) {
     return CheckOutcome{Exchange::Answered, {program, data}};
   };
   const std::string missing = updaterMissingText(language::Language::English);
+  const std::string warning = updaterWarningText(language::Language::English);
+  const auto Yes = Answer::Yes;
   const Case cases[] = {
-      {"newer program", answered("1.1.62", "1.1.61"), {Answer::Yes}, true, {"text 30"}, true, true},
+      {"newer program", answered("1.1.62", "1.1.61"), {Yes, Yes}, true, {"text 30", warning}, true, true},
+      {"newer program, then No to the warning", answered("1.1.62", "1.1.61"), {Yes, Answer::No}, true,
+       {"text 30", warning}, false, false},
       {"newer data, No", answered("1.1.61", "1.1.62"), {Answer::No}, true, {"text 29"}, false, false},
-      {"newer data, Yes", answered("1.1.61", "1.1.62"), {Answer::Yes}, true, {"text 29"}, true, true},
-      {"both, No then Yes", answered("1.2.0", "1.2.0"), {Answer::No, Answer::Yes}, true, {"text 29", "text 30"}, true, true},
+      {"newer data, Yes", answered("1.1.61", "1.1.62"), {Yes, Yes}, true, {"text 29", warning}, true, true},
+      {"both, No then Yes", answered("1.2.0", "1.2.0"), {Answer::No, Yes, Yes}, true, {"text 29", "text 30", warning},
+       true, true},
       {"equal", answered("1.1.61", "1.1.61"), {}, true, {}, false, false},
       {"older", answered("1.0.20", "1.0.0"), {}, true, {}, false, false},
       {"no information", answered("99.99.99", "99.99.99"), {}, true, {}, false, false},
       {"unreachable", {Exchange::Unreachable, {}}, {}, true, {"text 56"}, false, false},
       {"failed", {Exchange::Failed, {}}, {}, true, {}, false, false},
-      {"updater missing", answered("1.1.62", "1.1.61"), {Answer::Yes}, false, {"text 30", missing}, true, false},
+      {"updater missing", answered("1.1.62", "1.1.61"), {Yes, Yes}, false, {"text 30", warning, missing}, true, false},
   };
   for (const auto& c : cases) {
     ScriptedDialogs dialogs;
@@ -101,6 +114,14 @@ TEST(UpdateOffer, AsksForWhatIsNewerAndStartsTheUpdaterOnYes) {
     EXPECT_EQ(started, c.started) << c.name;
     EXPECT_EQ(dialogs.shown, c.shown) << c.name;
   }
+}
+
+TEST(UpdateOffer, TheWarningBeforeTheFilterEndsSaysMailIsNotFilteredInEitherLanguage) {
+  EXPECT_EQ(updaterWarningText(language::Language::English), "VORNA stops during the update: mail is not filtered until the update is done.\r\n"
+                                     "Continue?");
+  EXPECT_EQ(updaterWarningText(language::Language::Italian),
+            "Durante l'aggiornamento VORNA si ferma: la posta non viene filtrata finch\xc3\xa9 l'aggiornamento non \xc3\xa8 "
+            "terminato.\r\nContinuare?");
 }
 
 TEST(VersionOutcome, ResultCodeAndConsoleLine) {

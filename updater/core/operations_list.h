@@ -27,6 +27,7 @@ class OperationsList {
   void Inet1_StateChanged(int state);
 
   const std::vector<std::string>& lines() const { return lines_; }
+  Language language() const { return language_; }
 
  private:
   const clock::Clock& clock_;

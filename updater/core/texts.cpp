@@ -20,9 +20,37 @@ constexpr Pair kInstruction3{"Premere il pulsante Chiudi per uscire dal programm
                              "Press the button Close to exit exit from program."};
 constexpr Pair kActivity{"Attività eseguite durante l'aggiornamento", "Activity performed during upgrading"};
 constexpr Pair kUpgrade{"&Aggiorna", "&Upgrade"};
+constexpr Pair kCancel{"A&nnulla", "Ca&ncel"};
 constexpr Pair kClose{"&Chiudi", "&Close"};
-constexpr Pair kRunInProgress{"Aggiornamento in corso: attendere la fine prima di chiudere.",
-                              "Upgrade in progress: please wait for it to end before closing."};
+constexpr Pair kManifestVerified{"Manifesto firmato della versione ", "Signed manifest of version "};
+constexpr Pair kVerified{" verificato", " verified"};
+constexpr Pair kNothingReplaced{": nessun file sostituito", ": no file replaced"};
+constexpr Pair kManifestMissing{"Manifesto firmato non trovato", "Signed manifest not found"};
+constexpr Pair kManifestNotTrusted{"Manifesto non valido o non firmato dal produttore",
+                                   "Manifest not valid or not signed by the maker"};
+constexpr Pair kManifestOlder{"Manifesto di una versione precedente a quella installata (",
+                              "Manifest of a version older than the installed one ("};
+constexpr Pair kSharedRefused{": copia nella cartella condivisa rifiutata, non corrisponde al manifesto firmato",
+                              ": copy in the shared folder refused, it does not match the signed manifest"};
+constexpr Pair kUpdated{": aggiornato", ": updated"};
+constexpr Pair kUpdatedFromShared{": aggiornato dalla cartella condivisa", ": updated from the shared folder"};
+constexpr Pair kNotUpdated{": non aggiornato, ", ": not updated, "};
+constexpr Pair kNotPassed{"; non passato alla cartella condivisa (errore ", "; not passed to the shared folder (error "};
+constexpr Pair kNotReached{"aggiornamento interrotto prima di questo file", "upgrade stopped before this file"};
+constexpr Pair kServerAnswered{"il server ha risposto ", "the server answered "};
+constexpr Pair kNoServer{"server non raggiungibile (errore ", "server not reachable (error "};
+constexpr Pair kCutShort{"download interrotto (", "download cut short ("};
+constexpr Pair kTimeLimit{"tempo massimo del download superato (", "download time limit passed ("};
+constexpr Pair kCancelled{"aggiornamento annullato", "upgrade cancelled"};
+constexpr Pair kNotInManifest{"assente dal manifesto firmato", "not in the signed manifest"};
+constexpr Pair kMismatch{"non corrisponde al manifesto firmato", "does not match the signed manifest"};
+constexpr Pair kFileError{"errore sul file (errore ", "file error (error "};
+constexpr Pair kInternalError{"errore interno (", "internal error ("};
+constexpr Pair kDoneWithErrors{"Aggiornamento terminato con errori", "Upgrade finished with errors"};
+constexpr Pair kRunCancelled{"Aggiornamento annullato", "Upgrade cancelled"};
+constexpr Pair kNotPerformed{"Aggiornamento non eseguito", "Upgrade not performed"};
+constexpr Pair kRunInProgress{"Aggiornamento in corso: attendere la fine, o premere Annulla, prima di chiudere.",
+                              "Upgrade in progress: please wait for it to end, or press Cancel, before closing."};
 constexpr Pair kProgress{"Ricevuti ", "Received "};
 constexpr Pair kProgressOf{" di ", " of "};
 constexpr Pair kBytes{" byte", " bytes"};
@@ -58,6 +86,7 @@ WindowTexts windowTexts(Language language, const ProgramVersion& version) {
                        kInstruction3.in(language);
   texts.activity = kActivity.in(language);
   texts.upgrade = kUpgrade.in(language);
+  texts.cancel = kCancel.in(language);
   texts.close = kClose.in(language);
   return texts;
 }
@@ -68,6 +97,78 @@ std::optional<std::string> stateLine(int state, Language language) {
 }
 
 std::string runInProgressText(Language language) { return kRunInProgress.in(language); }
+
+std::string manifestVerifiedLine(Language language, const std::string& version) {
+  return kManifestVerified.in(language) + version + kVerified.in(language);
+}
+
+std::string manifestProblemLine(Language language, const Failure& failure) {
+  std::string line;
+  switch (failure.kind) {
+    case Failure::Kind::ManifestNotValid:
+    case Failure::Kind::ManifestNotSigned:
+      line = kManifestNotTrusted.in(language);
+      break;
+    case Failure::Kind::ManifestOlder:
+      line = kManifestOlder.in(language) + failure.text + ")";
+      break;
+    default:
+      line = kManifestMissing.in(language);
+      break;
+  }
+  return line + kNothingReplaced.in(language);
+}
+
+std::string sharedCopyRefusedLine(Language language, const std::string& fileName) {
+  return fileName + kSharedRefused.in(language);
+}
+
+namespace {
+
+std::string bytes(Language language, std::uint64_t received, std::uint64_t length) {
+  return std::to_string(received) + kProgressOf.in(language) + std::to_string(length) + kBytes.in(language);
+}
+
+std::string reasonOf(Language language, const Failure& failure) {
+  switch (failure.kind) {
+    case Failure::Kind::HttpStatus: return kServerAnswered.in(language) + std::to_string(failure.code);
+    case Failure::Kind::Transport: return kNoServer.in(language) + std::to_string(failure.code) + ")";
+    case Failure::Kind::CutShort:
+      return kCutShort.in(language) + bytes(language, failure.received, failure.length) + ")";
+    case Failure::Kind::TimeLimit: return kTimeLimit.in(language) + std::to_string(failure.code) + " s)";
+    case Failure::Kind::Cancelled: return kCancelled.in(language);
+    case Failure::Kind::NotInManifest: return kNotInManifest.in(language);
+    case Failure::Kind::Mismatch: return kMismatch.in(language);
+    case Failure::Kind::System:
+    case Failure::Kind::Unreadable: return kFileError.in(language) + std::to_string(errorInfoOf(failure).number) + ")";
+    default: return kInternalError.in(language) + std::to_string(errorInfoOf(failure).number) + ")";
+  }
+}
+
+}  // namespace
+
+std::string entryLine(Language language, const std::string& fileName, const EntryReport& report) {
+  using State = EntryReport::State;
+  std::string line = fileName;
+  switch (report.state) {
+    case State::Downloaded: line += kUpdated.in(language); break;
+    case State::FromSharedFolder: line += kUpdatedFromShared.in(language); break;
+    case State::Failed: line += kNotUpdated.in(language) + reasonOf(language, report.failure); break;
+    case State::NotReached: line += kNotUpdated.in(language) + std::string(kNotReached.in(language)); break;
+  }
+  if (report.notPassed) line += kNotPassed.in(language) + std::to_string(errorInfoOf(*report.notPassed).number) + ")";
+  return line;
+}
+
+std::string conclusionLine(Language language, RunConclusion conclusion) {
+  switch (conclusion) {
+    case RunConclusion::Done: return kUpdateFinished;
+    case RunConclusion::DoneWithErrors: return kDoneWithErrors.in(language);
+    case RunConclusion::Cancelled: return kRunCancelled.in(language);
+    case RunConclusion::NotPerformed: break;
+  }
+  return kNotPerformed.in(language);
+}
 
 std::string progressText(Language language, std::uint64_t received, const std::optional<std::uint64_t>& length) {
   auto text = kProgress.in(language) + std::to_string(received);

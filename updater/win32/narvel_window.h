@@ -3,15 +3,18 @@
 // on a worker thread of its own, so the window answers while files are copied and
 // downloaded. The worker reaches the window only through messages: a list line or an
 // error box is sent (the worker waits until it is shown, as the run expects), progress
-// and the run's end are posted.
+// and the run's end are posted. Cancel reaches the run from this thread through
+// UpdateRun::cancel, which only sets a flag and ends the transfer in progress.
 #include <windows.h>
 
 #include <atomic>
 #include <memory>
 #include <thread>
 
+#include "core/crypto.h"
 #include "core/entry_table.h"
 #include "core/texts.h"
+#include "core/update_run.h"
 
 namespace vorna::narvel::win32 {
 
@@ -20,6 +23,8 @@ struct NarvelSetup {
   std::string folder;  // the program's folder, no backslash at its end
   Language language = Language::English;
   ProgramVersion version;
+  std::shared_ptr<const ReleaseCrypto> crypto;  // the maker's key built in
+  DownloadLimit downloadLimit;
 };
 
 class NarvelWindow {
@@ -41,8 +46,9 @@ class NarvelWindow {
   void Form_Load();
   void cmd_aggiorna_Click();
   void cmd_chiudi_Click();
+  void cmd_annulla_Click();
   void onCloseRequest();
-  void onRunEnded(bool endProgram);
+  void onRunEnded();
   void addLine(const std::wstring& line);
   void showProgress(std::uint64_t received, std::optional<std::uint64_t> length);
   void showError(const std::wstring& text);
