@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "accounts/mail_accounts.h"
+#include "language/texts.h"
 #include "ports/dialogs.h"
 #include "profile/profile_store.h"
 #include "settings/account_table.h"
@@ -18,41 +19,14 @@
 
 namespace vorna::accounts {
 
-// Interface texts of the window and its messages, by name.
-namespace entries {
-inline constexpr int kWindowTitle = 19;
-inline constexpr int kAutoConfig = 20;
-inline constexpr int kRestore = 21;
-inline constexpr int kExit = 22;
-inline constexpr int kColumns = 23;  // "Email|Server POP3|..." split at '|'
-inline constexpr int kRestored = 24;
-inline constexpr int kRestartMailClient = 25;
-inline constexpr int kFilterInactive = 26;
-inline constexpr int kAllFieldsRequired = 32;
-inline constexpr int kAlreadyInserted = 33;
-inline constexpr int kOnlyLastDeleted = 35;
-inline constexpr int kAdd = 40;
-inline constexpr int kModify = 41;
-inline constexpr int kDelete = 42;
-inline constexpr int kNotRestored = 70;            // followed by what failed
-inline constexpr int kOtherMailClient = 71;        // followed by the key the file names
-inline constexpr int kNotTakenByMailClient = 72;   // followed by the accounts
-inline constexpr int kSettingsNotWritten = 73;
-inline constexpr int kPortOutOfRange = 74;
-inline constexpr int kAutoConfigNotRun = 75;
-inline constexpr int kNoAccountServed = 76;        // a filter without a mail client's registry
-inline constexpr int kSecurity = 61;        // the security choice's label and column
-inline constexpr int kSecurityAuto = 62;    // its items, in the order of kSecurityChoices
-inline constexpr int kSecurityNone = 63;
-inline constexpr int kSecurityTls = 64;
-inline constexpr int kSecurityStartTls = 65;
-inline constexpr int kServerIsFilter = 66;  // a server that is the filter's own port
-}  // namespace entries
-
 // The security choice's items, in the order the window lists them. Automatic comes first:
 // it is what an account typed in gets unless the user chooses otherwise.
 inline constexpr std::array<settings::Security, 4> kSecurityChoices = {
     settings::Security::Auto, settings::Security::None, settings::Security::Tls, settings::Security::StartTls};
+// Their captions, in the same order.
+inline constexpr std::array<language::Text, kSecurityChoices.size()> kSecurityChoiceTexts = {
+    language::Text::SecurityAuto, language::Text::SecurityNone, language::Text::SecurityTls,
+    language::Text::SecurityStartTls};
 
 // The refusal of a 51st account; the text table has no entry for it.
 std::string tableFullText(const std::string& Language);
@@ -81,7 +55,7 @@ struct AccountWindowContext {
   profile::ProfileStore& store;
   settings::ProgramFolder folder;
   Dialogs& dialogs;
-  std::function<std::string(int)> text;  // interface text by entry, current language
+  language::Texts texts;  // the interface texts in the current language
   MailAccounts* mail = nullptr;
   std::function<void()> tableChanged = [] {};  // after every change the table was reloaded
 };
@@ -89,8 +63,7 @@ struct AccountWindowContext {
 // The box of an automatic configuration that changed nothing, for the window and for
 // start-up alike: none when it ran (an unrecognised mail client reports itself).
 std::optional<std::string> autoConfigRefusalText(AutoConfigResult result, profile::ProfileStore& store,
-                                                 const settings::ProgramFolder& folder,
-                                                 const std::function<std::string(int)>& text);
+                                                 const settings::ProgramFolder& folder, const language::Texts& texts);
 
 // A port as the window takes it: decimal digits only (blanks around them aside), 1 to
 // 65535, written without leading zeros; nothing for anything else.
@@ -141,7 +114,7 @@ class AccountWindowPresenter {
   bool saveAndReload();
   void reloadFromFile();
   void enableFromRows();
-  void show(int entry, BoxIcon icon);
+  void show(language::Text id, BoxIcon icon);
   void showText(const std::string& text, BoxIcon icon);
 
   AccountWindowContext c_;

@@ -48,8 +48,8 @@ int changed(Outcome outcome, AccountWindowContext& context) {
   if (context.settings.Detected == "1" || settings::setDetected(context.settings, "1", context.store, context.folder)) {
     return 0;
   }
-  context.dialogs.show({context.text(entries::kSettingsNotWritten), std::string(settings::kProductName), Buttons::Ok,
-                        BoxIcon::Exclamation});
+  context.dialogs.show({context.texts(language::Text::SettingsNotWritten), std::string(settings::kProductName),
+                        Buttons::Ok, BoxIcon::Exclamation});
   return 1;
 }
 

@@ -9,8 +9,7 @@
 namespace vorna::accounts {
 namespace {
 
-constexpr int kNoAutomaticConfiguration = 31;
-constexpr int kRegistryOpenError = 28;
+using language::Text;
 
 // A string value's text: up to its terminating NUL, or all of it when the NUL is missing.
 std::string textOf(const RegistryValue& value) { return value.data.substr(0, value.data.find('\0')); }
@@ -36,8 +35,8 @@ std::string Valore_DWORD(std::string_view data) {
   return std::to_string(value);
 }
 
-void MailAccounts::showMessage(int entry, BoxIcon icon) {
-  dialogs_.show({text_(entry), std::string(settings::kProductName), Buttons::Ok, icon});
+void MailAccounts::showMessage(Text id, BoxIcon icon) {
+  dialogs_.show({texts_(id), std::string(settings::kProductName), Buttons::Ok, icon});
 }
 
 void MailAccounts::log(const std::string& line, const std::string& routine) const {
@@ -47,13 +46,13 @@ void MailAccounts::log(const std::string& line, const std::string& routine) cons
 bool MailAccounts::Rileva_Client_Posta() {
   const auto values = registry_.values(RegistryRoot::ClassesRoot, kMailtoCommandKey);
   if (!values || values->empty() || values->front().data.empty()) {
-    showMessage(kNoAutomaticConfiguration, BoxIcon::Information);
+    showMessage(Text::CannotConfigureAutomatically, BoxIcon::Information);
     return false;
   }
   const auto client = recogniseMailClient(textOf(values->front()));
   if (client == MailClient::Office10Outlook) ChiaveAccount_.clear();
   if (client != MailClient::OutlookExpress && client != MailClient::Outlook) {
-    showMessage(kNoAutomaticConfiguration, BoxIcon::Information);
+    showMessage(Text::CannotConfigureAutomatically, BoxIcon::Information);
     return false;
   }
   ChiaveAccount_ = accountsKeyOf(client);
@@ -65,7 +64,7 @@ std::optional<std::vector<settings::Account>> MailAccounts::foundAccounts() {
   std::vector<settings::Account> found;
   const auto names = registry_.subkeys(RegistryRoot::CurrentUser, ChiaveAccount_);
   if (!names) {
-    showMessage(kRegistryOpenError, BoxIcon::None);
+    showMessage(Text::RegistryOpenFailed, BoxIcon::None);
     return found;
   }
   for (const auto& name : *names) {
@@ -92,7 +91,7 @@ bool MailAccounts::Rileva_Account(settings::AccountTable& table) {
 std::optional<settings::Account> MailAccounts::Leggi_Account(const std::string& regKey) {
   const auto values = registry_.values(RegistryRoot::CurrentUser, ChiaveAccount_ + "\\" + regKey);
   if (!values) {
-    showMessage(kRegistryOpenError, BoxIcon::None);
+    showMessage(Text::RegistryOpenFailed, BoxIcon::None);
     return std::nullopt;
   }
   settings::Account entry;
@@ -133,7 +132,7 @@ RestoreOutcome MailAccounts::Ripristina_Account(settings::AccountTable& table, p
   }
   RestoreOutcome outcome;
   const auto present = registry_.subkeys(RegistryRoot::CurrentUser, ChiaveAccount_);
-  if (!present) showMessage(kRegistryOpenError, BoxIcon::None);
+  if (!present) showMessage(Text::RegistryOpenFailed, BoxIcon::None);
   for (int n = 1; n <= table.NumAccount; ++n) {
     const auto& account = table[n];
     if (!settings::isDetected(account)) continue;

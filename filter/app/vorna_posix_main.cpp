@@ -33,7 +33,7 @@ namespace {
 
 // With no account nothing is served: say how to add one.
 void printNoAccountHint(const startup::ProgramState& state) {
-  std::cout << "  " << state.text(accounts::entries::kNoAccountServed) << std::endl;
+  std::cout << "  " << state.text(language::Text::NoAccountServed) << std::endl;
 }
 
 void printListeners(const startup::ProgramState& state, int offset, const std::string& dnsServer) {
@@ -62,10 +62,8 @@ int accountsCommand(int argc, char** argv) {
   }
   settings::AccountTable table;
   settings::Carica_Account_INI(table, *store, folder);
-  const auto texts = language::Carica_Testi();
   posix::ConsoleDialogs messages(std::cin, std::cerr, false);
-  accounts::AccountWindowContext context{settings, table, *store, folder, messages,
-                                         [&](int entry) { return texts(entry, settings.Language); }};
+  accounts::AccountWindowContext context{settings, table, *store, folder, messages, language::Texts(settings)};
   return accounts::runAccountsCommand(std::vector<std::string>(argv + 2, argv + argc), context, std::cout, std::cerr);
 }
 
@@ -78,10 +76,8 @@ int safeCommand(int argc, char** argv) {
   const auto settings = settings::Carica_Impostazioni(*store, folder);
   settings::SafeAddressList list;
   settings::Carica_Email_Sicure(list, files, folder);
-  const auto texts = language::Carica_Testi();
   posix::ConsoleDialogs messages(std::cin, std::cerr, false);
-  safelist::SafeAddressContext context{list, files, folder, messages, settings.Language,
-                                       [&](int entry) { return texts(entry, settings.Language); }};
+  safelist::SafeAddressContext context{list, files, folder, messages, settings.Language, language::Texts(settings)};
   return safelist::runSafeCommand(std::vector<std::string>(argv + 2, argv + argc), context, std::cout, std::cerr);
 }
 
@@ -111,7 +107,7 @@ int run(fs::StdFileSystem& files, const settings::ProgramFolder& folder, Dialogs
   setup.learned = learned.filter;
   app::startServing(engine, setup, errors, [] {});
   printListeners(*state, setup.portOffset, setup.dnsServer);
-  std::cout << app::learnedStateText(learned, [&](int entry) { return state->text(entry); }) << std::endl;
+  std::cout << app::learnedStateText(learned, state->texts()) << std::endl;
 
   // Account changes made while the filter runs take effect at once.
   auto& io = engine.context();
@@ -134,7 +130,7 @@ int run(fs::StdFileSystem& files, const settings::ProgramFolder& folder, Dialogs
   posix::FileWatch learnedWatch(io, folder.path(), std::string(classifier::kStoreFile), [&] {
     const auto relearned = app::loadLearned(files, *store, folder);
     engine.setLearnedJudge(relearned.filter);
-    std::cout << app::learnedStateText(relearned, [&](int entry) { return state->text(entry); }) << std::endl;
+    std::cout << app::learnedStateText(relearned, state->texts()) << std::endl;
   });
 
   // The version check, only with a server of the user's choice: no updater on Linux, so

@@ -55,8 +55,8 @@ void checkVersion(const startup::ProgramState& state, net::Engine& engine, win32
                   Dialogs& dialogs, const settings::ProgramFolder& folder) {
   const auto server = app::versionServer(state.settings, VORNA_VERSION_SERVER);
   auto act = [&state, &window, &dialogs, &folder](const version::CheckOutcome& outcome) {
-    const version::UpdateOffer offer{dialogs, [&state](int entry) { return state.text(entry); },
-                                     state.settings.Language, state.VersioneProgramma, state.VersioneDati,
+    const version::UpdateOffer offer{dialogs, state.texts(), state.settings.Language, state.VersioneProgramma,
+                                     state.VersioneDati,
                                      [&folder] { return win32::startUpdater(folder); }};
     if (version::offerUpdate(outcome, offer)) window.end();
   };
@@ -79,14 +79,14 @@ int run(fs::StdFileSystem& files, const clock::Clock& clock, const settings::Pro
     errors.appendLog(line, routine);
   };
   auto mailClient = [&](const startup::ProgramState& state, Dialogs& boxes) {
-    return accounts::MailAccounts(registry, boxes, [&state](int entry) { return state.text(entry); }, logOnly);
+    return accounts::MailAccounts(registry, boxes, state.texts(), logOnly);
   };
   startup::StartupPorts ports{host, dialogs, win32::claimSingleInstance,
                               [&](startup::ProgramState& state) {
                                 auto mail = mailClient(state, dialogs);
                                 const auto result = accounts::configureMailClient(mail, state.accounts, *store, folder);
-                                const auto refused = accounts::autoConfigRefusalText(
-                                    result, *store, folder, [&state](int entry) { return state.text(entry); });
+                                const auto refused =
+                                    accounts::autoConfigRefusalText(result, *store, folder, state.texts());
                                 if (refused) {
                                   dialogs.show({*refused, std::string(settings::kProductName), Buttons::Ok,
                                                 BoxIcon::Exclamation});
@@ -101,27 +101,27 @@ int run(fs::StdFileSystem& files, const clock::Clock& clock, const settings::Pro
   win32::PostedDialogs engineDialogs(ui, dialogs);
   settings::ErrorReporter engineErrors(files, clock, engineDialogs, folder);
   net::Engine engine(ui, engineDialogs, engineErrors);
-  const auto text = [&state = *state](int entry) { return state.text(entry); };
+  const auto texts = state->texts();
   // What the user taught judges what the fixed rules let through; a store that cannot be
   // read is said once (the box waits for the message loop) and the rules go on alone.
   const auto learned = app::loadLearned(files, *store, folder);
   if (learned.unreadable) {
-    engineDialogs.show(startup::textBox(*state, classifier::kStoreDamagedText, Buttons::Ok, BoxIcon::Exclamation));
+    engineDialogs.show(startup::textBox(*state, language::Text::StoreDamaged, Buttons::Ok, BoxIcon::Exclamation));
   }
 
   // The account window: what it changes in the table is served at once.
   std::optional<accounts::MailAccounts> windowMail;
   win32::AccountWindow accountWindow([&](Dialogs& boxes) {
-    windowMail.emplace(registry, boxes, text, logOnly);
+    windowMail.emplace(registry, boxes, texts, logOnly);
     return std::make_unique<accounts::AccountWindowPresenter>(accounts::AccountWindowContext{
-        state->settings, state->accounts, *store, folder, boxes, text, &*windowMail,
+        state->settings, state->accounts, *store, folder, boxes, texts, &*windowMail,
         [&] { engine.updateAccounts(state->accounts); }});
   });
   // The safe-address window: the list it writes judges the next message.
   win32::SafeAddressWindow safeWindow(
       [&](Dialogs& boxes) {
         return std::make_unique<safelist::SafeAddressEditor>(safelist::SafeAddressContext{
-            state->safeAddresses, files, folder, boxes, state->settings.Language, text,
+            state->safeAddresses, files, folder, boxes, state->settings.Language, texts,
             [&] { engine.setSafeAddresses(state->safeAddresses.EmailSicure); },
             [](std::string_view utf8) { return win32::toAnsi(win32::widen(utf8)); }});
       },
@@ -180,7 +180,7 @@ int run(fs::StdFileSystem& files, const clock::Clock& clock, const settings::Pro
       const auto relearned = app::loadLearned(files, *store, folder);
       engine.setLearnedJudge(relearned.filter);
       if (relearned.unreadable) {
-        dialogs.show(startup::textBox(*state, classifier::kStoreDamagedText, Buttons::Ok, BoxIcon::Exclamation));
+        dialogs.show(startup::textBox(*state, language::Text::StoreDamaged, Buttons::Ok, BoxIcon::Exclamation));
       }
     });
   });

@@ -7,9 +7,12 @@
 #include "text/ascii.h"
 
 namespace vorna::safelist {
+
+using language::Text;
+
 namespace {
 
-bool italian(const std::string& Language) { return language::languageIndex(Language) == language::kItalian; }
+bool italian(const std::string& Language) { return language::languageOf(Language) == language::Language::Italian; }
 
 // Letter case aside first, so "anna@" and "Anna@" stand together; then by bytes.
 bool before(const std::string& a, const std::string& b) {
@@ -48,9 +51,9 @@ SafeAddressEditor::SafeAddressEditor(SafeAddressContext context) : c_(std::move(
 }
 
 SafeAddressCaptions SafeAddressEditor::captions() const {
-  using namespace entries;
-  return {c_.text(kWindowTitle), c_.text(kAddressHeader), c_.text(kAddressHeader), c_.text(kAdd),
-          c_.text(kModify),      c_.text(kDelete),        c_.text(kImport),        c_.text(kExit)};
+  return {c_.texts(Text::SafeAddresses), c_.texts(Text::EmailAddress), c_.texts(Text::EmailAddress),
+          c_.texts(Text::Add),           c_.texts(Text::Modify),       c_.texts(Text::Delete),
+          c_.texts(Text::Import),        c_.texts(Text::Exit)};
 }
 
 // The selected row follows its address: Modify acts on the row the grid highlights.
@@ -85,23 +88,23 @@ void SafeAddressEditor::MFGA_Click(int row) {
 
 // The checks before adding or changing a row: nothing for an empty text; a text with
 // a double quote or a line break, which VORNA.TXT cannot hold as one entry, is refused;
-// message 33 for an address already in the grid (compared exactly).
+// AlreadyInserted for an address already in the grid (compared exactly).
 std::optional<Outcome> SafeAddressEditor::refusal() {
   text_ = trimmed(text_);
   if (text_.empty()) return Outcome::Nothing;
   if (text_.find_first_of("\"\r\n") != std::string::npos) {
-    show(c_.text(entries::kUnwritableAddress));
+    show(c_.texts(Text::UnwritableAddress));
     return Outcome::Refused;
   }
   if (!listed(text_)) return std::nullopt;
-  show(c_.text(entries::kAlreadyListed));
+  show(c_.texts(Text::AlreadyInserted));
   return Outcome::Refused;
 }
 
 Outcome SafeAddressEditor::InserisciEmail() {
   if (const auto refused = refusal()) return *refused;
   if (rows_.size() >= settings::kMaxSafeAddresses) {  // the file keeps no more: it would be lost at the next load
-    show(c_.text(entries::kListFull));
+    show(c_.texts(Text::SafeListFull));
     return Outcome::Refused;
   }
   rows_.push_back(text_);

@@ -9,24 +9,12 @@
 #include <vector>
 
 #include "fs/file_system.h"
+#include "language/texts.h"
 #include "ports/dialogs.h"
 #include "safelist/csv_import.h"
 #include "settings/safe_addresses.h"
 
 namespace vorna::safelist {
-
-namespace entries {
-inline constexpr int kExit = 22;
-inline constexpr int kAlreadyListed = 33;
-inline constexpr int kWindowTitle = 38;
-inline constexpr int kAddressHeader = 39;
-inline constexpr int kAdd = 40;
-inline constexpr int kModify = 41;
-inline constexpr int kDelete = 42;
-inline constexpr int kImport = 43;
-inline constexpr int kListFull = 77;
-inline constexpr int kUnwritableAddress = 78;
-}  // namespace entries
 
 // Messages the text table has no entry for, in the language of the setting.
 std::string cannotOpenText(const std::string& Language, const std::string& path);
@@ -38,7 +26,7 @@ struct SafeAddressContext {
   settings::ProgramFolder folder;
   Dialogs& dialogs;
   std::string Language;
-  std::function<std::string(int)> text;        // interface text by entry, current language
+  language::Texts texts;                      // the interface texts in the current language
   std::function<void()> listChanged = [] {};  // after the list was written and reloaded
   // Imported UTF-8 text in VORNA.TXT's code page: the ANSI code page on Windows; on Linux
   // the files are UTF-8 already.

@@ -12,7 +12,6 @@ const settings::ErrorInfo kNoDataVersion{9, "The data file VORNA.DAT has no data
 const settings::ErrorInfo kNoDataFile{53, "The data file VORNA.DAT can be neither read nor created"};
 
 constexpr const char* kDnsPrompt = "DNS Server IP Address";
-constexpr int kServerIsFilterEntry = 66;
 constexpr const char* kDnsRoutine = "GetIPDNS";
 
 // Step 7: the host's DNS server for this run only. A query that raised its error asks
@@ -48,7 +47,8 @@ bool loadDataVersion(ProgramState& state, StartupContext& context) {
 void loadAccounts(ProgramState& state, StartupContext& context, StartupPorts& ports) {
   settings::applyDetectedDefault(state.settings, context.store, context.folder);
   if (ports.offerAccountConfiguration && state.settings.Detected == "0" &&
-      ports.dialogs.show(textBox(state, 4, Buttons::YesNo, BoxIcon::Information)) == Answer::Yes &&
+      ports.dialogs.show(textBox(state, language::Text::ConfigureAccountsQuestion, Buttons::YesNo,
+                                 BoxIcon::Information)) == Answer::Yes &&
       ports.configureAccounts(state)) {
     settings::setDetected(state.settings, "1", context.store, context.folder);
   }
@@ -66,14 +66,14 @@ void reportAccountsPointingAtFilter(const ProgramState& state, Dialogs& dialogs)
     accounts += "\r\n" + std::to_string(n) + ": " + account.EmailA + " - " + account.Server + ":" + account.PortNr;
   }
   if (accounts.empty()) return;
-  dialogs.show({state.text(kServerIsFilterEntry) + "\r\n" + accounts, std::string(settings::kProductName), Buttons::Ok,
-                BoxIcon::Exclamation});
+  dialogs.show({state.text(language::Text::ServerIsFilter) + "\r\n" + accounts, std::string(settings::kProductName),
+                Buttons::Ok, BoxIcon::Exclamation});
 }
 
 }  // namespace
 
-BoxMessage textBox(const ProgramState& state, int entry, Buttons buttons, BoxIcon icon) {
-  return {state.text(entry), std::string(settings::kProductName), buttons, icon};
+BoxMessage textBox(const ProgramState& state, language::Text id, Buttons buttons, BoxIcon icon) {
+  return {state.text(id), std::string(settings::kProductName), buttons, icon};
 }
 
 std::string routineText(const settings::ErrorInfo& error, std::string_view routine) {
@@ -91,15 +91,14 @@ std::optional<ProgramState> Main(StartupContext& context, StartupPorts& ports) {
   state.settings = settings::Carica_Impostazioni(context.store, context.folder);
   if (state.settings.DNSServer.empty() && !chooseDnsServer(state, context, ports)) return std::nullopt;
   settings::applyLanguageDefault(state.settings, context.programFiles, context.store, context.folder);
-  state.texts = language::Carica_Testi();
   if (!loadDataVersion(state, context)) return std::nullopt;
 
   if (ports.requireNtFamily && system != "Windows NT") {
-    ports.dialogs.show(textBox(state, 9, Buttons::Ok, BoxIcon::Critical));
+    ports.dialogs.show(textBox(state, language::Text::NtFamilyOnly, Buttons::Ok, BoxIcon::Critical));
     return std::nullopt;
   }
   if (!ports.claimSingleInstance()) {
-    ports.dialogs.show(textBox(state, 3, Buttons::Ok, BoxIcon::Critical));
+    ports.dialogs.show(textBox(state, language::Text::AlreadyRunning, Buttons::Ok, BoxIcon::Critical));
     return std::nullopt;
   }
   loadAccounts(state, context, ports);

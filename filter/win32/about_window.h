@@ -9,9 +9,9 @@ namespace vorna::win32 {
 
 struct AboutTexts {
   std::string title;           // the menu item's caption, for the task list and tools
-  std::string versionCaption;  // entry 1
+  std::string versionCaption;  // Text::Version
   std::string version;         // VersioneProgramma
-  std::string notice;          // entry 54
+  std::string notice;          // Text::CopyrightNotice
 };
 
 class AboutWindow final : public DialogWindow {

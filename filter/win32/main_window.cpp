@@ -88,7 +88,7 @@ void MainWindow::load() {
   tray_.add(window_, smallIcon_, widen(product()));
   buildMenus();
   Visualizza_Toolbar();
-  mnu_lng_Click(language::languageIndex(services_.state.settings.Language));
+  mnu_lng_Click(services_.state.texts().language());
   SetTimer(window_, kClockTimer, mainwindow::kClockInterval, nullptr);
 }
 
@@ -137,11 +137,11 @@ void MainWindow::buildMenus() {
   }
 }
 
-// The menus and the version panel in a language.
-void MainWindow::Imposta_Lingua(int language) {
+// The menus and the version panel in the current language.
+void MainWindow::Imposta_Lingua() {
   for (const auto& caption : mainwindow::kMenuCaptions) {
     const auto place = menuPlaces_.at(caption.item);
-    auto text = widen(services_.state.texts.at(caption.entry, language));
+    auto text = widen(services_.state.text(caption.caption));
     MENUITEMINFOW info{};
     info.cbSize = sizeof info;
     info.fMask = MIIM_STRING;
@@ -149,22 +149,25 @@ void MainWindow::Imposta_Lingua(int language) {
     SetMenuItemInfoW(place.parent, place.position, TRUE, &info);
   }
   DrawMenuBar(window_);
-  showVersion(language);
+  showVersion();
 }
 
-void MainWindow::showVersion(int language) {
-  const auto label = mainwindow::versionLabel(services_.state.texts, language, services_.state.VersioneProgramma);
+void MainWindow::showVersion() {
+  const auto label = mainwindow::versionLabel(services_.state.texts(), services_.state.VersioneProgramma);
   SetWindowTextW(labels_[0], widen(label).c_str());
   layoutStatusBar();
 }
 
-void MainWindow::mnu_lng_Click(int index) {
+// The user's choice becomes the Language setting ("1" Italian, "2" English), which every
+// text looked up from now on follows.
+void MainWindow::mnu_lng_Click(language::Language chosen) {
+  const bool italian = chosen == language::Language::Italian;
   auto& Language = services_.state.settings.Language;
-  Language = std::to_string(index);
+  Language = italian ? "1" : "2";
   const HMENU menu = GetMenu(window_);
-  CheckMenuItem(menu, menuId(MenuItem::Italian), MF_BYCOMMAND | (index == 1 ? MF_CHECKED : MF_UNCHECKED));
-  CheckMenuItem(menu, menuId(MenuItem::English), MF_BYCOMMAND | (index == 1 ? MF_UNCHECKED : MF_CHECKED));
-  Imposta_Lingua(index);
+  CheckMenuItem(menu, menuId(MenuItem::Italian), MF_BYCOMMAND | (italian ? MF_CHECKED : MF_UNCHECKED));
+  CheckMenuItem(menu, menuId(MenuItem::English), MF_BYCOMMAND | (italian ? MF_UNCHECKED : MF_CHECKED));
+  Imposta_Lingua();
   settings::Scrivi_INI(services_.store, services_.folder, settings::kMainSection, "Language", Language,
                        settings::kSettingsFile);
 }
@@ -173,8 +176,9 @@ void MainWindow::mnu_web_Click(MenuItem item) {
   const auto& state = services_.state;
   switch (item) {
     case MenuItem::About:
-      about_.show(window_, {mainwindow::withoutAccessKeys(state.text(14)), state.text(1), state.VersioneProgramma,
-                            state.text(54)});
+      about_.show(window_, {mainwindow::withoutAccessKeys(state.text(language::Text::MenuAbout)),
+                            state.text(language::Text::Version), state.VersioneProgramma,
+                            state.text(language::Text::CopyrightNotice)});
       break;
     case MenuItem::OnlineUpdate:
       if (startUpdater(services_.folder)) end();
@@ -197,8 +201,8 @@ void MainWindow::onCommand(int id) {
     case MenuItem::Exit: ShowWindow(window_, SW_HIDE); break;
     case MenuItem::Accounts: if (services_.openAccountWindow) services_.openAccountWindow(); break;
     case MenuItem::SafeAddresses: if (services_.openSafeAddressWindow) services_.openSafeAddressWindow(); break;
-    case MenuItem::Italian: mnu_lng_Click(1); break;
-    case MenuItem::English: mnu_lng_Click(2); break;
+    case MenuItem::Italian: mnu_lng_Click(language::Language::Italian); break;
+    case MenuItem::English: mnu_lng_Click(language::Language::English); break;
     default: mnu_web_Click(item); break;
   }
 }
@@ -219,8 +223,8 @@ void MainWindow::onCloseRequest(mainwindow::CloseReason reason) {
       return;
     case mainwindow::CloseAction::AskToEnd: {
       if (IsWindowVisible(window_)) ShowWindow(window_, SW_HIDE);
-      const auto answer =
-          services_.dialogs.show(startup::textBox(services_.state, 27, Buttons::YesNo, BoxIcon::Critical));
+      const auto answer = services_.dialogs.show(
+          startup::textBox(services_.state, language::Text::ConfirmEnd, Buttons::YesNo, BoxIcon::Critical));
       if (answer != Answer::No) end();
       return;
     }
@@ -265,7 +269,7 @@ void MainWindow::Visualizza_Toolbar() {
                            (kStatusBarHeight - kLampSize) / 2, kLampSize, kLampSize, statusBar_, nullptr, instance,
                            nullptr);
   }
-  showVersion(language::languageIndex(services_.state.settings.Language));
+  showVersion();
   TimerSB_Timer();
 }
 

@@ -66,15 +66,15 @@ class MainWindow {
   LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
 
   void buildMenus();
-  void Imposta_Lingua(int language);
-  void mnu_lng_Click(int index);
+  void Imposta_Lingua();
+  void mnu_lng_Click(language::Language language);
   void mnu_web_Click(mainwindow::MenuItem item);
   void onCommand(int id);
   void onMousePress(bool rightButton, WPARAM keys);
   void onCloseRequest(mainwindow::CloseReason reason);
   void toggleVisible();
   void Visualizza_Toolbar();
-  void showVersion(int language);
+  void showVersion();
   void layoutStatusBar();
   void TimerSB_Timer();
   void openUrl(const std::string& url);

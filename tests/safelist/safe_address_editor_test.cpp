@@ -4,12 +4,15 @@
 #include <functional>
 
 #include "safelist/safe_address_editor.h"
+#include "support/english_texts.h"
 #include "support/fakes.h"
 #include "support/refusing_writes.h"
 #include "support/temp_folder.h"
 
 namespace vorna::testing {
 namespace {
+
+using language::Text;
 
 using namespace safelist;
 using Rows = std::vector<std::string>;
@@ -19,7 +22,7 @@ class SafeAddressWindow : public ::testing::Test {
   SafeAddressEditor open(Rows addresses = {}) {
     list.EmailSicure = std::move(addresses);
     return SafeAddressEditor({list, files, folder.programFolder(), dialogs, "2",
-                              [](int entry) { return "text " + std::to_string(entry); }, [this] { ++reloads; }});
+                              englishTexts(), [this] { ++reloads; }});
   }
   std::vector<std::string> shown() {
     std::vector<std::string> texts;
@@ -40,7 +43,8 @@ TEST_F(SafeAddressWindow, AddAndModifyCompareExactlyAndKeepTheGridSorted) {
   EXPECT_EQ(w.rows(), (Rows{"Anna@example.org", "zeta@example.org"})) << "empty entries are not shown";
   const auto c = w.captions();
   EXPECT_EQ((Rows{c.title, c.label, c.header, c.add, c.modify, c.remove, c.import, c.exit}),
-            (Rows{"text 38", "text 39", "text 39", "text 40", "text 41", "text 42", "text 43", "text 22"}));
+            english({Text::SafeAddresses, Text::EmailAddress, Text::EmailAddress, Text::Add, Text::Modify, Text::Delete,
+                     Text::Import, Text::Exit}));
   w.setText("");
   EXPECT_EQ(w.InserisciEmail(), Outcome::Nothing);
   EXPECT_TRUE(shown().empty()) << "an empty text shows nothing";
@@ -48,14 +52,14 @@ TEST_F(SafeAddressWindow, AddAndModifyCompareExactlyAndKeepTheGridSorted) {
   EXPECT_EQ(w.InserisciEmail(), Outcome::Done) << "another letter case is another address";
   w.setText("Anna@example.org");
   EXPECT_EQ(w.InserisciEmail(), Outcome::Refused);
-  EXPECT_EQ(shown(), Rows{"text 33"});
+  EXPECT_EQ(shown(), Rows{english(Text::AlreadyInserted)});
   EXPECT_EQ(w.rows(), (Rows{"Anna@example.org", "anna@example.org", "zeta@example.org"}));
 
   w.MFGA_Click(3);
   EXPECT_EQ(w.text(), "zeta@example.org");
   w.setText("anna@example.org");
   EXPECT_EQ(w.ModificaEmail(), Outcome::Refused) << "modified into a listed address";
-  EXPECT_EQ(shown(), Rows{"text 33"});
+  EXPECT_EQ(shown(), Rows{english(Text::AlreadyInserted)});
   w.setText("beta@example.org");
   EXPECT_EQ(w.ModificaEmail(), Outcome::Done);
   EXPECT_EQ(w.rows(), (Rows{"Anna@example.org", "anna@example.org", "beta@example.org"}));
@@ -154,7 +158,7 @@ TEST_F(SafeAddressWindow, AddressesTheFileCannotKeepAreRefused) {
   auto w = open(full);
   w.setText("one.more@x.org");
   EXPECT_EQ(w.InserisciEmail(), Outcome::Refused) << "a 501st would be lost at the next load";
-  EXPECT_EQ(shown(), Rows{"text 77"});
+  EXPECT_EQ(shown(), Rows{english(Text::SafeListFull)});
   EXPECT_EQ(w.rows().size(), 500u);
   w.MFGA_Click(1);
   w.setText("changed@x.org");
@@ -165,7 +169,7 @@ TEST_F(SafeAddressWindow, AddressesTheFileCannotKeepAreRefused) {
     small.setText(text);
     EXPECT_EQ(small.InserisciEmail(), Outcome::Refused) << text;
   }
-  EXPECT_EQ(shown(), (Rows{"text 78", "text 78"}));
+  EXPECT_EQ(shown(), (Rows{english(Text::UnwritableAddress), english(Text::UnwritableAddress)}));
   small.setText("  Rossi, Mario <mario@x.org>\t");
   EXPECT_EQ(small.InserisciEmail(), Outcome::Done);
   EXPECT_EQ(small.rows(), (Rows{"a@x.org", "Rossi, Mario <mario@x.org>"})) << "blanks around the text dropped";

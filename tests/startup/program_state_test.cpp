@@ -134,7 +134,7 @@ TEST_F(Startup, AccountsPointingAtTheFilterAreNamedAtStart) {
   ASSERT_TRUE(state);
   EXPECT_EQ(state->accounts.NumAccount, 2);
   ASSERT_EQ(dialogs.shown.size(), 1u);
-  EXPECT_EQ(dialogs.shown[0].text, state->text(66) + "\r\n\r\n2: b@test - localhost:7501");
+  EXPECT_EQ(dialogs.shown[0].text, state->text(language::Text::ServerIsFilter) + "\r\n\r\n2: b@test - localhost:7501");
   EXPECT_EQ(dialogs.shown[0].icon, BoxIcon::Exclamation);
 }
 

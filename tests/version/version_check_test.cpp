@@ -4,8 +4,12 @@
 
 #include <deque>
 
+#include "support/english_texts.h"
+
 namespace vorna::testing {
 namespace {
+
+using language::Text;
 
 using namespace version;
 
@@ -79,23 +83,24 @@ TEST(UpdateOffer, AsksForWhatIsNewerAndStartsTheUpdaterOnYes) {
     return CheckOutcome{Exchange::Answered, {program, data}};
   };
   const std::string missing = updaterMissingText("2");
+  const auto newData = english(Text::NewDataVersion), newProgram = english(Text::NewProgramVersion);
   const Case cases[] = {
-      {"newer program", answered("1.1.62", "1.1.61"), {Answer::Yes}, true, {"text 30"}, true, true},
-      {"newer data, No", answered("1.1.61", "1.1.62"), {Answer::No}, true, {"text 29"}, false, false},
-      {"newer data, Yes", answered("1.1.61", "1.1.62"), {Answer::Yes}, true, {"text 29"}, true, true},
-      {"both, No then Yes", answered("1.2.0", "1.2.0"), {Answer::No, Answer::Yes}, true, {"text 29", "text 30"}, true, true},
+      {"newer program", answered("1.1.62", "1.1.61"), {Answer::Yes}, true, {newProgram}, true, true},
+      {"newer data, No", answered("1.1.61", "1.1.62"), {Answer::No}, true, {newData}, false, false},
+      {"newer data, Yes", answered("1.1.61", "1.1.62"), {Answer::Yes}, true, {newData}, true, true},
+      {"both, No then Yes", answered("1.2.0", "1.2.0"), {Answer::No, Answer::Yes}, true, {newData, newProgram}, true, true},
       {"equal", answered("1.1.61", "1.1.61"), {}, true, {}, false, false},
       {"older", answered("1.0.20", "1.0.0"), {}, true, {}, false, false},
       {"no information", answered("99.99.99", "99.99.99"), {}, true, {}, false, false},
-      {"unreachable", {Exchange::Unreachable, {}}, {}, true, {"text 56"}, false, false},
+      {"unreachable", {Exchange::Unreachable, {}}, {}, true, {english(Text::CannotCheckVersion)}, false, false},
       {"failed", {Exchange::Failed, {}}, {}, true, {}, false, false},
-      {"updater missing", answered("1.1.62", "1.1.61"), {Answer::Yes}, false, {"text 30", missing}, true, false},
+      {"updater missing", answered("1.1.62", "1.1.61"), {Answer::Yes}, false, {newProgram, missing}, true, false},
   };
   for (const auto& c : cases) {
     ScriptedDialogs dialogs;
     dialogs.answers = c.answers;
     bool started = false;
-    const UpdateOffer offer{dialogs, [](int entry) { return "text " + std::to_string(entry); }, "2", "1.1.61",
+    const UpdateOffer offer{dialogs, englishTexts(), "2", "1.1.61",
                             "1.1.61", [&] { return started = true, c.updaterThere; }};
     EXPECT_EQ(offerUpdate(c.outcome, offer), c.ends) << c.name;
     EXPECT_EQ(started, c.started) << c.name;
