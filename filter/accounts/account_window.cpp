@@ -9,8 +9,6 @@ using language::Text;
 
 namespace {
 
-bool italian(const std::string& Language) { return language::languageOf(Language) == language::Language::Italian; }
-
 // A typed field without the blanks and tabs around it.
 std::string trimmed(const std::string& typed) {
   const auto first = typed.find_first_not_of(" \t");
@@ -19,11 +17,6 @@ std::string trimmed(const std::string& typed) {
 }
 
 }  // namespace
-
-std::string tableFullText(const std::string& Language) {
-  return italian(Language) ? "Non si possono configurare più di 50 account."
-                           : "No more than 50 accounts can be configured.";
-}
 
 AccountWindowPresenter::AccountWindowPresenter(AccountWindowContext context) : c_(std::move(context)) {
   view_.autoConfigEnabled = c_.settings.Detected != "1";
@@ -166,7 +159,7 @@ void AccountWindowPresenter::reloadFromFile() {
 Outcome AccountWindowPresenter::InserisciAccountManuale() {
   if (!entryAccepted(0)) return Outcome::Refused;
   if (c_.table.NumAccount >= settings::kMaxAccounts) {
-    showText(tableFullText(c_.settings.Language), BoxIcon::Exclamation);
+    show(Text::AccountTableFull, BoxIcon::Exclamation);
     return Outcome::Refused;
   }
   c_.table[++c_.table.NumAccount] = handEntered();

@@ -28,9 +28,6 @@ inline constexpr std::array<language::Text, kSecurityChoices.size()> kSecurityCh
     language::Text::SecurityAuto, language::Text::SecurityNone, language::Text::SecurityTls,
     language::Text::SecurityStartTls};
 
-// The refusal of a 51st account; the text table has no entry for it.
-std::string tableFullText(const std::string& Language);
-
 struct AccountRow {
   std::string email, server, port, localPort, regKey;
   settings::Security security = settings::Security::None;

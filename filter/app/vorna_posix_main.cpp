@@ -77,7 +77,7 @@ int safeCommand(int argc, char** argv) {
   settings::SafeAddressList list;
   settings::Carica_Email_Sicure(list, files, folder);
   posix::ConsoleDialogs messages(std::cin, std::cerr, false);
-  safelist::SafeAddressContext context{list, files, folder, messages, settings.Language, language::Texts(settings)};
+  safelist::SafeAddressContext context{list, files, folder, messages, language::Texts(settings)};
   return safelist::runSafeCommand(std::vector<std::string>(argv + 2, argv + argc), context, std::cout, std::cerr);
 }
 

@@ -55,8 +55,7 @@ void checkVersion(const startup::ProgramState& state, net::Engine& engine, win32
                   Dialogs& dialogs, const settings::ProgramFolder& folder) {
   const auto server = app::versionServer(state.settings, VORNA_VERSION_SERVER);
   auto act = [&state, &window, &dialogs, &folder](const version::CheckOutcome& outcome) {
-    const version::UpdateOffer offer{dialogs, state.texts(), state.settings.Language, state.VersioneProgramma,
-                                     state.VersioneDati,
+    const version::UpdateOffer offer{dialogs, state.texts(), state.VersioneProgramma, state.VersioneDati,
                                      [&folder] { return win32::startUpdater(folder); }};
     if (version::offerUpdate(outcome, offer)) window.end();
   };
@@ -121,7 +120,7 @@ int run(fs::StdFileSystem& files, const clock::Clock& clock, const settings::Pro
   win32::SafeAddressWindow safeWindow(
       [&](Dialogs& boxes) {
         return std::make_unique<safelist::SafeAddressEditor>(safelist::SafeAddressContext{
-            state->safeAddresses, files, folder, boxes, state->settings.Language, texts,
+            state->safeAddresses, files, folder, boxes, texts,
             [&] { engine.setSafeAddresses(state->safeAddresses.EmailSicure); },
             [](std::string_view utf8) { return win32::toAnsi(win32::widen(utf8)); }});
       },

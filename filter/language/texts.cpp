@@ -156,6 +156,15 @@ const Catalogue& catalogue() {
        "Messages learned: %1 spam and %2 good. VORNA uses them once it has at least %3 of each kind."},
       {Text::LearningProgress, "%1 messaggi, %2 al secondo", "%1 messages, %2 a second"},
       {Text::Unreadable, "Illeggibile", "Unreadable"},
+      // Texts that were written beside the code that shows them.
+      {Text::AccountTableFull, "Non si possono configurare più di 50 account.",
+       "No more than 50 accounts can be configured."},
+      {Text::CannotOpenFile, "Impossibile aprire il file %1.", "The file %1 cannot be opened."},
+      {Text::SafeListNotWritten, "Impossibile scrivere VORNA.TXT: l'elenco precedente resta in uso.",
+       "VORNA.TXT cannot be written: the previous list stays in use."},
+      {Text::UpdaterMissing,
+       "Impossibile avviare Narvel.exe dalla cartella del programma: l'aggiornamento non è possibile.",
+       "Narvel.exe cannot be started from the program folder: the update is not possible."},
 
   };
   return table;

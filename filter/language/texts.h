@@ -77,9 +77,14 @@ enum class Text : int {
   LearnedSoFar = 84,      // %1 spam, %2 good, %3 the least of each
   LearningProgress = 85,  // %1 messages, %2 a second
   Unreadable = 86,
+  // Texts that were written beside the code that shows them.
+  AccountTableFull = 91,  // the refusal of a 51st account
+  CannotOpenFile = 92,    // %1 the path
+  SafeListNotWritten = 93,
+  UpdaterMissing = 94,
 };
 
-inline constexpr int kLastEntry = 86;
+inline constexpr int kLastEntry = 94;
 using Catalogue = text::Catalogue<Text, kLastEntry>;
 
 // The table with both languages, made on first use.

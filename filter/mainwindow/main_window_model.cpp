@@ -30,8 +30,8 @@ std::string withoutAccessKeys(std::string_view caption) {
   return title;
 }
 
-std::string guideAddress(std::string_view webSite, std::string_view Language) {
-  return std::string(webSite) + (Language == "1" ? "/guida/index.htm" : "/guida/index.html");
+std::string guideAddress(std::string_view webSite, language::Language language) {
+  return std::string(webSite) + (language == language::Language::Italian ? "/guida/index.htm" : "/guida/index.html");
 }
 
 std::string supportLink(std::string_view supportAddress) { return "mailto:" + std::string(supportAddress); }

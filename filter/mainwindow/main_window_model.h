@@ -84,7 +84,7 @@ constexpr CloseAction closeAction(CloseReason reason) {
 std::string withoutAccessKeys(std::string_view caption);
 
 // The Help menu's addresses: the guide is ".htm" in Italian, ".html" otherwise.
-std::string guideAddress(std::string_view webSite, std::string_view Language);
+std::string guideAddress(std::string_view webSite, language::Language language);
 std::string supportLink(std::string_view supportAddress);
 
 }  // namespace vorna::mainwindow

@@ -12,8 +12,6 @@ using language::Text;
 
 namespace {
 
-bool italian(const std::string& Language) { return language::languageOf(Language) == language::Language::Italian; }
-
 // Letter case aside first, so "anna@" and "Anna@" stand together; then by bytes.
 bool before(const std::string& a, const std::string& b) {
   const auto lower = [](unsigned char c) { return text::toLowerAscii(static_cast<char>(c)); };
@@ -32,16 +30,6 @@ std::string trimmed(const std::string& text) {
 }
 
 }  // namespace
-
-std::string cannotOpenText(const std::string& Language, const std::string& path) {
-  return italian(Language) ? "Impossibile aprire il file " + path + "."
-                           : "The file " + path + " cannot be opened.";
-}
-
-std::string cannotWriteText(const std::string& Language) {
-  return italian(Language) ? "Impossibile scrivere VORNA.TXT: l'elenco precedente resta in uso."
-                           : "VORNA.TXT cannot be written: the previous list stays in use.";
-}
 
 SafeAddressEditor::SafeAddressEditor(SafeAddressContext context) : c_(std::move(context)) {
   for (const auto& address : c_.list.EmailSicure) {
@@ -135,8 +123,7 @@ Outcome SafeAddressEditor::EliminaEmail() {
 Outcome SafeAddressEditor::Importa_Email_Sicure(const std::string& path) {
   const auto content = c_.files.readAll(path);
   if (!content) {
-    c_.dialogs.show({cannotOpenText(c_.Language, path), std::string(settings::kProductName), Buttons::Ok,
-                     BoxIcon::Exclamation});
+    show(language::withValues(c_.texts(Text::CannotOpenFile), {path}));
     return Outcome::Refused;
   }
   // The grid holds at most 500 rows with its header: 499 addresses, no empty row.
@@ -148,8 +135,7 @@ Outcome SafeAddressEditor::Importa_Email_Sicure(const std::string& path) {
 
 bool SafeAddressEditor::Form_Unload() {
   if (!settings::Scrivi_Email_Sicure(rows_, c_.files, c_.folder)) {
-    c_.dialogs.show({cannotWriteText(c_.Language), std::string(settings::kProductName), Buttons::Ok,
-                     BoxIcon::Exclamation});
+    show(c_.texts(Text::SafeListNotWritten));
     return false;
   }
   c_.list.EmailSicure.clear();  // an empty file empties the list

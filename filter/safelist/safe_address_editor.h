@@ -16,16 +16,11 @@
 
 namespace vorna::safelist {
 
-// Messages the text table has no entry for, in the language of the setting.
-std::string cannotOpenText(const std::string& Language, const std::string& path);
-std::string cannotWriteText(const std::string& Language);
-
 struct SafeAddressContext {
   settings::SafeAddressList& list;  // the program's EmailSicure, reloaded on closing
   fs::FileSystem& files;
   settings::ProgramFolder folder;
   Dialogs& dialogs;
-  std::string Language;
   language::Texts texts;                      // the interface texts in the current language
   std::function<void()> listChanged = [] {};  // after the list was written and reloaded
   // Imported UTF-8 text in VORNA.TXT's code page: the ANSI code page on Windows; on Linux

@@ -87,15 +87,9 @@ bool offerUpdate(const CheckOutcome& outcome, const UpdateOffer& offer) {
       (compareVersions(outcome.newest.program, offer.programVersion) > 0 && ask(offer, Text::NewProgramVersion));
   if (!wanted) return false;
   if (offer.startUpdater()) return true;
-  offer.dialogs.show({updaterMissingText(offer.Language), std::string(settings::kProductName), Buttons::Ok,
+  offer.dialogs.show({offer.texts(Text::UpdaterMissing), std::string(settings::kProductName), Buttons::Ok,
                       BoxIcon::Exclamation});
   return false;
-}
-
-std::string updaterMissingText(const std::string& Language) {
-  return language::languageOf(Language) == language::Language::Italian
-             ? "Impossibile avviare Narvel.exe dalla cartella del programma: l'aggiornamento non è possibile."
-             : "Narvel.exe cannot be started from the program folder: the update is not possible.";
 }
 
 std::string outcomeLine(const CheckOutcome& outcome, const std::string& programVersion,

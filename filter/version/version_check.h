@@ -62,8 +62,7 @@ std::string resultCode(const CheckOutcome& outcome);
 // What the user can do about the outcome, as the program acts on it at start-up.
 struct UpdateOffer {
   Dialogs& dialogs;
-  language::Texts texts;  // the interface texts in the current language
-  std::string Language;
+  language::Texts texts;                    // the interface texts in the current language
   std::string programVersion;               // the local versions
   std::string dataVersion;
   std::function<bool()> startUpdater;       // false when Narvel.exe cannot be started
@@ -74,9 +73,6 @@ struct UpdateOffer {
 // True when the updater started and the program must end now. A missing updater is
 // reported and the program goes on.
 bool offerUpdate(const CheckOutcome& outcome, const UpdateOffer& offer);
-
-// The message for an updater that cannot be started; the text table has no entry.
-std::string updaterMissingText(const std::string& Language);
 
 // One line for the console: what the check found.
 std::string outcomeLine(const CheckOutcome& outcome, const std::string& programVersion,

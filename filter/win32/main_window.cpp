@@ -185,7 +185,7 @@ void MainWindow::mnu_web_Click(MenuItem item) {
       break;
     case MenuItem::Support: openUrl(mainwindow::supportLink(services_.web.support)); break;
     case MenuItem::HomePage: openUrl(services_.web.homePage); break;
-    case MenuItem::Guide: openUrl(mainwindow::guideAddress(services_.web.site, state.settings.Language)); break;
+    case MenuItem::Guide: openUrl(mainwindow::guideAddress(services_.web.site, state.texts().language())); break;
     default: break;
   }
 }

@@ -74,8 +74,10 @@ TEST(MainWindowModel, CloseRequestsAndHelpAddresses) {
   EXPECT_EQ(mainwindow::closeAction(CloseReason::UserCommand), CloseAction::HideAndCancel);
   EXPECT_EQ(mainwindow::closeAction(CloseReason::TaskManager), CloseAction::AskToEnd);
   EXPECT_EQ(mainwindow::closeAction(CloseReason::SessionEnd), CloseAction::Proceed);
-  EXPECT_EQ(mainwindow::guideAddress("http://127.0.0.1", "1"), "http://127.0.0.1/guida/index.htm");
-  EXPECT_EQ(mainwindow::guideAddress("http://127.0.0.1", "2"), "http://127.0.0.1/guida/index.html");
+  EXPECT_EQ(mainwindow::guideAddress("http://127.0.0.1", language::Language::Italian),
+            "http://127.0.0.1/guida/index.htm");
+  EXPECT_EQ(mainwindow::guideAddress("http://127.0.0.1", language::Language::English),
+            "http://127.0.0.1/guida/index.html");
   EXPECT_EQ(mainwindow::withoutAccessKeys("&Informazioni su VORNA"), "Informazioni su VORNA");
   EXPECT_EQ(mainwindow::supportLink("support@vorna.test"), "mailto:support@vorna.test");
 }

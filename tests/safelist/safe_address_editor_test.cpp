@@ -21,8 +21,7 @@ class SafeAddressWindow : public ::testing::Test {
  protected:
   SafeAddressEditor open(Rows addresses = {}) {
     list.EmailSicure = std::move(addresses);
-    return SafeAddressEditor({list, files, folder.programFolder(), dialogs, "2",
-                              englishTexts(), [this] { ++reloads; }});
+    return SafeAddressEditor({list, files, folder.programFolder(), dialogs, englishTexts(), [this] { ++reloads; }});
   }
   std::vector<std::string> shown() {
     std::vector<std::string> texts;

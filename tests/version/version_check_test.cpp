@@ -82,7 +82,7 @@ TEST(UpdateOffer, AsksForWhatIsNewerAndStartsTheUpdaterOnYes) {
   const auto answered = [](const char* program, const char* data) {
     return CheckOutcome{Exchange::Answered, {program, data}};
   };
-  const std::string missing = updaterMissingText("2");
+  const std::string missing = "Narvel.exe cannot be started from the program folder: the update is not possible.";
   const auto newData = english(Text::NewDataVersion), newProgram = english(Text::NewProgramVersion);
   const Case cases[] = {
       {"newer program", answered("1.1.62", "1.1.61"), {Answer::Yes}, true, {newProgram}, true, true},
@@ -100,8 +100,8 @@ TEST(UpdateOffer, AsksForWhatIsNewerAndStartsTheUpdaterOnYes) {
     ScriptedDialogs dialogs;
     dialogs.answers = c.answers;
     bool started = false;
-    const UpdateOffer offer{dialogs, englishTexts(), "2", "1.1.61",
-                            "1.1.61", [&] { return started = true, c.updaterThere; }};
+    const UpdateOffer offer{dialogs, englishTexts(), "1.1.61", "1.1.61",
+                            [&] { return started = true, c.updaterThere; }};
     EXPECT_EQ(offerUpdate(c.outcome, offer), c.ends) << c.name;
     EXPECT_EQ(started, c.started) << c.name;
     EXPECT_EQ(dialogs.shown, c.shown) << c.name;
