@@ -20,7 +20,7 @@ std::string trimmed(const std::string& typed) {
 
 AccountWindowPresenter::AccountWindowPresenter(AccountWindowContext context) : c_(std::move(context)) {
   view_.autoConfigEnabled = c_.settings.Detected != "1";
-  Carica_Griglia();
+  fillRows();
   enableFromRows();
 }
 
@@ -84,7 +84,7 @@ std::vector<std::string> AccountWindowPresenter::columnTitles() const {
   return titles;
 }
 
-void AccountWindowPresenter::Carica_Griglia() {
+void AccountWindowPresenter::fillRows() {
   view_.rows.clear();
   detectedAccounts_ = 0;
   for (int n = 1; n <= c_.table.NumAccount; ++n) {
@@ -96,7 +96,7 @@ void AccountWindowPresenter::Carica_Griglia() {
 
 // Only rows of accounts entered by hand can be chosen; a click on one fills the boxes
 // even when it is already the selected row (the boxes may hold other text by then).
-void AccountWindowPresenter::MFGA_Click(int row) {
+void AccountWindowPresenter::select(int row) {
   if (row < 1 || row > static_cast<int>(view_.rows.size())) return;
   const auto& chosen = view_.rows[static_cast<std::size_t>(row - 1)];
   if (chosen.regKey != settings::kHandEnteredRegKey) {
@@ -151,12 +151,12 @@ bool AccountWindowPresenter::saveAndReload() {
 
 void AccountWindowPresenter::reloadFromFile() {
   settings::Carica_Account_INI(c_.table, c_.store, c_.folder);
-  Carica_Griglia();
+  fillRows();
   if (view_.selectedRow > static_cast<int>(view_.rows.size())) view_.selectedRow = 0;
   c_.tableChanged();
 }
 
-Outcome AccountWindowPresenter::InserisciAccountManuale() {
+Outcome AccountWindowPresenter::addTyped() {
   if (!entryAccepted(0)) return Outcome::Refused;
   if (c_.table.NumAccount >= settings::kMaxAccounts) {
     show(Text::AccountTableFull, BoxIcon::Exclamation);
@@ -167,7 +167,7 @@ Outcome AccountWindowPresenter::InserisciAccountManuale() {
   return saveAndReload() ? Outcome::Done : Outcome::Refused;
 }
 
-Outcome AccountWindowPresenter::ModificaAccountManuale() {
+Outcome AccountWindowPresenter::modifySelected() {
   if (!entryAccepted(view_.selectedRow)) return Outcome::Refused;
   if (view_.selectedRow == 0) return Outcome::Refused;  // nothing chosen: nothing changes
   c_.table[view_.selectedRow] = handEntered();
@@ -175,7 +175,7 @@ Outcome AccountWindowPresenter::ModificaAccountManuale() {
 }
 
 // Only the last row can go, so the others keep their numbers and local ports.
-Outcome AccountWindowPresenter::EliminaAccountManuale() {
+Outcome AccountWindowPresenter::deleteLast() {
   if (view_.selectedRow == 0 || view_.selectedRow != static_cast<int>(view_.rows.size())) {
     show(Text::OnlyLastDeleted, BoxIcon::Information);
     return Outcome::Refused;
@@ -186,7 +186,7 @@ Outcome AccountWindowPresenter::EliminaAccountManuale() {
 }
 
 // Runs once per opening: afterwards the button is disabled, as it is at the next opening.
-void AccountWindowPresenter::cmd_auto_config_Click() {
+void AccountWindowPresenter::configureAutomatically() {
   auto result = AutoConfigResult::NoMailClient;
   if (c_.mail != nullptr) {
     result = configureMailClient(*c_.mail, c_.table, c_.store, c_.folder);
@@ -206,7 +206,7 @@ void AccountWindowPresenter::cmd_auto_config_Click() {
 
 // The file forgets the real servers only once every account of the mail client has
 // them back; otherwise it keeps them, the user is told what failed, and Restore stays.
-void AccountWindowPresenter::cmd_ripristina_Click() {
+void AccountWindowPresenter::restore() {
   if (c_.mail != nullptr) {
     const auto outcome = c_.mail->Ripristina_Account(c_.table, c_.store, c_.folder);
     if (outcome.result != RestoreOutcome::Result::Done) {

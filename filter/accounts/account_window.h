@@ -77,7 +77,7 @@ struct AccountWindowCaptions {
 
 class AccountWindowPresenter {
  public:
-  // Loading the window: enabled states from Detected and the grid.
+  // Opening the window: enabled states from Detected and the grid.
   explicit AccountWindowPresenter(AccountWindowContext context);
 
   const AccountWindowView& view() const { return view_; }
@@ -91,18 +91,27 @@ class AccountWindowPresenter {
 
   void setBox(int index, std::string text) { view_.boxes.at(static_cast<std::size_t>(index)) = std::move(text); }
   void setSecurity(settings::Security security) { view_.security = security; }
-  void Carica_Griglia();
   // A row clicked: a hand-entered row fills the boxes and the security choice and becomes
   // the selected row, however often it is clicked; a row of the mail client's selects
   // nothing.
-  void MFGA_Click(int row);
-  Outcome InserisciAccountManuale();
-  Outcome ModificaAccountManuale();
-  Outcome EliminaAccountManuale();
-  void cmd_auto_config_Click();
-  void cmd_ripristina_Click();
+  void select(int row);
+  // The boxes and the security choice as a new account at the end of the table (at most
+  // 50); the entry is checked first and the table saved in one write.
+  Outcome addTyped();
+  // The selected row becomes what the boxes and the security choice hold.
+  Outcome modifySelected();
+  // Deletes the selected row when it is the last one, so the others keep their numbers
+  // and local ports.
+  Outcome deleteLast();
+  // The mail client's accounts are merged into the table and pointed at the filter; runs
+  // once per opening.
+  void configureAutomatically();
+  // The mail client's accounts get their real servers back, and the table is emptied once
+  // every one of them has.
+  void restore();
 
  private:
+  void fillRows();
   // The checks of add (editedRow 0) and modify: every box more than blanks (they are
   // trimmed), a port 1..65535, and no other row with the same e-mail, server and port;
   // the edited row itself counts as unchanged only when its security is the same too.

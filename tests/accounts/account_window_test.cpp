@@ -64,7 +64,7 @@ TEST_F(AccountWindow, DetectedAccountsDisableHandEntry) {
   ASSERT_EQ(v.rows.size(), 2u);
   EXPECT_EQ(v.rows[0].localPort, "7501");
   EXPECT_EQ(v.rows[1].localPort, "7502");
-  w.MFGA_Click(1);
+  w.select(1);
   EXPECT_EQ(v.selectedRow, 0) << "a row found in the mail client cannot be chosen";
   EXPECT_EQ(v.boxes[0], "");
   EXPECT_EQ(w.columnTitles(),
@@ -87,17 +87,17 @@ TEST_F(AccountWindow, ServerThatIsTheFilterItselfIsRefused) {
   EXPECT_EQ(w.view().security, settings::Security::Auto) << "what an account typed in gets unless chosen otherwise";
   for (const auto& [server, port] : {std::pair{"localhost", "7501"}, {"127.0.0.1", "7000"}, {"[::1]", "7550"}}) {
     type(w, "a@example.org", server, port);
-    EXPECT_EQ(w.InserisciAccountManuale(), Outcome::Refused) << server << ":" << port;
+    EXPECT_EQ(w.addTyped(), Outcome::Refused) << server << ":" << port;
     EXPECT_EQ(shownTexts(), std::vector<std::string>{english(Text::ServerIsFilter)});
   }
   EXPECT_EQ(table.NumAccount, 0);
   EXPECT_EQ(changes, 0);
   type(w, "a@example.org", "pop.example.org", "110");
-  ASSERT_EQ(w.InserisciAccountManuale(), Outcome::Done);
-  w.MFGA_Click(1);
+  ASSERT_EQ(w.addTyped(), Outcome::Done);
+  w.select(1);
   w.setBox(1, "localhost");
   w.setBox(2, "7502");
-  EXPECT_EQ(w.ModificaAccountManuale(), Outcome::Refused);
+  EXPECT_EQ(w.modifySelected(), Outcome::Refused);
   EXPECT_EQ(shownTexts(), std::vector<std::string>{english(Text::ServerIsFilter)});
   EXPECT_EQ(table[1].Server, "pop.example.org");
 }
@@ -108,15 +108,15 @@ TEST_F(AccountWindow, HandEntryAddModifyDelete) {
   EXPECT_TRUE(w.view().handEntryEnabled);
 
   type(w, "a@example.org", "pop.example.org", "");
-  EXPECT_EQ(w.InserisciAccountManuale(), Outcome::Refused);
+  EXPECT_EQ(w.addTyped(), Outcome::Refused);
   EXPECT_EQ(shownTexts(), std::vector<std::string>{english(Text::AllFieldsRequired)});
   type(w, "a@example.org", "pop.example.org", "110");
-  EXPECT_EQ(w.InserisciAccountManuale(), Outcome::Done);
-  EXPECT_EQ(w.InserisciAccountManuale(), Outcome::Refused);
+  EXPECT_EQ(w.addTyped(), Outcome::Done);
+  EXPECT_EQ(w.addTyped(), Outcome::Refused);
   EXPECT_EQ(shownTexts(), std::vector<std::string>{english(Text::AlreadyInserted)});
   type(w, "a@example.org", "pop.example.org", "995");  // differs only in the port
   w.setSecurity(settings::Security::None);
-  EXPECT_EQ(w.InserisciAccountManuale(), Outcome::Done);
+  EXPECT_EQ(w.addTyped(), Outcome::Done);
   EXPECT_EQ(changes, 2);
   EXPECT_EQ(folder.read("VORNA.INI"),
             "[Accounts]\r\nRegKey01=00000000\r\nServer01=pop.example.org\r\nPortNr01=110\r\nEmailA01=a@example.org\r\n"
@@ -126,38 +126,38 @@ TEST_F(AccountWindow, HandEntryAddModifyDelete) {
   ASSERT_EQ(w.view().rows.size(), 2u);
   EXPECT_EQ(w.view().rows[1].localPort, "7502");
 
-  w.MFGA_Click(1);
+  w.select(1);
   EXPECT_EQ(w.view().boxes[2], "110");
-  EXPECT_EQ(w.ModificaAccountManuale(), Outcome::Refused) << "unchanged, it repeats its own row";
+  EXPECT_EQ(w.modifySelected(), Outcome::Refused) << "unchanged, it repeats its own row";
   EXPECT_EQ(shownTexts(), std::vector<std::string>{english(Text::AlreadyInserted)});
   w.setBox(1, "pop2.example.org");
-  EXPECT_EQ(w.ModificaAccountManuale(), Outcome::Done);
+  EXPECT_EQ(w.modifySelected(), Outcome::Done);
   EXPECT_EQ(table[1].Server, "pop2.example.org");
   EXPECT_EQ(w.view().rows[0].localPort, "7501");
   w.setSecurity(settings::Security::StartTls);
-  EXPECT_EQ(w.ModificaAccountManuale(), Outcome::Done) << "a change of security alone is a change";
+  EXPECT_EQ(w.modifySelected(), Outcome::Done) << "a change of security alone is a change";
   EXPECT_EQ(table[1].security, settings::Security::StartTls);
-  EXPECT_EQ(w.ModificaAccountManuale(), Outcome::Refused) << "confirmed again unchanged";
+  EXPECT_EQ(w.modifySelected(), Outcome::Refused) << "confirmed again unchanged";
   EXPECT_EQ(shownTexts(), std::vector<std::string>{english(Text::AlreadyInserted)});
   w.setBox(2, "1110");
-  EXPECT_EQ(w.ModificaAccountManuale(), Outcome::Done);
+  EXPECT_EQ(w.modifySelected(), Outcome::Done);
   EXPECT_EQ(table[1].security, settings::Security::StartTls);
-  w.MFGA_Click(2);
+  w.select(2);
   EXPECT_EQ(w.view().security, settings::Security::None) << "a row brings its own security";
-  w.MFGA_Click(1);
+  w.select(1);
   EXPECT_EQ(w.view().security, settings::Security::StartTls);
   w.setSecurity(settings::Security::None);
   w.setBox(2, "110");
-  EXPECT_EQ(w.ModificaAccountManuale(), Outcome::Done);
+  EXPECT_EQ(w.modifySelected(), Outcome::Done);
   shownTexts();
 
-  EXPECT_EQ(w.EliminaAccountManuale(), Outcome::Refused) << "the first of two rows";
+  EXPECT_EQ(w.deleteLast(), Outcome::Refused) << "the first of two rows";
   EXPECT_EQ(shownTexts(), std::vector<std::string>{english(Text::OnlyLastDeleted)});
-  w.MFGA_Click(2);
-  EXPECT_EQ(w.EliminaAccountManuale(), Outcome::Done);
+  w.select(2);
+  EXPECT_EQ(w.deleteLast(), Outcome::Done);
   EXPECT_EQ(table.NumAccount, 1);
   EXPECT_EQ(w.view().rows.size(), 1u);
-  EXPECT_EQ(w.EliminaAccountManuale(), Outcome::Refused) << "no new selection";
+  EXPECT_EQ(w.deleteLast(), Outcome::Refused) << "no new selection";
   EXPECT_EQ(shownTexts(), std::vector<std::string>{english(Text::OnlyLastDeleted)});
   EXPECT_EQ(folder.read("VORNA.INI"),
             "[Accounts]\r\nRegKey01=00000000\r\nServer01=pop2.example.org\r\nPortNr01=110\r\nEmailA01=a@example.org\r\n")
@@ -172,7 +172,7 @@ TEST_F(AccountWindow, FiftyFirstAccountIsRefused) {
   settings::Salva_Account_INI(table, *store, folder.programFolder());
   auto w = open();
   type(w, "new@x", "pop", "110");
-  EXPECT_EQ(w.InserisciAccountManuale(), Outcome::Refused);
+  EXPECT_EQ(w.addTyped(), Outcome::Refused);
   ASSERT_EQ(dialogs.shown.size(), 1u);
   EXPECT_EQ(dialogs.shown[0].text, "No more than 50 accounts can be configured.");
   EXPECT_EQ(table.NumAccount, settings::kMaxAccounts);
@@ -188,13 +188,13 @@ TEST_F(AccountWindow, AutoConfigAndRestoreThroughTheMailClient) {
   settings.Detected = "0";
   auto w = open(&mail);
   EXPECT_TRUE(w.view().autoConfigEnabled);
-  w.cmd_auto_config_Click();
+  w.configureAutomatically();
   EXPECT_EQ(settings.Detected, "1");
   ASSERT_EQ(w.view().rows.size(), 1u);
   EXPECT_EQ(w.view().rows[0].server, "pop.real");
   EXPECT_EQ(registry.value(RegistryRoot::CurrentUser, key, "POP3 Server")->data, FakeRegistry::sz("localhost"));
 
-  w.cmd_ripristina_Click();
+  w.restore();
   EXPECT_EQ(registry.value(RegistryRoot::CurrentUser, key, "POP3 Server")->data, FakeRegistry::sz("pop.real"));
   EXPECT_EQ(shownTexts(), english({Text::AccountsRestored, Text::RestartMailClient, Text::FilterInactive}));
   EXPECT_EQ(folder.read("VORNA.INI"), "[Accounts]\r\nDetected=0\r\n");
@@ -230,7 +230,7 @@ TEST_F(AccountWindow, EntriesAreCheckedAtEntry) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.email + "|" + c.server + "|" + c.port);
     type(w, c.email, c.server, c.port);
-    EXPECT_EQ(w.InserisciAccountManuale(), c.shown.empty() ? Outcome::Done : Outcome::Refused);
+    EXPECT_EQ(w.addTyped(), c.shown.empty() ? Outcome::Done : Outcome::Refused);
     EXPECT_EQ(shownTexts(), c.shown.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.shown});
     if (c.shown.empty()) {
       EXPECT_EQ(table[table.NumAccount].PortNr, c.savedPort);
@@ -246,15 +246,15 @@ TEST_F(AccountWindow, EntriesAreCheckedAtEntry) {
 TEST_F(AccountWindow, AClickAlwaysFillsTheBoxesFromItsRow) {
   auto w = open();
   type(w, "a@x", "pop.a", "110");
-  ASSERT_EQ(w.InserisciAccountManuale(), Outcome::Done);
-  w.MFGA_Click(1);
+  ASSERT_EQ(w.addTyped(), Outcome::Done);
+  w.select(1);
   type(w, "b@x", "pop.b", "995");
-  ASSERT_EQ(w.InserisciAccountManuale(), Outcome::Done);
+  ASSERT_EQ(w.addTyped(), Outcome::Done);
   EXPECT_EQ(w.view().selectedRow, 0) << "the new row is not the one clicked";
-  w.MFGA_Click(1);
+  w.select(1);
   EXPECT_EQ(w.view().boxes, (std::array<std::string, 3>{"a@x", "pop.a", "110"}));
   w.setBox(1, "pop.a2");
-  ASSERT_EQ(w.ModificaAccountManuale(), Outcome::Done);
+  ASSERT_EQ(w.modifySelected(), Outcome::Done);
   EXPECT_EQ(table[1].Server, "pop.a2");
   EXPECT_EQ(table[2].Server, "pop.b");
 }
@@ -290,14 +290,14 @@ TEST_F(AccountWindow, TheCommandTakesTheSecurityItIsGiven) {
 TEST_F(AccountWindow, AChangeThatCannotBeSavedIsReported) {
   auto w = open();
   type(w, "a@x", "pop.x", "110");
-  ASSERT_EQ(w.InserisciAccountManuale(), Outcome::Done);
+  ASSERT_EQ(w.addTyped(), Outcome::Done);
   store->refuse = true;
   type(w, "b@x", "pop.x", "110");
-  EXPECT_EQ(w.InserisciAccountManuale(), Outcome::Refused);
-  w.MFGA_Click(1);
+  EXPECT_EQ(w.addTyped(), Outcome::Refused);
+  w.select(1);
   w.setBox(1, "pop.y");
-  EXPECT_EQ(w.ModificaAccountManuale(), Outcome::Refused);
-  EXPECT_EQ(w.EliminaAccountManuale(), Outcome::Refused);
+  EXPECT_EQ(w.modifySelected(), Outcome::Refused);
+  EXPECT_EQ(w.deleteLast(), Outcome::Refused);
   EXPECT_EQ(shownTexts(), english({Text::SettingsNotWritten, Text::SettingsNotWritten, Text::SettingsNotWritten}));
   ASSERT_EQ(w.view().rows.size(), 1u);
   EXPECT_EQ(w.view().rows[0].server, "pop.x");
@@ -387,7 +387,7 @@ TEST_F(AccountsAndMailClient, AutoConfigKeepsEveryRealServer) {
     settings = {};
     settings.Detected = c.fileBefore.empty() ? "" : "0";
     auto w = open(&mail);
-    for (int click = 0; click < c.clicks; ++click) w.cmd_auto_config_Click();
+    for (int click = 0; click < c.clicks; ++click) w.configureAutomatically();
     EXPECT_EQ(accountsSection(), c.fileAfter);
     EXPECT_EQ(registryServer(), c.clientAfter);
     EXPECT_EQ(shownTexts(), c.shown);
@@ -435,7 +435,7 @@ TEST_F(AccountsAndMailClient, RestoreResetsTheFileOnlyWhenEveryAccountIsBack) {
     settings.Detected = "1";
     auto w = open(&mail);
     c.arrange();
-    w.cmd_ripristina_Click();
+    w.restore();
     EXPECT_EQ(shownTexts(), c.shown);
     EXPECT_EQ(registryServer(), c.clientAfter);
     const bool done = c.shown.front() == english(Text::AccountsRestored);
