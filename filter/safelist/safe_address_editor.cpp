@@ -68,7 +68,7 @@ bool SafeAddressEditor::listed(const std::string& address) const {
   return std::find(rows_.begin(), rows_.end(), address) != rows_.end();
 }
 
-void SafeAddressEditor::MFGA_Click(int row) {
+void SafeAddressEditor::select(int row) {
   if (row < 1 || row > static_cast<int>(rows_.size())) return;
   currentRow_ = row;
   text_ = rows_[static_cast<std::size_t>(row - 1)];
@@ -89,7 +89,7 @@ std::optional<Outcome> SafeAddressEditor::refusal() {
   return Outcome::Refused;
 }
 
-Outcome SafeAddressEditor::InserisciEmail() {
+Outcome SafeAddressEditor::addTyped() {
   if (const auto refused = refusal()) return *refused;
   if (rows_.size() >= settings::kMaxSafeAddresses) {  // the file keeps no more: it would be lost at the next load
     show(c_.texts(Text::SafeListFull));
@@ -100,7 +100,7 @@ Outcome SafeAddressEditor::InserisciEmail() {
   return Outcome::Done;
 }
 
-Outcome SafeAddressEditor::ModificaEmail() {
+Outcome SafeAddressEditor::modifySelected() {
   if (const auto refused = refusal()) return *refused;
   if (currentRow_ < 1 || currentRow_ > static_cast<int>(rows_.size())) return Outcome::Nothing;  // none clicked
   rows_[static_cast<std::size_t>(currentRow_ - 1)] = text_;
@@ -110,7 +110,7 @@ Outcome SafeAddressEditor::ModificaEmail() {
 
 // Not sorted again: removing a row keeps the others in order. The selection stays on
 // its address, or goes with the deleted row.
-Outcome SafeAddressEditor::EliminaEmail() {
+Outcome SafeAddressEditor::deleteTyped() {
   const auto found = std::find(rows_.begin(), rows_.end(), trimmed(text_));
   if (found == rows_.end()) return Outcome::Nothing;
   const int removed = static_cast<int>(found - rows_.begin()) + 1;
@@ -120,7 +120,7 @@ Outcome SafeAddressEditor::EliminaEmail() {
   return Outcome::Done;
 }
 
-Outcome SafeAddressEditor::Importa_Email_Sicure(const std::string& path) {
+Outcome SafeAddressEditor::importCsv(const std::string& path) {
   const auto content = c_.files.readAll(path);
   if (!content) {
     show(language::withValues(c_.texts(Text::CannotOpenFile), {path}));
@@ -133,7 +133,7 @@ Outcome SafeAddressEditor::Importa_Email_Sicure(const std::string& path) {
   return Outcome::Done;
 }
 
-bool SafeAddressEditor::Form_Unload() {
+bool SafeAddressEditor::close() {
   if (!settings::Scrivi_Email_Sicure(rows_, c_.files, c_.folder)) {
     show(c_.texts(Text::SafeListNotWritten));
     return false;

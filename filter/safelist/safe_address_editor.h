@@ -38,7 +38,7 @@ struct SafeAddressCaptions {
 
 class SafeAddressEditor {
  public:
-  explicit SafeAddressEditor(SafeAddressContext context);  // Form_Load
+  explicit SafeAddressEditor(SafeAddressContext context);  // the window opening
 
   SafeAddressCaptions captions() const;
   const std::vector<std::string>& rows() const { return rows_; }  // grid rows 1..n
@@ -49,17 +49,21 @@ class SafeAddressEditor {
   // or the grid is replaced by an import.
   int selectedRow() const { return currentRow_; }
 
-  void MFGA_Click(int row);
-  // At most 500 addresses (what VORNA.TXT keeps); blanks around the text are dropped,
-  // and a text that VORNA.TXT could not give back as one entry is refused.
-  Outcome InserisciEmail();
-  Outcome ModificaEmail();
-  Outcome EliminaEmail();
+  // A row clicked: its address goes to the box and it becomes the selected row.
+  void select(int row);
+  // The typed address as a new row. At most 500 addresses (what VORNA.TXT keeps); blanks
+  // around the text are dropped, and a text that VORNA.TXT could not give back as one
+  // entry is refused, as is an address already listed. The same checks for a change.
+  Outcome addTyped();
+  // The selected row becomes the typed address.
+  Outcome modifySelected();
+  // Deletes the row of the typed address.
+  Outcome deleteTyped();
   // Replaces the grid by the addresses of a CSV file (fields with "@" and ".").
-  Outcome Importa_Email_Sicure(const std::string& path);
+  Outcome importCsv(const std::string& path);
   // Writes VORNA.TXT (always, changed or not) and reloads the list; false, with a
   // message, when the file cannot be written (the old list then stays).
-  bool Form_Unload();
+  bool close();
 
  private:
   bool listed(const std::string& address) const;
