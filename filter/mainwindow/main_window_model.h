@@ -20,7 +20,7 @@ struct MenuCaption {
   language::Text caption;
 };
 
-// Imposta_Lingua's table: each menu item and its caption.
+// Each menu item and its caption.
 inline constexpr MenuCaption kMenuCaptions[] = {
     {MenuItem::File, language::Text::MenuFile},
     {MenuItem::Exit, language::Text::MenuExit},
@@ -43,7 +43,7 @@ inline constexpr int kTwipsPerPixel = 15;
 inline constexpr int kStatusLabelGap = 45;     // between the status-bar labels
 inline constexpr int kServerLampFromRight = 525;
 inline constexpr int kClientLampFromRight = 885;
-inline constexpr unsigned kClockInterval = 1000;   // TimerSB, ms
+inline constexpr unsigned kClockInterval = 1000;   // the status bar's clock, ms
 inline constexpr unsigned kAboutLifetime = 5000;   // the About window closes itself, ms
 
 // " Version: 1.0.0 ": the version panel in the current language.
@@ -71,7 +71,7 @@ class HiddenGesture {
 enum class CloseReason { UserCommand, TaskManager, SessionEnd, Other };
 enum class CloseAction { HideAndCancel, AskToEnd, Proceed };
 
-// What a close request of the main window does (MDIForm_QueryUnload).
+// What a close request of the main window does.
 constexpr CloseAction closeAction(CloseReason reason) {
   switch (reason) {
     case CloseReason::UserCommand: return CloseAction::HideAndCancel;

@@ -1,5 +1,5 @@
 #pragma once
-// frmSplash, the About window: topmost, modeless, and gone by itself five seconds after
+// The About window: topmost, modeless, and gone by itself five seconds after
 // it opens.
 #include <string>
 

@@ -14,7 +14,7 @@ namespace {
 
 using mainwindow::MenuItem;
 
-constexpr UINT_PTR kClockTimer = 1;  // TimerSB
+constexpr UINT_PTR kClockTimer = 1;  // the status bar's clock
 constexpr int kStatusBarHeight = 24;
 constexpr int kLampSize = 14;
 constexpr int kFirstMenuId = 1000;
@@ -87,8 +87,8 @@ void MainWindow::load() {
   SetWindowPos(window_, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   tray_.add(window_, smallIcon_, widen(product()));
   buildMenus();
-  Visualizza_Toolbar();
-  mnu_lng_Click(services_.state.texts().language());
+  createStatusBar();
+  chooseLanguage(services_.state.texts().language());
   SetTimer(window_, kClockTimer, mainwindow::kClockInterval, nullptr);
 }
 
@@ -138,7 +138,7 @@ void MainWindow::buildMenus() {
 }
 
 // The menus and the version panel in the current language.
-void MainWindow::Imposta_Lingua() {
+void MainWindow::showLanguage() {
   for (const auto& caption : mainwindow::kMenuCaptions) {
     const auto place = menuPlaces_.at(caption.item);
     auto text = widen(services_.state.text(caption.caption));
@@ -160,19 +160,19 @@ void MainWindow::showVersion() {
 
 // The user's choice becomes the Language setting ("1" Italian, "2" English), which every
 // text looked up from now on follows.
-void MainWindow::mnu_lng_Click(language::Language chosen) {
+void MainWindow::chooseLanguage(language::Language chosen) {
   const bool italian = chosen == language::Language::Italian;
   auto& Language = services_.state.settings.Language;
   Language = italian ? "1" : "2";
   const HMENU menu = GetMenu(window_);
   CheckMenuItem(menu, menuId(MenuItem::Italian), MF_BYCOMMAND | (italian ? MF_CHECKED : MF_UNCHECKED));
   CheckMenuItem(menu, menuId(MenuItem::English), MF_BYCOMMAND | (italian ? MF_UNCHECKED : MF_CHECKED));
-  Imposta_Lingua();
+  showLanguage();
   settings::Scrivi_INI(services_.store, services_.folder, settings::kMainSection, "Language", Language,
                        settings::kSettingsFile);
 }
 
-void MainWindow::mnu_web_Click(MenuItem item) {
+void MainWindow::openHelpItem(MenuItem item) {
   const auto& state = services_.state;
   switch (item) {
     case MenuItem::About:
@@ -201,9 +201,9 @@ void MainWindow::onCommand(int id) {
     case MenuItem::Exit: ShowWindow(window_, SW_HIDE); break;
     case MenuItem::Accounts: if (services_.openAccountWindow) services_.openAccountWindow(); break;
     case MenuItem::SafeAddresses: if (services_.openSafeAddressWindow) services_.openSafeAddressWindow(); break;
-    case MenuItem::Italian: mnu_lng_Click(language::Language::Italian); break;
-    case MenuItem::English: mnu_lng_Click(language::Language::English); break;
-    default: mnu_web_Click(item); break;
+    case MenuItem::Italian: chooseLanguage(language::Language::Italian); break;
+    case MenuItem::English: chooseLanguage(language::Language::English); break;
+    default: openHelpItem(item); break;
   }
 }
 
@@ -255,7 +255,7 @@ bool MainWindow::translate(MSG& message) {
 }
 
 // The status bar and its labels and lamps.
-void MainWindow::Visualizza_Toolbar() {
+void MainWindow::createStatusBar() {
   const HINSTANCE instance = GetModuleHandleW(nullptr);
   statusBar_ = CreateWindowExW(0, kStatusBarClass, L"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 0,
                                kStatusBarHeight, window_, nullptr, instance, this);
@@ -270,7 +270,7 @@ void MainWindow::Visualizza_Toolbar() {
                            nullptr);
   }
   showVersion();
-  TimerSB_Timer();
+  showClock();
 }
 
 // Each label sized to its text, the next one 45 twips after it; the lamps at the right
@@ -295,7 +295,7 @@ void MainWindow::layoutStatusBar() {
   MoveWindow(lamps_[1], width - toPixels(mainwindow::kServerLampFromRight), top, kLampSize, kLampSize, TRUE);
 }
 
-void MainWindow::TimerSB_Timer() {
+void MainWindow::showClock() {
   SetWindowTextW(labels_[1], widen(nowLabel()).c_str());
   layoutStatusBar();
 }
@@ -338,7 +338,7 @@ LRESULT MainWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
       layoutStatusBar();
       return 0;
     case WM_TIMER:
-      if (wParam == kClockTimer) TimerSB_Timer();
+      if (wParam == kClockTimer) showClock();
       return 0;
     case WM_SYSCOMMAND:
       if ((wParam & 0xFFF0) == SC_CLOSE) {  // the close button or the window menu

@@ -1,8 +1,8 @@
 #pragma once
-// mdiMain, the filter's one permanent window: hidden at start, topmost, with the icon in
-// the notification area, the status bar (version, date and time, two lamps), the menus,
-// the hidden gesture to the control panel, and the close rules that keep the filter
-// running until it is ended on purpose.
+// The main window, the filter's one permanent window: hidden at start, topmost, with
+// the icon in the notification area, the status bar (version, date and time, two lamps),
+// the menus, the hidden gesture to the control panel, and the close rules that keep the
+// filter running until it is ended on purpose.
 #include <windows.h>
 
 #include <functional>
@@ -48,7 +48,7 @@ class MainWindow {
   MainWindow(const MainWindow&) = delete;
   MainWindow& operator=(const MainWindow&) = delete;
 
-  // MDIForm_Load up to the listeners: topmost, title, icon, status bar, language. The
+  // Loading, up to the listeners: topmost, title, icon, status bar, language. The
   // window stays hidden.
   void load();
   // Ends the program: the icon goes, the window closes, the message loop ends.
@@ -66,24 +66,24 @@ class MainWindow {
   LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
 
   void buildMenus();
-  void Imposta_Lingua();
-  void mnu_lng_Click(language::Language language);
-  void mnu_web_Click(mainwindow::MenuItem item);
+  void showLanguage();
+  void chooseLanguage(language::Language language);
+  void openHelpItem(mainwindow::MenuItem item);
   void onCommand(int id);
   void onMousePress(bool rightButton, WPARAM keys);
   void onCloseRequest(mainwindow::CloseReason reason);
   void toggleVisible();
-  void Visualizza_Toolbar();
+  void createStatusBar();
   void showVersion();
   void layoutStatusBar();
-  void TimerSB_Timer();
+  void showClock();
   void openUrl(const std::string& url);
 
   MainWindowServices services_;
   HWND window_ = nullptr;
   HWND statusBar_ = nullptr;
-  HWND labels_[2] = {};  // lbl_panel: version, date and time
-  HWND lamps_[2] = {};   // pic_led_sd (client), pic_led_rd (server)
+  HWND labels_[2] = {};  // version, date and time
+  HWND lamps_[2] = {};   // client, server
   net::LampImage lampImages_[2] = {net::LampImage::Idle, net::LampImage::Idle};
   HFONT statusFont_ = nullptr;
   HICON bigIcon_ = nullptr;
