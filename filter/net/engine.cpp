@@ -47,8 +47,7 @@ std::optional<settings::ErrorInfo> Engine::start(const EngineSetup& setup) {
   proxy_->setSessionLimits(setup.sessionLimits);
   proxy_->setCaFile(setup.caFile);
   try {
-    proxy_->Inizializzazione_Socket(setup.accounts, setup.portOffset,
-                                    static_cast<std::uint16_t>(kControlPort + setup.portOffset));
+    proxy_->listen(setup.accounts, setup.portOffset, static_cast<std::uint16_t>(kControlPort + setup.portOffset));
   } catch (const ListenError& error) {
     return settings::ErrorInfo{error.code().value(), error.what()};
   }
@@ -89,14 +88,14 @@ void Engine::setLearnedJudge(std::shared_ptr<const analysis::LearnedJudge> judge
 void Engine::checkVersion(const VersionServer& server, const version::Request& request,
                           std::function<void(const version::CheckOutcome&)> done) {
   asio::post(io_, [this, server, request, done = std::move(done)] {
-    versionClient_.Colloquio_VORNAServer(server, request, [this, done](const version::CheckOutcome& outcome) {
+    versionClient_.check(server, request, [this, done](const version::CheckOutcome& outcome) {
       ui_.post([done, outcome] { done(outcome); });
     });
   });
 }
 
 void Engine::reset() {
-  asio::post(io_, [this] { proxy_->Reset_Socket(); });
+  asio::post(io_, [this] { proxy_->endSessions(); });
 }
 
 void Engine::requestSocketStates(std::function<void(const controlpanel::SocketStates&)> done) {

@@ -54,8 +54,8 @@ class Engine {
   // Where the engine's reports go; set before start.
   void setEvents(EngineEvents events) { events_ = std::move(events); }
 
-  // Inizializzazione_Socket, on the calling thread before the engine runs. A port that
-  // cannot be opened comes back as the error; the engine serves what could be opened.
+  // Opens the listeners, on the calling thread before the engine runs. A port that cannot
+  // be opened comes back as the error; the engine serves what could be opened.
   std::optional<settings::ErrorInfo> start(const EngineSetup& setup);
   // The engine runs on a thread of its own from now on.
   void runOnOwnThread();
@@ -70,10 +70,10 @@ class Engine {
   void setSafeAddresses(std::vector<std::string> addresses);
   // Later messages are judged with what the user taught since (none: the fixed rules alone).
   void setLearnedJudge(std::shared_ptr<const analysis::LearnedJudge> judge);
-  // Colloquio_VORNAServer on the engine; done gets the outcome on the UI side.
+  // The version check on the engine; done gets the outcome on the UI side.
   void checkVersion(const VersionServer& server, const version::Request& request,
                     std::function<void(const version::CheckOutcome&)> done);
-  void reset();  // Reset_Socket
+  void reset();  // ends every session (Pop3Proxy::endSessions)
   // The sockets' state codes, handed to done on the UI side.
   void requestSocketStates(std::function<void(const controlpanel::SocketStates&)> done);
   // Ends the engine; the sockets close with it. From any thread; from another one it

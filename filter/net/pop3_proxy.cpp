@@ -212,8 +212,7 @@ void Pop3Proxy::State::followAccounts(const settings::AccountTable& table, std::
   }
 }
 
-void Pop3Proxy::Inizializzazione_Socket(const settings::AccountTable& accounts, int portOffset,
-                                       std::uint16_t controlPort) {
+void Pop3Proxy::listen(const settings::AccountTable& accounts, int portOffset, std::uint16_t controlPort) {
   // A port that cannot be opened does not keep the others closed: every listener that
   // can be opened is, and the first failure is reported afterwards.
   std::optional<ListenError> failure;
@@ -231,7 +230,7 @@ void Pop3Proxy::updateAccounts(const settings::AccountTable& accounts) {
   if (failure) throw *failure;
 }
 
-void Pop3Proxy::Reset_Socket() {
+void Pop3Proxy::endSessions() {
   for (auto& weak : state_->live) {
     if (auto session = weak.lock()) session->stop();
   }

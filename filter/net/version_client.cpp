@@ -106,8 +106,8 @@ VersionClient::~VersionClient() {
   if (current_) current_->abandon();
 }
 
-void VersionClient::Colloquio_VORNAServer(const VersionServer& server, const version::Request& request, Handler done,
-                                          std::chrono::milliseconds limit) {
+void VersionClient::check(const VersionServer& server, const version::Request& request, Handler done,
+                          std::chrono::milliseconds limit) {
   if (current_) current_->cancel();  // the socket is closed before the next exchange
   current_ = std::make_shared<Exchange>(io_, state_, std::move(done));
   current_->start(server, version::requestLine(request), limit);

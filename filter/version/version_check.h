@@ -56,7 +56,7 @@ struct CheckOutcome {
   NewestVersions newest{std::string(kNoInformation), std::string(kNoInformation)};
 };
 
-// Colloquio_VORNAServer's result: "0" when both newest versions are known, else "1".
+// The check's result code: "0" when both newest versions are known, else "1".
 std::string resultCode(const CheckOutcome& outcome);
 
 // What the user can do about the outcome, as the program acts on it at start-up.

@@ -49,7 +49,7 @@ class ProxyFixture : public ::testing::Test {
     };
     proxy = std::make_unique<net::Pop3Proxy>(io, service, events);
     proxy->setSafeAddresses(proxyAddresses);
-    proxy->Inizializzazione_Socket(accounts, offset, static_cast<std::uint16_t>(7000 + offset));
+    proxy->listen(accounts, offset, static_cast<std::uint16_t>(7000 + offset));
     engine = std::thread([this] { io.run(); });
   }
   void TearDown() override {
@@ -233,7 +233,7 @@ TEST_F(ProxyFixture, ResetEndsSessionsAndStatesFollowThem) {
   EXPECT_EQ(during.upstream, net::kConnected);
   EXPECT_EQ(during.control, net::kListening);
   onEngine([this] {
-    proxy->Reset_Socket();
+    proxy->endSessions();
     return 0;
   });
   EXPECT_TRUE(client->closedByPeer());

@@ -24,7 +24,7 @@ Result check(asio::io_context& io, net::VersionClient& client, std::uint16_t por
              std::chrono::milliseconds limit = 2s) {
   std::optional<version::CheckOutcome> outcome;
   const auto start = std::chrono::steady_clock::now();
-  client.Colloquio_VORNAServer({"127.0.0.1", port}, kRequest, [&](const auto& o) { outcome = o; }, limit);
+  client.check({"127.0.0.1", port}, kRequest, [&](const auto& o) { outcome = o; }, limit);
   io.restart();
   while (!outcome && io.run_one_for(5s) > 0) {
   }
