@@ -36,7 +36,7 @@ std::optional<std::string> autoConfigRefusalText(AutoConfigResult result, profil
                                                  const settings::ProgramFolder& folder, const language::Texts& texts) {
   if (result == AutoConfigResult::OtherMailClient) {
     settings::AccountTable saved;
-    settings::Carica_Account_INI(saved, store, folder);
+    settings::loadAccounts(saved, store, folder);
     return texts(Text::OtherMailClient) + "\r\n" + saved.MailClientKey + "\r\n" + texts(Text::AutoConfigNotRun);
   }
   if (result == AutoConfigResult::NotSaved) {
@@ -150,7 +150,7 @@ bool AccountWindowPresenter::saveAndReload() {
 }
 
 void AccountWindowPresenter::reloadFromFile() {
-  settings::Carica_Account_INI(c_.table, c_.store, c_.folder);
+  settings::loadAccounts(c_.table, c_.store, c_.folder);
   fillRows();
   if (view_.selectedRow > static_cast<int>(view_.rows.size())) view_.selectedRow = 0;
   c_.tableChanged();
@@ -231,7 +231,7 @@ void AccountWindowPresenter::restore() {
   }
   c_.settings.Detected = "0";
   // The filter serves what the file now holds (nothing), so the ports close at once.
-  settings::Carica_Account_INI(c_.table, c_.store, c_.folder);
+  settings::loadAccounts(c_.table, c_.store, c_.folder);
   view_.rows.clear();
   view_.selectedRow = 0;
   view_.autoConfigEnabled = true;

@@ -125,7 +125,7 @@ RestoreOutcome MailAccounts::Ripristina_Account(settings::AccountTable& table, p
                                                 const settings::ProgramFolder& folder) {
   using Result = RestoreOutcome::Result;
   if (!Rileva_Client_Posta()) return {Result::NoMailClient, {}, {}};
-  settings::Carica_Account_INI(table, store, folder);
+  settings::loadAccounts(table, store, folder);
   // Keys such as 00000001 exist in every client: another client's accounts are not ours.
   if (!table.MailClientKey.empty() && table.MailClientKey != ChiaveAccount_) {
     return {Result::OtherMailClient, table.MailClientKey, {}};
@@ -173,7 +173,7 @@ bool anyRedirected(const settings::AccountTable& table) {
 AutoConfigResult configureMailClient(MailAccounts& mail, settings::AccountTable& table, profile::ProfileStore& store,
                                      const settings::ProgramFolder& folder) {
   settings::AccountTable saved;
-  settings::Carica_Account_INI(saved, store, folder);
+  settings::loadAccounts(saved, store, folder);
   const auto found = mail.foundAccounts();
   if (!found) return AutoConfigResult::NoMailClient;
   if (!saved.MailClientKey.empty() && saved.MailClientKey != mail.ChiaveAccount() && anyRedirected(saved)) {

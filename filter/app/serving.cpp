@@ -25,7 +25,7 @@ void startServing(net::Engine& engine, const net::EngineSetup& setup, settings::
                   const std::function<void()>& run) {
   const auto failure = engine.start(setup);
   run();
-  if (failure) errors.Scrivi_Log(*failure, startup::mainRoutineText(*failure));
+  if (failure) errors.report(*failure, startup::mainRoutineText(*failure));
 }
 
 std::optional<net::VersionServer> versionServer(const settings::Settings& settings, std::string_view builtIn) {

@@ -35,7 +35,7 @@ int runTeachingCommand(const std::vector<std::string>& words, std::ostream& out,
   fs::StdFileSystem files;
   const auto store = profile::makePlatformProfileStore(files);
   const auto folder = settings::runningProgramFolder();
-  const auto settings = settings::Carica_Impostazioni(*store, folder);
+  const auto settings = settings::loadSettings(*store, folder);
   const auto clock = clock::makeSystemClock();
   classifier::FileStoreLocker locker;
   const classifier::TeachingContext context{files,

@@ -54,14 +54,14 @@ int accountsCommand(int argc, char** argv) {
   fs::StdFileSystem files;
   const auto store = profile::makePlatformProfileStore(files);
   const auto folder = settings::runningProgramFolder();
-  auto settings = settings::Carica_Impostazioni(*store, folder);
+  auto settings = settings::loadSettings(*store, folder);
   // A command that changes the table leaves the file start-up would: its defaults first.
   if (argc >= 3 && std::string(argv[2]) != "list") {
     settings::applyLanguageDefault(settings, env::environmentValue("ProgramFiles"), *store, folder);
     settings::applyDetectedDefault(settings, *store, folder);
   }
   settings::AccountTable table;
-  settings::Carica_Account_INI(table, *store, folder);
+  settings::loadAccounts(table, *store, folder);
   posix::ConsoleDialogs messages(std::cin, std::cerr, false);
   accounts::AccountWindowContext context{settings, table, *store, folder, messages, language::Texts(settings)};
   return accounts::runAccountsCommand(std::vector<std::string>(argv + 2, argv + argc), context, std::cout, std::cerr);
@@ -73,9 +73,9 @@ int safeCommand(int argc, char** argv) {
   fs::StdFileSystem files;
   const auto store = profile::makePlatformProfileStore(files);
   const auto folder = settings::runningProgramFolder();
-  const auto settings = settings::Carica_Impostazioni(*store, folder);
+  const auto settings = settings::loadSettings(*store, folder);
   settings::SafeAddressList list;
-  settings::Carica_Email_Sicure(list, files, folder);
+  settings::loadSafeAddresses(list, files, folder);
   posix::ConsoleDialogs messages(std::cin, std::cerr, false);
   safelist::SafeAddressContext context{list, files, folder, messages, language::Texts(settings)};
   return safelist::runSafeCommand(std::vector<std::string>(argv + 2, argv + argc), context, std::cout, std::cerr);
@@ -113,7 +113,7 @@ int run(fs::StdFileSystem& files, const settings::ProgramFolder& folder, Dialogs
   auto& io = engine.context();
   posix::FileWatch settingsWatch(io, folder.path(), std::string(settings::kSettingsFile), [&] {
     settings::AccountTable accounts;
-    settings::Carica_Account_INI(accounts, *store, folder);
+    settings::loadAccounts(accounts, *store, folder);
     engine.updateAccounts(accounts);
     std::cout << "accounts changed: " << accounts.NumAccount << " served" << std::endl;
     if (accounts.NumAccount == 0) printNoAccountHint(*state);
@@ -121,7 +121,7 @@ int run(fs::StdFileSystem& files, const settings::ProgramFolder& folder, Dialogs
   // The same for the safe addresses: the next message is judged with the new list.
   posix::FileWatch safeListWatch(io, folder.path(), std::string(settings::kSafeAddressFile), [&] {
     settings::SafeAddressList list;
-    settings::Carica_Email_Sicure(list, files, folder);
+    settings::loadSafeAddresses(list, files, folder);
     engine.setSafeAddresses(list.EmailSicure);
     std::cout << "safe addresses changed: " << list.NumEmailSicure() << std::endl;
   });

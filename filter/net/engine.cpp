@@ -30,7 +30,7 @@ Engine::Engine(UiDispatch& ui, Dialogs& engineDialogs, settings::ErrorReporter& 
     ui_.post([this, account, verdict] { events_.verdict(account, verdict); });
   };
   proxyEvents.error = [&errors](const settings::ErrorInfo& error, const std::string& routine) {
-    errors.Scrivi_Log(error, routine);
+    errors.report(error, routine);
   };
   proxyEvents.logOnly = [&errors](const settings::ErrorInfo& error, const std::string& routine) {
     errors.appendLog(error, routine);
@@ -72,7 +72,7 @@ void Engine::updateAccounts(const settings::AccountTable& accounts) {
       proxy_->updateAccounts(accounts);
     } catch (const ListenError& error) {
       const settings::ErrorInfo info{error.code().value(), error.what()};
-      errors_.Scrivi_Log(info, startup::routineText(info, Pop3Proxy::kAccountChangeRoutine));
+      errors_.report(info, startup::routineText(info, Pop3Proxy::kAccountChangeRoutine));
     }
   });
 }

@@ -134,12 +134,12 @@ Outcome SafeAddressEditor::importCsv(const std::string& path) {
 }
 
 bool SafeAddressEditor::close() {
-  if (!settings::Scrivi_Email_Sicure(rows_, c_.files, c_.folder)) {
+  if (!settings::saveSafeAddresses(rows_, c_.files, c_.folder)) {
     show(c_.texts(Text::SafeListNotWritten));
     return false;
   }
   c_.list.EmailSicure.clear();  // an empty file empties the list
-  settings::Carica_Email_Sicure(c_.list, c_.files, c_.folder);
+  settings::loadSafeAddresses(c_.list, c_.files, c_.folder);
   c_.listChanged();
   return true;
 }

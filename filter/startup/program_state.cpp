@@ -24,17 +24,17 @@ bool chooseDnsServer(ProgramState& state, StartupContext& context, StartupPorts&
   const auto typed = ports.dialogs.ask(kDnsPrompt, kDnsRoutine);
   if (!typed || typed->empty()) return false;
   state.settings.DNSServer = *typed;
-  settings::Scrivi_INI(context.store, context.folder, settings::kMainSection, "DNSServer", *typed,
-                       settings::kSettingsFile);
+  settings::writeSetting(context.store, context.folder, settings::kMainSection, "DNSServer", *typed,
+                         settings::kSettingsFile);
   return true;
 }
 
 bool loadDataVersion(ProgramState& state, StartupContext& context) {
-  const auto dataText = settings::Carica_File_Dati(context.files, context.folder, context.VersioneProgramma);
+  const auto dataText = settings::loadDataFile(context.files, context.folder, context.VersioneProgramma);
   const auto dataVersion = dataText ? settings::dataVersionOf(*dataText) : std::nullopt;
   if (!dataVersion) {
     const auto& error = dataText ? kNoDataVersion : kNoDataFile;
-    context.errors.Scrivi_Log(error, mainRoutineText(error));
+    context.errors.report(error, mainRoutineText(error));
     return false;
   }
   state.VersioneDati = *dataVersion;
@@ -44,7 +44,7 @@ bool loadDataVersion(ProgramState& state, StartupContext& context) {
 // Step 13: accounts not yet redirected are offered the automatic configuration, where
 // there is a mail client to configure. Whatever the answer, the accounts the file holds
 // are served: on No those typed in by hand (the question comes again at the next start).
-void loadAccounts(ProgramState& state, StartupContext& context, StartupPorts& ports) {
+void offerAndLoadAccounts(ProgramState& state, StartupContext& context, StartupPorts& ports) {
   settings::applyDetectedDefault(state.settings, context.store, context.folder);
   if (ports.offerAccountConfiguration && state.settings.Detected == "0" &&
       ports.dialogs.show(textBox(state, language::Text::ConfigureAccountsQuestion, Buttons::YesNo,
@@ -52,7 +52,7 @@ void loadAccounts(ProgramState& state, StartupContext& context, StartupPorts& po
       ports.configureAccounts(state)) {
     settings::setDetected(state.settings, "1", context.store, context.folder);
   }
-  settings::Carica_Account_INI(state.accounts, context.store, context.folder);
+  settings::loadAccounts(state.accounts, context.store, context.folder);
 }
 
 // An account whose server is the filter's own port is kept (its number and port stay
@@ -88,7 +88,7 @@ std::optional<ProgramState> Main(StartupContext& context, StartupPorts& ports) {
   const auto system = ports.host.GetOSVersion().substr(0, 10);
   state.IPAddress = ports.host.GetIPAddress(ports.dialogs).value_or("");  // a raised query is ignored
   state.VersioneProgramma = context.VersioneProgramma;
-  state.settings = settings::Carica_Impostazioni(context.store, context.folder);
+  state.settings = settings::loadSettings(context.store, context.folder);
   if (state.settings.DNSServer.empty() && !chooseDnsServer(state, context, ports)) return std::nullopt;
   settings::applyLanguageDefault(state.settings, context.programFiles, context.store, context.folder);
   if (!loadDataVersion(state, context)) return std::nullopt;
@@ -101,9 +101,9 @@ std::optional<ProgramState> Main(StartupContext& context, StartupPorts& ports) {
     ports.dialogs.show(textBox(state, language::Text::AlreadyRunning, Buttons::Ok, BoxIcon::Critical));
     return std::nullopt;
   }
-  loadAccounts(state, context, ports);
+  offerAndLoadAccounts(state, context, ports);
   reportAccountsPointingAtFilter(state, ports.dialogs);
-  settings::Carica_Email_Sicure(state.safeAddresses, context.files, context.folder);
+  settings::loadSafeAddresses(state.safeAddresses, context.files, context.folder);
   return state;
 }
 

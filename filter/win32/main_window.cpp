@@ -168,8 +168,8 @@ void MainWindow::chooseLanguage(language::Language chosen) {
   CheckMenuItem(menu, menuId(MenuItem::Italian), MF_BYCOMMAND | (italian ? MF_CHECKED : MF_UNCHECKED));
   CheckMenuItem(menu, menuId(MenuItem::English), MF_BYCOMMAND | (italian ? MF_UNCHECKED : MF_CHECKED));
   showLanguage();
-  settings::Scrivi_INI(services_.store, services_.folder, settings::kMainSection, "Language", Language,
-                       settings::kSettingsFile);
+  settings::writeSetting(services_.store, services_.folder, settings::kMainSection, "Language", Language,
+                         settings::kSettingsFile);
 }
 
 void MainWindow::openHelpItem(MenuItem item) {

@@ -24,7 +24,7 @@ class AccountWindow : public ::testing::Test {
  protected:
   AccountWindowPresenter open(MailAccounts* mail = nullptr) {
     settings.Language = "2";
-    settings::Carica_Account_INI(table, *store, folder.programFolder());
+    settings::loadAccounts(table, *store, folder.programFolder());
     return AccountWindowPresenter({settings, table, *store, folder.programFolder(), dialogs,
                                    language::Texts(settings), mail,
                                    [this] { ++changes; }});
@@ -169,7 +169,7 @@ TEST_F(AccountWindow, FiftyFirstAccountIsRefused) {
     table[n] = {"00000000", "a" + std::to_string(n) + "@x", "pop", "110", ""};
   }
   table.NumAccount = settings::kMaxAccounts;
-  settings::Salva_Account_INI(table, *store, folder.programFolder());
+  settings::writeAccountKeys(table, *store, folder.programFolder());
   auto w = open();
   type(w, "new@x", "pop", "110");
   EXPECT_EQ(w.addTyped(), Outcome::Refused);
@@ -265,7 +265,7 @@ TEST_F(AccountWindow, TheCommandTakesTheSecurityItIsGiven) {
   std::ostringstream out, errors;
   const auto run = [&](std::vector<std::string> words) {
     settings.Language = "2";
-    settings::Carica_Account_INI(table, *store, folder.programFolder());
+    settings::loadAccounts(table, *store, folder.programFolder());
     return runAccountsCommand(words, {settings, table, *store, folder.programFolder(), dialogs,
                                       englishTexts()},
                               out, errors);

@@ -21,7 +21,7 @@ class AccountsCommand : public ::testing::Test {
   int run(std::vector<std::string> words) {
     settings::Settings settings;
     settings.Language = "2";
-    settings::Carica_Account_INI(table, *store, folder.programFolder());
+    settings::loadAccounts(table, *store, folder.programFolder());
     std::ostringstream out, errors;
     const int status = accounts::runAccountsCommand(
         words, {settings, table, *store, folder.programFolder(), dialogs, englishTexts()},
@@ -30,7 +30,7 @@ class AccountsCommand : public ::testing::Test {
     return status;
   }
   Security securityOf(int n) {
-    settings::Carica_Account_INI(table, *store, folder.programFolder());
+    settings::loadAccounts(table, *store, folder.programFolder());
     return table[n].security;
   }
 
