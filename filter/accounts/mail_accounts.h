@@ -24,9 +24,9 @@ inline constexpr std::uint32_t kRestoredTimeout = 60;
 // 1 when the mail client talks TLS to the account's server.
 inline constexpr const char* kSecureConnectionValue = "POP3 Secure Connection";
 
-// Valore_DWORD: a number value's first two bytes, little-endian, as decimal text
+// A number value's first two bytes, little-endian, as decimal text
 // (ports are below 65536). Bytes E3 03 00 00 give "995".
-std::string Valore_DWORD(std::string_view data);
+std::string dwordText(std::string_view data);
 
 // A line for VORNA.LOG alone (no box): what was left undone and why.
 using LogLine = std::function<void(const settings::ErrorInfo&, const std::string& routine)>;
@@ -52,7 +52,7 @@ class MailAccounts {
 
   // Recognises the mail client of mailto links and its accounts key; CannotConfigureAutomatically when
   // there is none or it is not supported.
-  bool Rileva_Client_Posta();
+  bool findMailClient();
   // The mail client's POP3 accounts in the order the registry gives them, as they stand
   // (an account already pointed at the filter reads "localhost"). Nothing when no
   // supported mail client was recognised; none, after RegistryOpenFailed, when its accounts key
@@ -71,14 +71,15 @@ class MailAccounts {
                                     const settings::ProgramFolder& folder);
   // The three POP3 values of one account; false when any could not be written (a key
   // that cannot be opened, as for an account entered by hand, writes nothing).
-  bool Scrivi_Account(const std::string& regKey, const std::string& server, const std::string& port,
-                      std::uint32_t timeout);
+  bool writeAccount(const std::string& regKey, const std::string& server, const std::string& port,
+                    std::uint32_t timeout);
 
-  const std::string& ChiaveAccount() const { return ChiaveAccount_; }
+  // The registry key under which the recognised mail client keeps its accounts.
+  const std::string& accountsKey() const { return accountsKey_; }
   void log(const std::string& line, const std::string& routine) const;
 
  private:
-  std::optional<settings::Account> Leggi_Account(const std::string& regKey);
+  std::optional<settings::Account> readAccount(const std::string& regKey);
   bool setSecureConnection(const std::string& regKey, std::uint32_t on);
   void showMessage(language::Text id, BoxIcon icon);
 
@@ -86,7 +87,7 @@ class MailAccounts {
   Dialogs& dialogs_;
   language::Texts texts_;
   LogLine log_;
-  std::string ChiaveAccount_;
+  std::string accountsKey_;
 };
 
 // Whether any account of the table came from the mail client (and so was pointed at the

@@ -324,7 +324,7 @@ class AccountsAndMailClient : public AccountWindow {
   std::string registryServer() const {
     const auto* server = registry.value(RegistryRoot::CurrentUser, key, "POP3 Server");
     const auto* port = registry.value(RegistryRoot::CurrentUser, key, "POP3 Port");
-    return server->data.substr(0, server->data.size() - 1) + ":" + Valore_DWORD(port->data);
+    return server->data.substr(0, server->data.size() - 1) + ":" + dwordText(port->data);
   }
   std::string accountsSection() {
     const auto file = folder.read("VORNA.INI");

@@ -38,7 +38,7 @@ TEST(MailClient, ValoreDwordReadsTheTwoLowBytes) {
   const std::pair<std::string, std::string> cases[] = {
       {std::string("\xE3\x03\x00\x00", 4), "995"}, {std::string("\x6E\x00\x00\x00", 4), "110"},
       {std::string("\x01\x00\x01\x00", 4), "1"},   {std::string("\x05", 1), "5"}, {"", "0"}};
-  for (const auto& [data, text] : cases) EXPECT_EQ(Valore_DWORD(data), text);
+  for (const auto& [data, text] : cases) EXPECT_EQ(dwordText(data), text);
 }
 
 TEST(MailClient, AnAccountPointsAtTheFilterOnlyWithTheFiltersOwnAddressAndPorts) {
@@ -92,7 +92,7 @@ TEST_F(MailAccountsTest, PopAccountsAreReadSkippingOthersAndTheirSlots) {
                        sz("SMTP Email Address", "l@example.org")});
 
   ASSERT_TRUE(mail.Rileva_Account(table));
-  EXPECT_EQ(mail.ChiaveAccount(), kOe);
+  EXPECT_EQ(mail.accountsKey(), kOe);
   ASSERT_EQ(table.NumAccount, 4);
   const std::array<std::array<std::string, 4>, 4> expected{{
       {"00000001", "me@work.example", "pop.work.example", "995"},
