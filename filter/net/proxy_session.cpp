@@ -391,7 +391,7 @@ void ProxySession::apply(proxy::SessionOutput out) {
 }
 
 void ProxySession::analyse() {
-  proxy_->analysis.Analisi_Header(
+  proxy_->analysis.analyse(
       session_.heldMessage(), proxy_->safeAddresses,
       guard(kServerTag, kRelease, [this](const analysis::Verdict& verdict) { released(verdict); }),
       session_.contentMatches());

@@ -19,9 +19,9 @@ TEST(ListLine, TimeStampedAndMirroredToTheView) {
   StubClock clock;
   std::vector<std::string> shown;
   OperationsList list(clock, Language::Italian, [&](const std::string& line) { shown.push_back(line); });
-  list.Inet1_StateChanged(3);
+  list.showState(3);
   clock.now = {2027, 1, 9, 7, 5, 9, 0};
-  list.Aggiorna_Lista_Operazioni("Aggiornamento terminato");
+  list.addLine("Aggiornamento terminato");
   const std::vector<std::string> expected{
       "06/12/2026 - 10:15:02 - Connessione al computer host in corso. (3)",
       "09/01/2027 - 07:05:09 - Aggiornamento terminato"};
@@ -42,7 +42,7 @@ TEST(Duplicates, EachStateIsWrittenOncePerProgramRun) {
   StubClock clock;
   OperationsList list(clock, Language::English, nullptr);
   for (int round = 0; round < 2; ++round)
-    for (int state : {1, 2, 3, 10, 12, 1, 13}) list.Inet1_StateChanged(state);
+    for (int state : {1, 2, 3, 10, 12, 1, 13}) list.showState(state);
   ASSERT_EQ(list.lines().size(), 5U);
   EXPECT_NE(list.lines()[3].find("Disconnected from computer. (10)"), std::string::npos);
 }
@@ -62,9 +62,9 @@ TEST(Duplicates, LooksAtTheLastFourCharactersTrimmed) {
   for (const auto& c : cases) {
     StubClock clock;
     OperationsList list(clock, Language::English, nullptr);
-    list.Aggiorna_Lista_Operazioni(c.line);
+    list.addLine(c.line);
     // The line's own time stamp is in front; only its end counts.
-    EXPECT_EQ(list.Controlla_Duplicati_Lista(c.state), c.stillFree) << '"' << c.line << "\" state " << c.state;
+    EXPECT_EQ(list.isNewState(c.state), c.stillFree) << '"' << c.line << "\" state " << c.state;
   }
 }
 
@@ -95,8 +95,8 @@ TEST(ErrorReport, BoxAndLogLineOfOneError) {
   clock.now = {2026, 3, 7, 9, 5, 2, 6};
   RecordingView box;
   ErrorReporter reporter(files, clock, box, "E:\\Tools\\Narvel.LOG");
-  reporter.Gestione_Errore({404, "HTTP status 404 Not Found"}, "Aggiorna_Da_Internet");
-  reporter.Gestione_Errore({5, "Access is denied."}, "Avvia_Aggiornamento");
+  reporter.report({404, "HTTP status 404 Not Found"}, "Aggiorna_Da_Internet");
+  reporter.report({5, "Access is denied."}, "Avvia_Aggiornamento");
   EXPECT_EQ(files.bytes("E:\\Tools\\Narvel.LOG"),
             "2026/03/07-09:05:02 - 404 - HTTP status 404 Not Found - Aggiorna_Da_Internet\r\n"
             "2026/03/07-09:05:02 - 5 - Access is denied. - Avvia_Aggiornamento\r\n");

@@ -32,7 +32,7 @@ class ErrorReporter {
       : files_(files), clock_(clock), box_(box), logPath_(std::move(logPath)) {}
   // The log line is written before the box waits, so the trace exists meanwhile; a log
   // that cannot be written costs only the line.
-  void Gestione_Errore(const ErrorInfo& error, const std::string& routine);
+  void report(const ErrorInfo& error, const std::string& routine);
 
  private:
   UpdateFiles& files_;

@@ -20,11 +20,11 @@ class OperationsList {
       : clock_(clock), language_(language), lineAdded_(std::move(lineAdded)) {}
 
   // Appends the time-stamped line; the view selects it, so the list scrolls to it.
-  void Aggiorna_Lista_Operazioni(const std::string& STRINGA);
+  void addLine(const std::string& text);
   // True when no line carries "(state)" at its end yet.
-  bool Controlla_Duplicati_Lista(int state) const;
+  bool isNewState(int state) const;
   // One state notification of the HTTP client: each code is written once per program run.
-  void Inet1_StateChanged(int state);
+  void showState(int state);
 
   const std::vector<std::string>& lines() const { return lines_; }
 

@@ -33,7 +33,7 @@ class Receiver final : public http::FetchEvents {
  public:
   Receiver(FileWriter& writer, OperationsList& list, RunView& view) : writer_(writer), list_(list), view_(view) {}
 
-  void state(http::ClientState state) override { list_.Inet1_StateChanged(static_cast<int>(state)); }
+  void state(http::ClientState state) override { list_.showState(static_cast<int>(state)); }
   bool response(int status, const std::optional<std::uint64_t>& length) override {
     length_ = length;
     return successful(status);  // an error page never becomes the file
@@ -79,7 +79,7 @@ std::string backupName(const std::string& path) { return path + ".old"; }
 std::string downloadName(const std::string& path) { return path + ".download"; }
 
 void UpdateRun::report(const Failure& failure, const char* routine) {
-  ports_.errors.Gestione_Errore(errorInfoOf(failure), routine);
+  ports_.errors.report(errorInfoOf(failure), routine);
 }
 
 // Runs a procedure's body; whatever it raises is reported under the procedure's name.
@@ -112,7 +112,7 @@ RunEnd UpdateRun::Avvia_Aggiornamento() {
       // old one, or none at all.
       if (Aggiorna_Da_Internet(NumPgm)) passToSharedFolder(entry);
     }
-    list_.Aggiorna_Lista_Operazioni(kUpdateFinished);
+    list_.addLine(kUpdateFinished);
     Pausa(5, ports_.steadyClock, ports_.waiter);  // time to read the list
     end = finish();
   });
@@ -154,7 +154,7 @@ bool UpdateRun::Controllo_Server(int NumPgm) {
     if (stampOf(files, entry.ClientPath) >= stampOf(files, entry.ServerPath)) return;
     check(files.copy(entry.ClientPath, backupName(entry.ClientPath)), entry.ClientPath);
     check(files.copy(entry.ServerPath, entry.ClientPath), entry.ClientPath);
-    list_.Aggiorna_Lista_Operazioni(kUpdatedFromServer);
+    list_.addLine(kUpdatedFromServer);
     updated = true;
   });
   return updated;
@@ -165,19 +165,19 @@ bool UpdateRun::Aggiorna_Da_Internet(int NumPgm) {
   const bool done = trapped("Aggiorna_Da_Internet", [&] {
     const auto& entry = table_.entries.at(static_cast<std::size_t>(NumPgm - 1));
     dialUpName_.clear();
-    Connessioni_Attive();
+    noteDialUpLine();
     enumerated = true;
     download(entry.RemotePath, entry.ClientPath);
     ports_.http.cancel();
     Pausa(1, ports_.steadyClock, ports_.waiter);
-    Chiudi_connessione();
+    hangUpDialledLine();
     Pausa(1, ports_.steadyClock, ports_.waiter);
   });
   if (!done) {
     ports_.http.cancel();
     // A line the download dialled is hung up even when the download failed: left up,
     // it would stay connected (and charged) until somebody noticed.
-    if (enumerated) trapped("Aggiorna_Da_Internet", [&] { Chiudi_connessione(); });
+    if (enumerated) trapped("Aggiorna_Da_Internet", [&] { hangUpDialledLine(); });
   }
   return done;
 }
@@ -204,14 +204,14 @@ void UpdateRun::download(const std::string& url, const std::string& target) {
   check(moved, target);
 }
 
-void UpdateRun::Connessioni_Attive() {
+void UpdateRun::noteDialUpLine() {
   FileResult failure;
   const auto connections = ports_.dialUp.activeConnections(failure);
   check(failure, "RasApi32.dll");
   for (const auto& connection : connections) dialUpName_ = connection.entryName;
 }
 
-void UpdateRun::Chiudi_connessione() {
+void UpdateRun::hangUpDialledLine() {
   FileResult failure;
   const auto connections = ports_.dialUp.activeConnections(failure);
   check(failure, "RasApi32.dll");

@@ -47,8 +47,8 @@ class UpdateRun {
   bool Controllo_Server(int NumPgm);
   // True when entry NumPgm's file now holds the downloaded copy.
   bool Aggiorna_Da_Internet(int NumPgm);
-  void Connessioni_Attive();
-  void Chiudi_connessione();
+  void noteDialUpLine();
+  void hangUpDialledLine();
 
   const std::string& dialUpName() const { return dialUpName_; }
 

@@ -20,7 +20,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     win32::NarvelSetup setup;
     setup.folder = win32::programFolder();
     vorna::profile::Win32ProfileStore store;
-    setup.table = Leggi_Configurazione(store, setup.folder);
+    setup.table = readEntryTable(store, setup.folder);
     setup.language = languageOf(vorna::env::environmentValue("ProgramFiles"));
     setup.version = vorna::win32::runningExecutableVersion();
     win32::NarvelWindow window(std::move(setup));

@@ -90,7 +90,7 @@ INT_PTR CALLBACK NarvelWindow::procedure(HWND dialog, UINT message, WPARAM wPara
     SetWindowLongPtrW(dialog, DWLP_USER, lParam);
     auto* self = reinterpret_cast<NarvelWindow*>(lParam);
     self->window_ = dialog;
-    self->Form_Load();
+    self->load();
     SetFocus(GetDlgItem(dialog, IDC_AGGIORNA));
     return FALSE;  // the focus is set
   }
@@ -101,8 +101,8 @@ INT_PTR CALLBACK NarvelWindow::procedure(HWND dialog, UINT message, WPARAM wPara
 INT_PTR NarvelWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_COMMAND:
-      if (LOWORD(wParam) == IDC_AGGIORNA) cmd_aggiorna_Click();
-      if (LOWORD(wParam) == IDC_CHIUDI) cmd_chiudi_Click();
+      if (LOWORD(wParam) == IDC_AGGIORNA) startUpdate();
+      if (LOWORD(wParam) == IDC_CHIUDI) requestClose();
       if (LOWORD(wParam) == IDCANCEL) onCloseRequest();  // Escape
       return TRUE;
     case WM_CLOSE:
@@ -133,7 +133,7 @@ INT_PTR NarvelWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
   }
 }
 
-void NarvelWindow::Form_Load() {
+void NarvelWindow::load() {
   const auto texts = windowTexts(setup_.language, setup_.version);
   SetWindowTextW(window_, widen(texts.caption).c_str());
   setText(window_, IDC_TITOLO, texts.title);
@@ -161,7 +161,7 @@ void NarvelWindow::setRunning(bool running) {
   SetCursorPos(cursor.x, cursor.y);  // the pointer takes its new shape at once
 }
 
-void NarvelWindow::cmd_aggiorna_Click() {
+void NarvelWindow::startUpdate() {
   if (running_) return;
   if (worker_.joinable()) worker_.join();
   setRunning(true);
@@ -172,7 +172,7 @@ void NarvelWindow::cmd_aggiorna_Click() {
   });
 }
 
-void NarvelWindow::cmd_chiudi_Click() { onCloseRequest(); }
+void NarvelWindow::requestClose() { onCloseRequest(); }
 
 void NarvelWindow::onCloseRequest() {
   if (running_) {

@@ -38,9 +38,9 @@ class NarvelWindow {
   static INT_PTR CALLBACK procedure(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
   INT_PTR handle(UINT message, WPARAM wParam, LPARAM lParam);
 
-  void Form_Load();
-  void cmd_aggiorna_Click();
-  void cmd_chiudi_Click();
+  void load();
+  void startUpdate();
+  void requestClose();
   void onCloseRequest();
   void onRunEnded(bool endProgram);
   void addLine(const std::wstring& line);
