@@ -6,7 +6,7 @@
 #include <charconv>
 #include <vector>
 
-#include "win32/wide_text.h"
+#include "common/win32/wide_text.h"
 
 namespace vorna::http {
 namespace {

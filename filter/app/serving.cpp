@@ -1,6 +1,7 @@
 #include "app/serving.h"
 
 #include "env/environment.h"
+#include "startup/host_info.h"
 #include "startup/program_version.h"
 
 namespace vorna::app {

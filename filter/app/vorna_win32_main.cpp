@@ -32,7 +32,7 @@
 #include "win32/safe_address_window.h"
 #include "win32/single_instance.h"
 #include "win32/updater.h"
-#include "win32/wide_text.h"
+#include "common/win32/wide_text.h"
 
 using namespace vorna;
 
@@ -146,7 +146,7 @@ int run(fs::StdFileSystem& files, const clock::Clock& clock, const settings::Pro
                                 }});
   window.load();
   net::EngineEvents events;
-  events.lamp = [&window](net::Lamp lamp, net::LampImage image) { window.setLamp(lamp, image); };
+  events.lamp = [&window](activity::Lamp lamp, activity::LampImage image) { window.setLamp(lamp, image); };
   events.blocklistRow = [&window](const analysis::BlocklistRow& row) {
     window.controlPanel().appendBlocklistRow(window.window(), row);
   };

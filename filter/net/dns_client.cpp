@@ -4,7 +4,7 @@
 
 #include "dns/answer_text.h"
 #include "dns/dns_query.h"
-#include "net/socket_state.h"
+#include "activity/socket_state.h"
 #include "text/ascii.h"
 #include "text/system_error_text.h"
 
@@ -14,7 +14,7 @@ namespace vorna::net {
 // its socket. Lookups hold it weakly, so they may outlive the client.
 struct DnsClient::Shared {
   std::uint64_t latest = 0;
-  int state = kClosed;
+  int state = activity::kClosed;
 };
 
 class DnsClient::Lookup : public std::enable_shared_from_this<DnsClient::Lookup> {
@@ -30,7 +30,7 @@ class DnsClient::Lookup : public std::enable_shared_from_this<DnsClient::Lookup>
     identifier_ = identifier;
     timer_.expires_after(limit);
     timer_.async_wait([self = shared_from_this()](std::error_code error) {
-      if (!error) self->finish("", kClosed);
+      if (!error) self->finish("", activity::kClosed);
     });
     InitiateQuery(server, port);
   }
@@ -57,7 +57,7 @@ class DnsClient::Lookup : public std::enable_shared_from_this<DnsClient::Lookup>
     socket_.open(asio::ip::udp::v4(), error);
     if (!error) socket_.bind(asio::ip::udp::endpoint(asio::ip::udp::v4(), 0), error);
     if (error) return fail(0, dns::kInvalidDnsServer);
-    setState(kOpen);
+    setState(activity::kOpen);
     SendQuery();
   }
 
@@ -80,7 +80,9 @@ class DnsClient::Lookup : public std::enable_shared_from_this<DnsClient::Lookup>
     receive();
   }
 
-  void fail(int number, const std::string& description) { finish(dns::errorAnswer(number, description), kError); }
+  void fail(int number, const std::string& description) {
+    finish(dns::errorAnswer(number, description), activity::kError);
+  }
 
   void receive() {
     socket_.async_receive_from(asio::buffer(buffer_), sender_,
@@ -97,7 +99,7 @@ class DnsClient::Lookup : public std::enable_shared_from_this<DnsClient::Lookup>
       const auto message = dns::ParseMessage(datagram);
       if (message && isOurReply(*message)) {
         if (auto answer = dns::answerText(*message, dns::ByteReader(datagram))) {
-          return finish(*answer, kClosed, answerTtl(*message));
+          return finish(*answer, activity::kClosed, answerTtl(*message));
         }
       }
     }
@@ -164,7 +166,7 @@ void DnsClient::lookup(const std::string& server, std::uint16_t port, const std:
                        std::chrono::milliseconds limit, Handler done, std::uint16_t type) {
   const auto identifier = static_cast<std::uint16_t>(identifiers_() & 0xffff);
   const auto serial = ++shared_->latest;
-  shared_->state = kClosed;
+  shared_->state = activity::kClosed;
   auto lookup = std::make_shared<Lookup>(io_, dialogs_, shared_, serial, std::move(done));
   lookup->start(server, port, QueryName, type, identifier, limit);
 }

@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "net/socket_state.h"
+#include "activity/socket_state.h"
 #include "support/version_server.h"
 
 namespace vorna::testing {
@@ -80,7 +80,7 @@ TEST(VersionClient, ASilentServerCostsTheTimeLimitAndIsAFailedCheck) {
   const auto result = check(io, client, server.port(), 300ms);
   EXPECT_EQ(result.outcome.exchange, Exchange::Failed);
   EXPECT_GE(result.took, 300ms) << "the time limit was waited for";
-  EXPECT_EQ(client.stateCode(), net::kError);
+  EXPECT_EQ(client.stateCode(), activity::kError);
 }
 
 TEST(VersionClient, ARefusedConnectionIsAnUnreachableServer) {
@@ -88,7 +88,7 @@ TEST(VersionClient, ARefusedConnectionIsAnUnreachableServer) {
   net::VersionClient client(io);
   const auto result = check(io, client, closedPort(io));
   EXPECT_EQ(result.outcome.exchange, Exchange::Unreachable);
-  EXPECT_EQ(client.stateCode(), net::kError);
+  EXPECT_EQ(client.stateCode(), activity::kError);
 }
 
 TEST(VersionClient, ServerSettingIsAnAddressAndAPort) {

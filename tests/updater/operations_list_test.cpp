@@ -18,7 +18,7 @@ class StubClock final : public clock::Clock {
 TEST(ListLine, TimeStampedAndMirroredToTheView) {
   StubClock clock;
   std::vector<std::string> shown;
-  OperationsList list(clock, Language::Italian, [&](const std::string& line) { shown.push_back(line); });
+  OperationsList list(clock, Texts(Language::Italian), [&](const std::string& line) { shown.push_back(line); });
   list.showState(3);
   clock.now = {2027, 1, 9, 7, 5, 9, 0};
   list.addLine("Aggiornamento terminato");
@@ -30,17 +30,17 @@ TEST(ListLine, TimeStampedAndMirroredToTheView) {
 }
 
 TEST(ListLine, StatesInEnglishOnlyFrom0To12) {
-  EXPECT_EQ(stateLine(0, Language::English), "No state. (0)");
-  EXPECT_EQ(stateLine(12, Language::English), "Request completed and data received. (12)");
-  EXPECT_EQ(stateLine(12, Language::Italian),
+  EXPECT_EQ(stateLine(0, Texts(Language::English)), "No state. (0)");
+  EXPECT_EQ(stateLine(12, Texts(Language::English)), "Request completed and data received. (12)");
+  EXPECT_EQ(stateLine(12, Texts(Language::Italian)),
             "La richiesta è stata completata e sono stati ricevuti tutti i dati. (12)");
-  EXPECT_EQ(stateLine(13, Language::English), std::nullopt);
-  EXPECT_EQ(stateLine(-1, Language::Italian), std::nullopt);
+  EXPECT_EQ(stateLine(13, Texts(Language::English)), std::nullopt);
+  EXPECT_EQ(stateLine(-1, Texts(Language::Italian)), std::nullopt);
 }
 
 TEST(Duplicates, EachStateIsWrittenOncePerProgramRun) {
   StubClock clock;
-  OperationsList list(clock, Language::English, nullptr);
+  OperationsList list(clock, Texts(Language::English), nullptr);
   for (int round = 0; round < 2; ++round)
     for (int state : {1, 2, 3, 10, 12, 1, 13}) list.showState(state);
   ASSERT_EQ(list.lines().size(), 5U);
@@ -61,7 +61,7 @@ TEST(Duplicates, LooksAtTheLastFourCharactersTrimmed) {
   };
   for (const auto& c : cases) {
     StubClock clock;
-    OperationsList list(clock, Language::English, nullptr);
+    OperationsList list(clock, Texts(Language::English), nullptr);
     list.addLine(c.line);
     // The line's own time stamp is in front; only its end counts.
     EXPECT_EQ(list.isNewState(c.state), c.stillFree) << '"' << c.line << "\" state " << c.state;
@@ -69,16 +69,29 @@ TEST(Duplicates, LooksAtTheLastFourCharactersTrimmed) {
 }
 
 TEST(WindowTexts, CaptionCarriesTheVersionInEitherLanguage) {
-  const auto english = windowTexts(Language::English, {1, 0, 20});
+  const auto english = windowTexts(Texts(Language::English), {1, 0, 20});
   EXPECT_EQ(english.caption, "Narvel - Version 1.0.20");
   EXPECT_EQ(english.instructions,
             "VORNA - Automatic programs upgrade.\r\nPress the button Upgrade to start the upgrade.\r\n"
             "Press the button Close to exit exit from program.");
   EXPECT_EQ(english.upgrade, "&Upgrade");
-  const auto italian = windowTexts(Language::Italian, {2, 3, 4});
+  const auto italian = windowTexts(Texts(Language::Italian), {2, 3, 4});
   EXPECT_EQ(italian.caption, "Narvel - Versione 2.3.4");
   EXPECT_EQ(italian.activity, "Attività eseguite durante l'aggiornamento");
   EXPECT_EQ(italian.close, "&Chiudi");
+}
+
+TEST(WindowTexts, EveryTextInBothLanguagesAndTheProgressLine) {
+  for (int id = 1; id <= kLastEntry; ++id) {
+    if (id > static_cast<int>(Text::Bytes) && id < static_cast<int>(Text::State0)) continue;  // unused numbers
+    SCOPED_TRACE(id);
+    EXPECT_FALSE(catalogue()(Text(id), Language::Italian).empty());
+    EXPECT_FALSE(catalogue()(Text(id), Language::English).empty());
+  }
+  EXPECT_EQ(progressText(Texts(Language::English), 512, 2048), "Received 512 of 2048 bytes");
+  EXPECT_EQ(progressText(Texts(Language::Italian), 7, std::nullopt), "Ricevuti 7 byte");
+  EXPECT_EQ(Texts(Language::Italian)(Text::RunInProgress),
+            "Aggiornamento in corso: attendere la fine prima di chiudere.");
 }
 
 TEST(WindowTexts, ItalianOnlyForExactlyTheItalianProgramFolder) {

@@ -51,7 +51,7 @@ class Run : public ::testing::Test {
   FakeSteadyClock steady;
   ClockWaiter waiter{steady};
   ErrorReporter reporter{files, clock, view, kLog};
-  OperationsList list{clock, Language::English, nullptr};
+  OperationsList list{clock, Texts(Language::English), nullptr};
   UpdateRun updateRun{table, kFolder, list, {files, http, dialUp, launcher, view, reporter, steady, waiter}};
 };
 

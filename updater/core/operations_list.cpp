@@ -31,7 +31,7 @@ bool OperationsList::isNewState(int state) const {
 
 void OperationsList::showState(int state) {
   if (!isNewState(state)) return;
-  if (const auto line = stateLine(state, language_)) addLine(*line);
+  if (const auto line = stateLine(state, texts_)) addLine(*line);
 }
 
 }  // namespace vorna::narvel

@@ -16,8 +16,8 @@ std::string formatListTime(const clock::LocalTime& t);
 class OperationsList {
  public:
   using LineAdded = std::function<void(const std::string& line)>;
-  OperationsList(const clock::Clock& clock, Language language, LineAdded lineAdded)
-      : clock_(clock), language_(language), lineAdded_(std::move(lineAdded)) {}
+  OperationsList(const clock::Clock& clock, Texts texts, LineAdded lineAdded)
+      : clock_(clock), texts_(texts), lineAdded_(std::move(lineAdded)) {}
 
   // Appends the time-stamped line; the view selects it, so the list scrolls to it.
   void addLine(const std::string& text);
@@ -30,7 +30,7 @@ class OperationsList {
 
  private:
   const clock::Clock& clock_;
-  Language language_;
+  Texts texts_;
   LineAdded lineAdded_;
   std::vector<std::string> lines_;
 };

@@ -1,78 +1,71 @@
 #include "core/texts.h"
 
-#include <array>
-
 namespace vorna::narvel {
-namespace {
 
-struct Pair {
-  const char* italian;
-  const char* english;
-  const char* in(Language language) const { return language == Language::Italian ? italian : english; }
-};
-
-constexpr Pair kCaption{"Narvel - Versione ", "Narvel - Version "};
-constexpr Pair kTitle{"Programma di aggiornamento automatico via internet", "Program for automatic upgrade by internet"};
-constexpr Pair kInstruction1{"VORNA - Aggiornamento automatico programmi.", "VORNA - Automatic programs upgrade."};
-constexpr Pair kInstruction2{"Premere il pulsante Aggiorna per avviare l'aggiornamento.",
-                             "Press the button Upgrade to start the upgrade."};
-constexpr Pair kInstruction3{"Premere il pulsante Chiudi per uscire dal programma.",
-                             "Press the button Close to exit exit from program."};
-constexpr Pair kActivity{"Attività eseguite durante l'aggiornamento", "Activity performed during upgrading"};
-constexpr Pair kUpgrade{"&Aggiorna", "&Upgrade"};
-constexpr Pair kClose{"&Chiudi", "&Close"};
-constexpr Pair kRunInProgress{"Aggiornamento in corso: attendere la fine prima di chiudere.",
-                              "Upgrade in progress: please wait for it to end before closing."};
-constexpr Pair kProgress{"Ricevuti ", "Received "};
-constexpr Pair kProgressOf{" di ", " of "};
-constexpr Pair kBytes{" byte", " bytes"};
-
-constexpr std::array<Pair, 13> kStates{{
-    {"Nessuna informazione sullo stato. (", "No state. ("},
-    {"Ricerca indirizzo IP del computer host specificato in corso. (", "Looking up IP address of specified computer. ("},
-    {"L'indirizzo IP del computer host è stato trovato. (", "Got the IP address of specified computer. ("},
-    {"Connessione al computer host in corso. (", "Connecting to computer. ("},
-    {"La connessione al computer host è stata eseguita. (", "Connected to computer. ("},
-    {"Invio di una richiesta al computer host in corso. (", "Sending request to host computer. ("},
-    {"La richiesta è stata inviata. (", "Sent the request. ("},
-    {"Il controllo sta ricevendo una risposta dal computer host. (", "Receiving a response from computer. ("},
-    {"La risposta dal computer host è stata ricevuta. (", "Received a response from computer. ("},
-    {"Disconnessione dal computer host in corso. (", "Disconnecting from computer. ("},
-    {"Disconnessione dal computer host eseguita. (", "Disconnected from computer. ("},
-    {"Errore di comunicazione con il computer host. (", "Error occurred. ("},
-    {"La richiesta è stata completata e sono stati ricevuti tutti i dati. (", "Request completed and data received. ("},
-}};
-
-}  // namespace
+const Catalogue& catalogue() {
+  static const Catalogue table{
+      {Text::Caption, "Narvel - Versione ", "Narvel - Version "},
+      {Text::Title, "Programma di aggiornamento automatico via internet", "Program for automatic upgrade by internet"},
+      {Text::Instruction1, "VORNA - Aggiornamento automatico programmi.", "VORNA - Automatic programs upgrade."},
+      {Text::Instruction2, "Premere il pulsante Aggiorna per avviare l'aggiornamento.",
+       "Press the button Upgrade to start the upgrade."},
+      {Text::Instruction3, "Premere il pulsante Chiudi per uscire dal programma.",
+       "Press the button Close to exit exit from program."},
+      {Text::Activity, "Attività eseguite durante l'aggiornamento", "Activity performed during upgrading"},
+      {Text::Upgrade, "&Aggiorna", "&Upgrade"},
+      {Text::Close, "&Chiudi", "&Close"},
+      {Text::RunInProgress, "Aggiornamento in corso: attendere la fine prima di chiudere.",
+       "Upgrade in progress: please wait for it to end before closing."},
+      {Text::Received, "Ricevuti ", "Received "},
+      {Text::Of, " di ", " of "},
+      {Text::Bytes, " byte", " bytes"},
+      {Text(20), "Nessuna informazione sullo stato. (", "No state. ("},
+      {Text(21), "Ricerca indirizzo IP del computer host specificato in corso. (",
+       "Looking up IP address of specified computer. ("},
+      {Text(22), "L'indirizzo IP del computer host è stato trovato. (", "Got the IP address of specified computer. ("},
+      {Text(23), "Connessione al computer host in corso. (", "Connecting to computer. ("},
+      {Text(24), "La connessione al computer host è stata eseguita. (", "Connected to computer. ("},
+      {Text(25), "Invio di una richiesta al computer host in corso. (", "Sending request to host computer. ("},
+      {Text(26), "La richiesta è stata inviata. (", "Sent the request. ("},
+      {Text(27), "Il controllo sta ricevendo una risposta dal computer host. (",
+       "Receiving a response from computer. ("},
+      {Text(28), "La risposta dal computer host è stata ricevuta. (", "Received a response from computer. ("},
+      {Text(29), "Disconnessione dal computer host in corso. (", "Disconnecting from computer. ("},
+      {Text(30), "Disconnessione dal computer host eseguita. (", "Disconnected from computer. ("},
+      {Text(31), "Errore di comunicazione con il computer host. (", "Error occurred. ("},
+      {Text::State12, "La richiesta è stata completata e sono stati ricevuti tutti i dati. (",
+       "Request completed and data received. ("},
+  };
+  return table;
+}
 
 Language languageOf(const std::optional<std::string>& programFiles) {
   return programFiles && *programFiles == "C:\\Programmi" ? Language::Italian : Language::English;
 }
 
-WindowTexts windowTexts(Language language, const ProgramVersion& version) {
-  WindowTexts texts;
-  texts.caption = std::string(kCaption.in(language)) + std::to_string(version.major) + "." +
-                  std::to_string(version.minor) + "." + std::to_string(version.revision);
-  texts.title = kTitle.in(language);
-  texts.instructions = std::string(kInstruction1.in(language)) + "\r\n" + kInstruction2.in(language) + "\r\n" +
-                       kInstruction3.in(language);
-  texts.activity = kActivity.in(language);
-  texts.upgrade = kUpgrade.in(language);
-  texts.close = kClose.in(language);
-  return texts;
+WindowTexts windowTexts(const Texts& texts, const ProgramVersion& version) {
+  WindowTexts window;
+  window.caption = texts(Text::Caption) + std::to_string(version.major) + "." + std::to_string(version.minor) + "." +
+                   std::to_string(version.revision);
+  window.title = texts(Text::Title);
+  window.instructions =
+      texts(Text::Instruction1) + "\r\n" + texts(Text::Instruction2) + "\r\n" + texts(Text::Instruction3);
+  window.activity = texts(Text::Activity);
+  window.upgrade = texts(Text::Upgrade);
+  window.close = texts(Text::Close);
+  return window;
 }
 
-std::optional<std::string> stateLine(int state, Language language) {
-  if (state < 0 || state >= static_cast<int>(kStates.size())) return std::nullopt;
-  return std::string(kStates[static_cast<std::size_t>(state)].in(language)) + std::to_string(state) + ")";
+std::optional<std::string> stateLine(int state, const Texts& texts) {
+  constexpr int kFirst = static_cast<int>(Text::State0), kLast = static_cast<int>(Text::State12);
+  if (state < 0 || state > kLast - kFirst) return std::nullopt;
+  return texts(Text(kFirst + state)) + std::to_string(state) + ")";
 }
 
-std::string runInProgressText(Language language) { return kRunInProgress.in(language); }
-
-std::string progressText(Language language, std::uint64_t received, const std::optional<std::uint64_t>& length) {
-  auto text = kProgress.in(language) + std::to_string(received);
-  if (length) text += kProgressOf.in(language) + std::to_string(*length);
-  return text + kBytes.in(language);
+std::string progressText(const Texts& texts, std::uint64_t received, const std::optional<std::uint64_t>& length) {
+  auto text = texts(Text::Received) + std::to_string(received);
+  if (length) text += texts(Text::Of) + std::to_string(*length);
+  return text + texts(Text::Bytes);
 }
 
 }  // namespace vorna::narvel

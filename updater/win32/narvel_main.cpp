@@ -6,10 +6,10 @@
 #include "env/environment.h"
 #include "fs/file_system.h"
 #include "profile/profile_store.h"
-#include "program_files.h"
-#include "win32/file_version.h"
-#include "narvel_window.h"
-#include "win32/wide_text.h"
+#include "win32/program_files.h"
+#include "common/win32/file_version.h"
+#include "win32/narvel_window.h"
+#include "common/win32/wide_text.h"
 
 using namespace vorna::narvel;
 
@@ -21,7 +21,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     setup.folder = win32::programFolder();
     vorna::profile::Win32ProfileStore store;
     setup.table = readEntryTable(store, setup.folder);
-    setup.language = languageOf(vorna::env::environmentValue("ProgramFiles"));
+    setup.texts = Texts(languageOf(vorna::env::environmentValue("ProgramFiles")));
     setup.version = vorna::win32::runningExecutableVersion();
     win32::NarvelWindow window(std::move(setup));
     if (!window.show()) return 1;
