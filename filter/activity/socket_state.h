@@ -34,6 +34,7 @@ struct SocketStates {
   int versionCheck = 0;       // the version-check connection
   int control = 0;            // the control listener
   bool upstreamEncrypted = false;  // the connection to the real server runs TLS
+  bool versionCheckOff = false;    // no version server is named: no check is made
 };
 
 }  // namespace vorna::activity

@@ -29,6 +29,10 @@ void startServing(net::Engine& engine, const net::EngineSetup& setup, settings::
   if (failure) errors.report(*failure, startup::mainRoutineText(*failure));
 }
 
+bool versionServerNamed(const settings::Settings& settings, std::string_view builtIn) {
+  return !settings.VersionServer.empty() || !builtIn.empty();
+}
+
 std::optional<net::VersionServer> versionServer(const settings::Settings& settings, std::string_view builtIn) {
   return net::parseVersionServer(settings.VersionServer.empty() ? std::string(builtIn) : settings.VersionServer);
 }

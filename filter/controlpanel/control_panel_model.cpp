@@ -22,7 +22,11 @@ std::vector<GridRow> socketGridRows(const settings::AccountTable& accounts, cons
   }
   rows.push_back({"Server POP", "110", name(states.upstream) + (states.upstreamEncrypted ? " TLS" : "")});
   rows.push_back({"Spam List", "53 UPD", name(states.dns)});
-  rows.push_back({"Aggiornamenti", "30000", name(states.versionCheck)});
+  if (states.versionCheckOff) {
+    rows.push_back({"Aggiornamenti", "", std::string(kNoVersionServer)});
+  } else {
+    rows.push_back({"Aggiornamenti", "30000", name(states.versionCheck)});
+  }
   rows.push_back({"Fine Programma", "7000", name(states.control)});
   return rows;
 }

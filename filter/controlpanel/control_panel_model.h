@@ -15,12 +15,15 @@ using GridRow = std::vector<std::string>;
 
 inline constexpr std::string_view kSocketGridFormat = "Email Address|Porta|Socket Status";
 inline constexpr std::string_view kBlocklistGridFormat = "Block List|Status";
+// The "Aggiornamenti" row's state when no version server is named.
+inline constexpr std::string_view kNoVersionServer = "no server: no version check";
 
 // The header row of a grid from its format text ("a|b|c").
 GridRow headerRow(std::string_view format);
 
 // Socket_Status: the header, one row per account (address, local port, state name),
-// then "Server POP", "Spam List", "Aggiornamenti" and "Fine Programma".
+// then "Server POP", "Spam List", "Aggiornamenti" and "Fine Programma". Without a version
+// server the "Aggiornamenti" row says so instead of a socket state.
 std::vector<GridRow> socketGridRows(const settings::AccountTable& accounts, const activity::SocketStates& states);
 
 // Aggiusta_Larghezza_Colonne: each column is widened to its widest cell as measured;

@@ -82,6 +82,7 @@ enum class Text : int {
   CannotOpenFile = 92,    // %1 the path
   SafeListNotWritten = 93,
   UpdaterMissing = 94,
+  UpdaterWarning = 95,  // before the filter ends for the updater
 };
 
 inline constexpr int kLastEntry = 94;

@@ -26,6 +26,7 @@ Engine::Engine(UiDispatch& ui, Dialogs& engineDialogs, settings::ErrorReporter& 
   proxyEvents.lamp = [this](activity::Lamp lamp, activity::LampImage image) { lamps_.set(lamp, image); };
   proxyEvents.resetTimerFired = [this] { ui_.post([this] { events_.resetTimerFired(); }); };
   proxyEvents.controlCommand = [this] { ui_.post([this] { events_.controlCommand(); }); };
+  proxyEvents.endKeepingAccounts = [this] { ui_.post([this] { events_.endKeepingAccounts(); }); };
   proxyEvents.verdict = [this](int account, const analysis::Verdict& verdict) {
     ui_.post([this, account, verdict] { events_.verdict(account, verdict); });
   };

@@ -30,6 +30,7 @@ struct EngineEvents {
   std::function<void(const analysis::BlocklistRow&)> blocklistRow = [](const analysis::BlocklistRow&) {};
   std::function<void()> resetTimerFired = [] {};
   std::function<void()> controlCommand = [] {};
+  std::function<void()> endKeepingAccounts = [] {};
   std::function<void(int account, const analysis::Verdict&)> verdict = [](int, const analysis::Verdict&) {};
 };
 

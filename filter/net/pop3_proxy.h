@@ -24,7 +24,12 @@ class BlocklistService;
 class ProxySession;
 
 inline constexpr std::uint16_t kControlPort = settings::kControlPort;
+// The control port's commands, each one word (never an HTTP request line). The first
+// gives the mail client's accounts back their real servers before the filter ends (an
+// uninstaller sends it); the second ends the filter and leaves the accounts pointed at
+// it (an upgrade, which starts the new filter at once).
 inline constexpr std::string_view kControlCommand = "###FBCGL####HMIVKU###DBWPZNKDP###";
+inline constexpr std::string_view kEndKeepingAccountsCommand = "###VORNA####END####KEEP####ACCOUNTS###";
 inline constexpr std::chrono::milliseconds kResetDelay{65535};
 inline constexpr std::chrono::seconds kConnectTimeLimit{30};
 // Sessions of one account at once; a mail client opens one, a web page could open hundreds.
@@ -35,6 +40,7 @@ struct ProxyEvents {
   std::function<void(activity::Lamp, activity::LampImage)> lamp = [](activity::Lamp, activity::LampImage) {};
   std::function<void()> resetTimerFired = [] {};  // TimerReset: the block-list table is emptied
   std::function<void()> controlCommand = [] {};   // restore the accounts and end
+  std::function<void()> endKeepingAccounts = [] {};  // end, the accounts left as they are
   // A retrieved message has been judged (account number from 1, the verdict).
   std::function<void(int, const analysis::Verdict&)> verdict = [](int, const analysis::Verdict&) {};
   // An unexpected error: number, description and the routine text of the log line.

@@ -5,6 +5,7 @@
 #include "settings/ini_access.h"
 #include "win32/images.h"
 #include "common/win32/text_width.h"
+#include "version/version_check.h"
 #include "win32/updater.h"
 #include "common/win32/wide_text.h"
 #include "win32/window_messages.h"
@@ -163,7 +164,10 @@ void MainWindow::openHelpItem(MenuItem item) {
                             state.text(language::Text::CopyrightNotice)});
       break;
     case MenuItem::OnlineUpdate:
-      if (startUpdater(services_.folder)) end();
+      // Said before the filter ends: until the update is done, mail is not filtered.
+      if (updaterPresent(services_.folder) && version::confirmUpdaterStart(services_.dialogs, state.texts()) &&
+          startUpdater(services_.folder))
+        end();
       break;
     case MenuItem::Support: openUrl(mainwindow::supportLink(services_.web.support)); break;
     case MenuItem::HomePage: openUrl(services_.web.homePage); break;

@@ -34,6 +34,15 @@ TEST(ControlPanelModel, SocketGridHasAccountRowsThenTheFixedRows) {
   EXPECT_EQ(rows[4], fixedRows()[0]);
 }
 
+TEST(ControlPanelModel, WithoutAVersionServerTheUpdateRowSaysThatNoCheckIsMade) {
+  activity::SocketStates states{{}, activity::kConnected, activity::kClosed, activity::kClosed, activity::kListening};
+  states.versionCheckOff = true;
+  const auto rows = controlpanel::socketGridRows({}, states);
+  ASSERT_EQ(rows.size(), 5u);
+  EXPECT_EQ(rows[3], (GridRow{"Aggiornamenti", "", "no server: no version check"}));
+  EXPECT_EQ(rows[4], fixedRows()[3]);
+}
+
 TEST(ControlPanelModel, ColumnsOnlyGrowAndHiddenOnesStayHidden) {
   std::vector<int> widths{50, 0, 200};
   const std::vector<GridRow> rows{{"abcdefgh", "abcdefghijkl", "ab"}, {"abc", "", "abcd"}};

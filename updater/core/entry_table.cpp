@@ -1,5 +1,6 @@
 #include "core/entry_table.h"
 
+#include "core/windows_path.h"
 #include "profile/profile_store.h"
 #include "text/ascii.h"
 
@@ -7,15 +8,6 @@ namespace vorna::narvel {
 namespace {
 
 constexpr std::size_t kValueBuffer = 255;
-
-// A file outside the install root is taken to live beside the updater, so one settings
-// file serves every computer whatever its own folder is.
-std::string relocated(const std::string& clientPath, const std::string& updaterFolder) {
-  if (clientPath.empty()) return clientPath;  // nothing to place; the run reports it
-  const auto cut = clientPath.rfind('\\');
-  if (cut == std::string::npos) return updaterFolder + "\\" + clientPath;
-  return updaterFolder + clientPath.substr(cut);
-}
 
 }  // namespace
 
@@ -30,16 +22,20 @@ std::string folderPart(const std::string& path) {
 }
 
 Entry placeEntry(Entry entry, const std::string& updaterFolder, bool& selfUpdate) {
+  if (entry.ClientPath.empty()) return entry;  // nothing to place; the run reports it
   // No shared copy named: the entry has none, as if ServerPath repeated ClientPath.
   if (entry.ServerPath.empty()) entry.ServerPath = entry.ClientPath;
-  if (entry.ClientPath.compare(0, 12, kInstallRoot) != 0) {
-    const bool sameAsClient = entry.ServerPath == entry.ClientPath;
-    entry.ClientPath = relocated(entry.ClientPath, updaterFolder);
-    if (sameAsClient) entry.ServerPath = entry.ClientPath;
-  }
+  // Judged on the full path, so "C:\Programmi\..\Windows\x.dll" is not inside the root.
+  const auto client = fullPath(entry.ClientPath, updaterFolder);
+  const auto server = fullPath(entry.ServerPath, updaterFolder);
+  entry.fileName = fileNameOf(client);
+  // A file outside the install root is taken to live beside the updater, so one settings
+  // file serves every computer whatever its own folder is.
+  entry.ClientPath = isInsideFolder(client, kInstallRoot) ? client : updaterFolder + "\\" + entry.fileName;
+  entry.ServerPath = samePath(server, client) ? entry.ClientPath : server;
   // The running program cannot be overwritten: its new copy waits beside it for the
   // script that swaps it in after the updater has ended.
-  if (entry.ClientPath.find(kProgramFileName) != std::string::npos) {
+  if (text::equalsIgnoreAsciiCase(entry.fileName, kProgramFileName)) {
     entry.ClientPath = folderPart(entry.ClientPath) + kNewProgramFileName;
     selfUpdate = true;
   }

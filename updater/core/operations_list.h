@@ -27,6 +27,8 @@ class OperationsList {
   void showState(int state);
 
   const std::vector<std::string>& lines() const { return lines_; }
+  // The texts in the window's language, for the run's own lines.
+  const Texts& texts() const { return texts_; }
 
  private:
   const clock::Clock& clock_;

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "common/version/version_number.h"
+#include "core/run_report.h"
 #include "text/catalogue.h"
 
 namespace vorna::narvel {
@@ -28,11 +29,37 @@ enum class Text : int {
   Received = 10,      // the progress: Received, the bytes, Of, the length, Bytes
   Of = 11,
   Bytes = 12,
+  Cancel = 13,
   State0 = 20,  // the HTTP client's states 0..12, each followed by its code and ")"
   State12 = 32,
+  // The run's own lines: the manifest, each entry's fate and the conclusion.
+  ManifestVerified = 40,  // followed by the version and Verified
+  Verified = 41,
+  NothingReplaced = 42,
+  ManifestMissing = 43,
+  ManifestNotTrusted = 44,
+  ManifestOlder = 45,  // followed by the manifest's version and ")"
+  SharedRefused = 46,
+  Updated = 47,
+  UpdatedFromShared = 48,
+  NotUpdated = 49,  // followed by the reason
+  NotPassed = 50,   // followed by the error number and ")"
+  NotReached = 51,
+  ServerAnswered = 52,
+  NoServer = 53,
+  CutShort = 54,
+  TimeLimit = 55,
+  Cancelled = 56,
+  NotInManifest = 57,
+  Mismatch = 58,
+  FileError = 59,
+  InternalError = 60,
+  DoneWithErrors = 61,
+  RunCancelled = 62,
+  NotPerformed = 63,
 };
 
-inline constexpr int kLastEntry = 32;
+inline constexpr int kLastEntry = 63;
 using Catalogue = text::Catalogue<Text, kLastEntry>;
 
 // The table with both languages, made on first use.
@@ -59,6 +86,7 @@ struct WindowTexts {
   std::string instructions;  // three lines joined by CR LF
   std::string activity;
   std::string upgrade;
+  std::string cancel;
   std::string close;
 };
 
@@ -70,6 +98,18 @@ inline constexpr const char* kUpdatedFromServer = "Aggiornamento effettuato tram
 
 // The list line of an HTTP state: text + code + ")"; nothing for a code outside 0..12.
 std::optional<std::string> stateLine(int state, const Texts& texts);
+
+// The run's own lines, in the window's language.
+// The manifest that will judge the run's files was checked.
+std::string manifestVerifiedLine(const Texts& texts, const std::string& version);
+// No manifest can be trusted (failure is one of the Manifest kinds): nothing is replaced.
+std::string manifestProblemLine(const Texts& texts, const Failure& failure);
+// A newer shared copy that does not match the manifest: it is downloaded instead.
+std::string sharedCopyRefusedLine(const Texts& texts, const std::string& fileName);
+// One line per entry at the end of the run: what became of its file, and why.
+std::string entryLine(const Texts& texts, const std::string& fileName, const EntryReport& report);
+// The run's last line; a good run's is the Italian kUpdateFinished in both languages.
+std::string conclusionLine(const Texts& texts, RunConclusion conclusion);
 
 // The download's progress under the list: bytes received of the announced length.
 std::string progressText(const Texts& texts, std::uint64_t received, const std::optional<std::uint64_t>& length);

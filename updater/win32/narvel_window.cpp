@@ -5,6 +5,8 @@
 #include "clock/clock.h"
 #include "core/error_report.h"
 #include "core/operations_list.h"
+#include "core/alarm_thread.h"
+#include "core/filter_restart.h"
 #include "core/update_run.h"
 #include "http/wininet_client.h"
 #include "common/win32/wide_text.h"
@@ -21,7 +23,7 @@ constexpr UINT kLineMessage = WM_APP + 1;
 constexpr UINT kErrorMessage = WM_APP + 2;
 // From the worker; posted.
 constexpr UINT kProgressMessage = WM_APP + 3;  // wParam received, lParam length + 1 (0: none)
-constexpr UINT kRunEndedMessage = WM_APP + 4;  // wParam 1: the program ends
+constexpr UINT kRunEndedMessage = WM_APP + 4;
 
 constexpr const wchar_t* kBoxTitle = L"Narvel";
 
@@ -40,9 +42,12 @@ class NarvelWindow::RunSide final : public RunView, public ErrorBox {
         list_(*clock_, setup.texts, [this](const std::string& line) { send(kLineMessage, widen(line)); }),
         reporter_(files_, *clock_, *this, setup.folder + "\\Narvel.LOG"),
         run_(setup.table, setup.folder, list_,
-             {files_, http_, dialUp_, launcher_, *this, reporter_, clock::realSteadyClock(), waiter_}) {}
+             {files_, http_, dialUp_, launcher_, *this, reporter_, clock::realSteadyClock(), waiter_, *setup.crypto,
+              alarm_},
+             setup.downloadLimit) {}
 
-  RunEnd runOnce() { return run_.Avvia_Aggiornamento(); }
+  void runOnce() { run_.Avvia_Aggiornamento(); }
+  void cancel() { run_.cancel(); }
 
   void busy(bool) override {}  // the window shows the hourglass from start to end of the worker
   void progress(std::uint64_t received, const std::optional<std::uint64_t>& length) override {
@@ -63,6 +68,7 @@ class NarvelWindow::RunSide final : public RunView, public ErrorBox {
   RasDialUp dialUp_;
   ShellLauncher launcher_;
   SleepWaiter waiter_;
+  ThreadAlarm alarm_;
   OperationsList list_;
   ErrorReporter reporter_;
   UpdateRun run_;
@@ -92,6 +98,7 @@ void NarvelWindow::onInit() {
 void NarvelWindow::onCommand(int id, int /*code*/) {
   if (id == IDC_AGGIORNA) startUpdate();
   if (id == IDC_CHIUDI) onClose();
+  if (id == IDC_ANNULLA) cancelRun();
 }
 
 bool NarvelWindow::onMessage(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -111,7 +118,7 @@ bool NarvelWindow::onMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       showProgress(wParam, lParam == 0 ? std::nullopt : std::optional<std::uint64_t>(static_cast<std::uint64_t>(lParam) - 1));
       return true;
     case kRunEndedMessage:
-      onRunEnded(wParam != 0);
+      onRunEnded();
       return true;
     default:
       return false;
@@ -125,6 +132,7 @@ void NarvelWindow::load() {
   setText(window(), IDC_TESTO, texts.instructions);
   setText(window(), IDC_ACTIVITY, texts.activity);
   setText(window(), IDC_AGGIORNA, texts.upgrade);
+  setText(window(), IDC_ANNULLA, texts.cancel);
   setText(window(), IDC_CHIUDI, texts.close);
   SendDlgItemMessageW(window(), IDC_PICTURE, STM_SETICON,
                       reinterpret_cast<WPARAM>(LoadIconW(nullptr, MAKEINTRESOURCEW(32516))), 0);  // IDI_INFORMATION
@@ -140,6 +148,7 @@ void NarvelWindow::setRunning(bool running) {
   running_ = running;
   EnableWindow(GetDlgItem(window(), IDC_AGGIORNA), !running);
   EnableWindow(GetDlgItem(window(), IDC_CHIUDI), !running);
+  EnableWindow(GetDlgItem(window(), IDC_ANNULLA), running);
   if (running) SetFocus(GetDlgItem(window(), IDC_LOP));
   POINT cursor{};
   GetCursorPos(&cursor);
@@ -152,24 +161,48 @@ void NarvelWindow::startUpdate() {
   setRunning(true);
   if (!run_) run_ = std::make_unique<RunSide>(*this, setup_);
   worker_ = std::thread([this] {
-    const bool endProgram = run_->runOnce() == RunEnd::EndProgram;
-    PostMessageW(window(), kRunEndedMessage, endProgram ? 1 : 0, 0);
+    run_->runOnce();
+    PostMessageW(window(), kRunEndedMessage, 0, 0);
   });
+}
+
+void NarvelWindow::cancelRun() {
+  if (!running_) return;
+  EnableWindow(GetDlgItem(window(), IDC_ANNULLA), FALSE);
+  SetFocus(GetDlgItem(window(), IDC_LOP));
+  run_->cancel();
 }
 
 void NarvelWindow::onClose() {
   if (running_) {
-    // The run owns files half replaced: it must reach its end.
+    // The run owns files half replaced: it must reach its end (Cancel ends it soon).
     MessageBoxW(window(), widen(setup_.texts(Text::RunInProgress)).c_str(), kBoxTitle, MB_OK | MB_ICONINFORMATION);
     return;
+  }
+  // Closed without a run: the filter, which ended to let the updater work, runs again.
+  Win32UpdateFiles files;
+  ShellLauncher launcher;
+  if (const auto failure = restartFilter(setup_.table, setup_.folder, files, launcher)) {
+    struct WindowBox final : ErrorBox {
+      explicit WindowBox(NarvelWindow& window) : window_(window) {}
+      void showError(const std::string& text) override { window_.showError(widen(text)); }
+      NarvelWindow& window_;
+    } box(*this);
+    const auto clock = clock::makeSystemClock();
+    ErrorReporter reporter(files, *clock, box, setup_.folder + "\\Narvel.LOG");
+    reporter.report({failure->code, failure->text + " (" + filterProgram(setup_.table, setup_.folder) + ")"},
+                    "cmd_chiudi");
+    reporter.showCollected();
   }
   destroy();
 }
 
-void NarvelWindow::onRunEnded(bool endProgram) {
+// Every run ends the program: the run has started the filter (or the self-update script)
+// and shown its errors.
+void NarvelWindow::onRunEnded() {
   if (worker_.joinable()) worker_.join();
   setRunning(false);
-  if (endProgram) destroy();
+  destroy();
 }
 
 void NarvelWindow::addLine(const std::wstring& line) {

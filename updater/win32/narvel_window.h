@@ -3,7 +3,8 @@
 // on a worker thread of its own, so the window answers while files are copied and
 // downloaded. The worker reaches the window only through messages: a list line or an
 // error box is sent (the worker waits until it is shown, as the run expects), progress
-// and the run's end are posted.
+// and the run's end are posted. Cancel reaches the run from this thread through
+// UpdateRun::cancel, which only sets a flag and ends the transfer in progress.
 #include <windows.h>
 
 #include <atomic>
@@ -11,8 +12,10 @@
 #include <thread>
 
 #include "common/win32/dialog_window.h"
+#include "core/crypto.h"
 #include "core/entry_table.h"
 #include "core/texts.h"
+#include "core/update_run.h"
 
 namespace vorna::narvel::win32 {
 
@@ -21,6 +24,8 @@ struct NarvelSetup {
   std::string folder;  // the program's folder, no backslash at its end
   Texts texts{Language::English};  // in the language chosen at start
   ProgramVersion version;
+  std::shared_ptr<const ReleaseCrypto> crypto;  // the maker's key built in
+  DownloadLimit downloadLimit;
 };
 
 class NarvelWindow final : public vorna::win32::DialogWindow {
@@ -42,7 +47,8 @@ class NarvelWindow final : public vorna::win32::DialogWindow {
 
   void load();
   void startUpdate();
-  void onRunEnded(bool endProgram);
+  void cancelRun();
+  void onRunEnded();
   void addLine(const std::wstring& line);
   void showProgress(std::uint64_t received, std::optional<std::uint64_t> length);
   void showError(const std::wstring& text);
