@@ -85,7 +85,7 @@ enum class Text : int {
   UpdaterWarning = 95,  // before the filter ends for the updater
 };
 
-inline constexpr int kLastEntry = 94;
+inline constexpr int kLastEntry = 99;
 using Catalogue = text::Catalogue<Text, kLastEntry>;
 
 // The table with both languages, made on first use.
