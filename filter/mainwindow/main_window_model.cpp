@@ -4,8 +4,8 @@
 
 namespace vorna::mainwindow {
 
-std::string versionLabel(const language::Testi& texts, int language, std::string_view version) {
-  return " " + texts.at(1, language) + ": " + std::string(version) + " ";
+std::string versionLabel(const language::Texts& texts, std::string_view version) {
+  return " " + texts(language::Text::Version) + ": " + std::string(version) + " ";
 }
 
 std::string dateTimeLabel(std::string_view localeDate, int hour, int minute, int second) {
@@ -30,8 +30,8 @@ std::string withoutAccessKeys(std::string_view caption) {
   return title;
 }
 
-std::string guideAddress(std::string_view webSite, std::string_view Language) {
-  return std::string(webSite) + (Language == "1" ? "/guida/index.htm" : "/guida/index.html");
+std::string guideAddress(std::string_view webSite, language::Language language) {
+  return std::string(webSite) + (language == language::Language::Italian ? "/guida/index.htm" : "/guida/index.html");
 }
 
 std::string supportLink(std::string_view supportAddress) { return "mailto:" + std::string(supportAddress); }

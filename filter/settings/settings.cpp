@@ -5,11 +5,14 @@
 
 namespace vorna::settings {
 
-Settings Carica_Impostazioni(profile::ProfileStore& store, const ProgramFolder& folder) {
+Settings loadSettings(profile::ProfileStore& store, const ProgramFolder& folder) {
   const auto path = folder.file(kSettingsFile);
-  return {Leggi_INI(store, kMainSection, "Language", path), Leggi_INI(store, kMainSection, "DNSServer", path),
-          Leggi_INI(store, kAccountsSection, "Detected", path), Leggi_INI(store, kMainSection, "MaxMessageMB", path),
-          Leggi_INI(store, kMainSection, "VersionServer", path), Leggi_INI(store, kMainSection, "CAFile", path)};
+  return {readSetting(store, kMainSection, "Language", path),
+          readSetting(store, kMainSection, "DNSServer", path),
+          readSetting(store, kAccountsSection, "Detected", path),
+          readSetting(store, kMainSection, "MaxMessageMB", path),
+          readSetting(store, kMainSection, "VersionServer", path),
+          readSetting(store, kMainSection, "CAFile", path)};
 }
 
 std::size_t maxMessageBytes(const Settings& settings) {
@@ -28,7 +31,7 @@ void applyLanguageDefault(Settings& settings, const std::optional<std::string>& 
                           profile::ProfileStore& store, const ProgramFolder& folder) {
   if (!settings.Language.empty()) return;
   settings.Language = defaultLanguage(programFiles);
-  Scrivi_INI(store, folder, kMainSection, "Language", settings.Language, kSettingsFile);
+  writeSetting(store, folder, kMainSection, "Language", settings.Language, kSettingsFile);
 }
 
 void applyDetectedDefault(Settings& settings, profile::ProfileStore& store, const ProgramFolder& folder) {
@@ -38,7 +41,7 @@ void applyDetectedDefault(Settings& settings, profile::ProfileStore& store, cons
 
 bool setDetected(Settings& settings, const std::string& value, profile::ProfileStore& store,
                  const ProgramFolder& folder) {
-  if (!Scrivi_INI(store, folder, kAccountsSection, "Detected", value, kSettingsFile)) return false;
+  if (!writeSetting(store, folder, kAccountsSection, "Detected", value, kSettingsFile)) return false;
   settings.Detected = value;
   return true;
 }

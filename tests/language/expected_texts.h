@@ -144,6 +144,18 @@ inline const ExpectedText kExpectedTexts[] = {
      "Messages learned: %1 spam and %2 good. VORNA uses them once it has at least %3 of each kind."},
     {85, "%1 messaggi, %2 al secondo", "%1 messages, %2 a second"},
     {86, "Illeggibile", "Unreadable"},
+    {91, "Non si possono configurare più di 50 account.", "No more than 50 accounts can be configured."},
+    {92, "Impossibile aprire il file %1.", "The file %1 cannot be opened."},
+    {93,
+     "Impossibile scrivere VORNA.TXT: l'elenco precedente resta in uso.",
+     "VORNA.TXT cannot be written: the previous list stays in use."},
+    {94,
+     "Impossibile avviare Narvel.exe dalla cartella del programma: l'aggiornamento non è possibile.",
+     "Narvel.exe cannot be started from the program folder: the update is not possible."},
+    {95,
+     "Durante l'aggiornamento VORNA si ferma: la posta non viene filtrata finché l'aggiornamento non è "
+     "terminato.\r\nContinuare?",
+     "VORNA stops during the update: mail is not filtered until the update is done.\r\nContinue?"},
 };
 
 }  // namespace vorna::testing
