@@ -1,4 +1,4 @@
-#include "win32/filter_instance.h"
+#include "common/win32/filter_instance.h"
 
 #include <windows.h>
 

@@ -8,7 +8,7 @@
 #include <mutex>
 #include <vector>
 
-#include "win32/wide_text.h"
+#include "common/win32/wide_text.h"
 
 namespace vorna::http {
 namespace {

@@ -1,10 +1,11 @@
 #include "accounts/account_window.h"
 
-#include "language/texts.h"
 #include "text/ascii.h"
 #include "settings/own_listeners.h"
 
 namespace vorna::accounts {
+
+using language::Text;
 
 namespace {
 
@@ -17,14 +18,9 @@ std::string trimmed(const std::string& typed) {
 
 }  // namespace
 
-std::string tableFullText(language::Language language) {
-  return language == language::Language::Italian ? "Non si possono configurare più di 50 account."
-                           : "No more than 50 accounts can be configured.";
-}
-
 AccountWindowPresenter::AccountWindowPresenter(AccountWindowContext context) : c_(std::move(context)) {
   view_.autoConfigEnabled = c_.settings.Detected != "1";
-  Carica_Griglia();
+  fillRows();
   enableFromRows();
 }
 
@@ -37,15 +33,14 @@ void AccountWindowPresenter::enableFromRows() {
 }
 
 std::optional<std::string> autoConfigRefusalText(AutoConfigResult result, profile::ProfileStore& store,
-                                                 const settings::ProgramFolder& folder,
-                                                 const std::function<std::string(int)>& text) {
+                                                 const settings::ProgramFolder& folder, const language::Texts& texts) {
   if (result == AutoConfigResult::OtherMailClient) {
     settings::AccountTable saved;
-    settings::Carica_Account_INI(saved, store, folder);
-    return text(entries::kOtherMailClient) + "\r\n" + saved.MailClientKey + "\r\n" + text(entries::kAutoConfigNotRun);
+    settings::loadAccounts(saved, store, folder);
+    return texts(Text::OtherMailClient) + "\r\n" + saved.MailClientKey + "\r\n" + texts(Text::AutoConfigNotRun);
   }
   if (result == AutoConfigResult::NotSaved) {
-    return text(entries::kSettingsNotWritten) + "\r\n" + text(entries::kAutoConfigNotRun);
+    return texts(Text::SettingsNotWritten) + "\r\n" + texts(Text::AutoConfigNotRun);
   }
   return std::nullopt;
 }
@@ -62,15 +57,16 @@ std::optional<std::string> portText(std::string_view typed) {
 
 std::string AccountWindowPresenter::securityLabel(settings::Security security) const {
   for (std::size_t i = 0; i < kSecurityChoices.size(); ++i) {
-    if (kSecurityChoices[i] == security) return c_.text(entries::kSecurityAuto + static_cast<int>(i));
+    if (kSecurityChoices[i] == security) return c_.texts(kSecurityChoiceTexts[i]);
   }
   return "?";
 }
 
 AccountWindowCaptions AccountWindowPresenter::captions() const {
-  using namespace entries;
-  AccountWindowCaptions captions{c_.text(kWindowTitle), c_.text(kAutoConfig), c_.text(kRestore), c_.text(kExit),
-                                 c_.text(kAdd),         c_.text(kModify),     c_.text(kDelete),  c_.text(kSecurity),
+  AccountWindowCaptions captions{c_.texts(Text::AccountWindowTitle), c_.texts(Text::AutoConfig),
+                                 c_.texts(Text::Restore),            c_.texts(Text::Exit),
+                                 c_.texts(Text::Add),                c_.texts(Text::Modify),
+                                 c_.texts(Text::Delete),             c_.texts(Text::Security),
                                  {}};
   for (std::size_t i = 0; i < kSecurityChoices.size(); ++i) captions.securityChoices[i] = securityLabel(kSecurityChoices[i]);
   return captions;
@@ -78,7 +74,7 @@ AccountWindowCaptions AccountWindowPresenter::captions() const {
 
 std::vector<std::string> AccountWindowPresenter::columnTitles() const {
   std::vector<std::string> titles;
-  std::string layout = c_.text(entries::kColumns);
+  std::string layout = c_.texts(Text::AccountColumns);
   for (auto bar = layout.find('|'); bar != std::string::npos; bar = layout.find('|')) {
     titles.push_back(layout.substr(0, bar));
     layout.erase(0, bar + 1);
@@ -88,7 +84,7 @@ std::vector<std::string> AccountWindowPresenter::columnTitles() const {
   return titles;
 }
 
-void AccountWindowPresenter::Carica_Griglia() {
+void AccountWindowPresenter::fillRows() {
   view_.rows.clear();
   detectedAccounts_ = 0;
   for (int n = 1; n <= c_.table.NumAccount; ++n) {
@@ -100,7 +96,7 @@ void AccountWindowPresenter::Carica_Griglia() {
 
 // Only rows of accounts entered by hand can be chosen; a click on one fills the boxes
 // even when it is already the selected row (the boxes may hold other text by then).
-void AccountWindowPresenter::MFGA_Click(int row) {
+void AccountWindowPresenter::select(int row) {
   if (row < 1 || row > static_cast<int>(view_.rows.size())) return;
   const auto& chosen = view_.rows[static_cast<std::size_t>(row - 1)];
   if (chosen.regKey != settings::kHandEnteredRegKey) {
@@ -112,7 +108,7 @@ void AccountWindowPresenter::MFGA_Click(int row) {
   view_.selectedRow = row;
 }
 
-void AccountWindowPresenter::show(int entry, BoxIcon icon) { showText(c_.text(entry), icon); }
+void AccountWindowPresenter::show(Text id, BoxIcon icon) { showText(c_.texts(id), icon); }
 
 void AccountWindowPresenter::showText(const std::string& text, BoxIcon icon) {
   c_.dialogs.show({text, std::string(settings::kProductName), Buttons::Ok, icon});
@@ -121,21 +117,21 @@ void AccountWindowPresenter::showText(const std::string& text, BoxIcon icon) {
 bool AccountWindowPresenter::entryAccepted(int editedRow) {
   for (auto& box : view_.boxes) box = trimmed(box);
   for (const auto& box : view_.boxes) {
-    if (box.empty()) return show(entries::kAllFieldsRequired, BoxIcon::Exclamation), false;
+    if (box.empty()) return show(Text::AllFieldsRequired, BoxIcon::Exclamation), false;
   }
   const auto port = portText(view_.boxes[2]);
-  if (!port) return show(entries::kPortOutOfRange, BoxIcon::Exclamation), false;
+  if (!port) return show(Text::PortOutOfRange, BoxIcon::Exclamation), false;
   view_.boxes[2] = *port;
   // localhost:7501 and the like would make the filter connect to itself without end.
   if (settings::pointsAtFilter(view_.boxes[1], view_.boxes[2])) {
-    return show(entries::kServerIsFilter, BoxIcon::Exclamation), false;
+    return show(Text::ServerIsFilter, BoxIcon::Exclamation), false;
   }
   for (std::size_t i = 0; i < view_.rows.size(); ++i) {
     const auto& row = view_.rows[i];
     if (row.email != view_.boxes[0] || row.server != view_.boxes[1] || row.port != view_.boxes[2]) continue;
     // A change of security alone is a change of the edited row, not a repeat of it.
     if (static_cast<int>(i) + 1 == editedRow && row.security != view_.security) continue;
-    return show(entries::kAlreadyInserted, BoxIcon::Exclamation), false;
+    return show(Text::AlreadyInserted, BoxIcon::Exclamation), false;
   }
   return true;
 }
@@ -148,22 +144,22 @@ settings::Account AccountWindowPresenter::handEntered() const {
 // and the grid go back to what the file holds.
 bool AccountWindowPresenter::saveAndReload() {
   const bool saved = settings::saveAccountsSection(c_.table, c_.store, c_.folder);
-  if (!saved) show(entries::kSettingsNotWritten, BoxIcon::Exclamation);
+  if (!saved) show(Text::SettingsNotWritten, BoxIcon::Exclamation);
   reloadFromFile();
   return saved;
 }
 
 void AccountWindowPresenter::reloadFromFile() {
-  settings::Carica_Account_INI(c_.table, c_.store, c_.folder);
-  Carica_Griglia();
+  settings::loadAccounts(c_.table, c_.store, c_.folder);
+  fillRows();
   if (view_.selectedRow > static_cast<int>(view_.rows.size())) view_.selectedRow = 0;
   c_.tableChanged();
 }
 
-Outcome AccountWindowPresenter::InserisciAccountManuale() {
+Outcome AccountWindowPresenter::addTyped() {
   if (!entryAccepted(0)) return Outcome::Refused;
   if (c_.table.NumAccount >= settings::kMaxAccounts) {
-    showText(tableFullText(c_.settings.interfaceLanguage()), BoxIcon::Exclamation);
+    show(Text::AccountTableFull, BoxIcon::Exclamation);
     return Outcome::Refused;
   }
   c_.table[++c_.table.NumAccount] = handEntered();
@@ -171,7 +167,7 @@ Outcome AccountWindowPresenter::InserisciAccountManuale() {
   return saveAndReload() ? Outcome::Done : Outcome::Refused;
 }
 
-Outcome AccountWindowPresenter::ModificaAccountManuale() {
+Outcome AccountWindowPresenter::modifySelected() {
   if (!entryAccepted(view_.selectedRow)) return Outcome::Refused;
   if (view_.selectedRow == 0) return Outcome::Refused;  // nothing chosen: nothing changes
   c_.table[view_.selectedRow] = handEntered();
@@ -179,9 +175,9 @@ Outcome AccountWindowPresenter::ModificaAccountManuale() {
 }
 
 // Only the last row can go, so the others keep their numbers and local ports.
-Outcome AccountWindowPresenter::EliminaAccountManuale() {
+Outcome AccountWindowPresenter::deleteLast() {
   if (view_.selectedRow == 0 || view_.selectedRow != static_cast<int>(view_.rows.size())) {
-    show(entries::kOnlyLastDeleted, BoxIcon::Information);
+    show(Text::OnlyLastDeleted, BoxIcon::Information);
     return Outcome::Refused;
   }
   c_.table[c_.table.NumAccount--] = {};
@@ -190,17 +186,17 @@ Outcome AccountWindowPresenter::EliminaAccountManuale() {
 }
 
 // Runs once per opening: afterwards the button is disabled, as it is at the next opening.
-void AccountWindowPresenter::cmd_auto_config_Click() {
+void AccountWindowPresenter::configureAutomatically() {
   auto result = AutoConfigResult::NoMailClient;
   if (c_.mail != nullptr) {
     result = configureMailClient(*c_.mail, c_.table, c_.store, c_.folder);
   } else {
-    show(31, BoxIcon::Information);  // no registry: no mail client to configure
+    show(Text::CannotConfigureAutomatically, BoxIcon::Information);  // no registry: no mail client to configure
   }
-  const auto refused = autoConfigRefusalText(result, c_.store, c_.folder, c_.text);
+  const auto refused = autoConfigRefusalText(result, c_.store, c_.folder, c_.texts);
   if (refused) showText(*refused, BoxIcon::Exclamation);
   if (!refused && !settings::setDetected(c_.settings, "1", c_.store, c_.folder)) {
-    show(entries::kSettingsNotWritten, BoxIcon::Exclamation);
+    show(Text::SettingsNotWritten, BoxIcon::Exclamation);
   }
   view_.selectedRow = 0;
   reloadFromFile();
@@ -210,37 +206,39 @@ void AccountWindowPresenter::cmd_auto_config_Click() {
 
 // The file forgets the real servers only once every account of the mail client has
 // them back; otherwise it keeps them, the user is told what failed, and Restore stays.
-void AccountWindowPresenter::cmd_ripristina_Click() {
+void AccountWindowPresenter::restore() {
   if (c_.mail != nullptr) {
     const auto outcome = c_.mail->Ripristina_Account(c_.table, c_.store, c_.folder);
     if (outcome.result != RestoreOutcome::Result::Done) {
       std::string text;
       if (outcome.result == RestoreOutcome::Result::OtherMailClient) {
-        text = c_.text(entries::kOtherMailClient) + "\r\n" + outcome.otherMailClientKey + "\r\n";
+        text = c_.texts(Text::OtherMailClient) + "\r\n" + outcome.otherMailClientKey + "\r\n";
       } else if (outcome.result == RestoreOutcome::Result::NotWritten) {
-        text = c_.text(entries::kNotTakenByMailClient) + "\r\n";
+        text = c_.texts(Text::NotTakenByMailClient) + "\r\n";
         for (const auto& account : outcome.notWritten) text += account + "\r\n";
       }
-      showText(text + c_.text(entries::kNotRestored), BoxIcon::Exclamation);
+      showText(text + c_.texts(Text::NotRestored), BoxIcon::Exclamation);
       reloadFromFile();
       enableFromRows();
       return;
     }
   }
   if (!settings::resetAccountsSection(c_.store, c_.folder)) {
-    showText(c_.text(entries::kSettingsNotWritten) + "\r\n" + c_.text(entries::kNotRestored), BoxIcon::Exclamation);
+    showText(c_.texts(Text::SettingsNotWritten) + "\r\n" + c_.texts(Text::NotRestored), BoxIcon::Exclamation);
     reloadFromFile();
     enableFromRows();
     return;
   }
   c_.settings.Detected = "0";
   // The filter serves what the file now holds (nothing), so the ports close at once.
-  settings::Carica_Account_INI(c_.table, c_.store, c_.folder);
+  settings::loadAccounts(c_.table, c_.store, c_.folder);
   view_.rows.clear();
   view_.selectedRow = 0;
   view_.autoConfigEnabled = true;
   view_.restoreEnabled = false;
-  for (int entry : {entries::kRestored, entries::kRestartMailClient, entries::kFilterInactive}) show(entry, BoxIcon::Information);
+  for (const auto id : {Text::AccountsRestored, Text::RestartMailClient, Text::FilterInactive}) {
+    show(id, BoxIcon::Information);
+  }
   c_.tableChanged();
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "accounts/mail_accounts.h"
+#include "language/texts.h"
 #include "ports/dialogs.h"
 #include "profile/profile_store.h"
 #include "settings/account_table.h"
@@ -18,44 +19,14 @@
 
 namespace vorna::accounts {
 
-// Interface texts of the window and its messages, by name.
-namespace entries {
-inline constexpr int kWindowTitle = 19;
-inline constexpr int kAutoConfig = 20;
-inline constexpr int kRestore = 21;
-inline constexpr int kExit = 22;
-inline constexpr int kColumns = 23;  // "Email|Server POP3|..." split at '|'
-inline constexpr int kRestored = 24;
-inline constexpr int kRestartMailClient = 25;
-inline constexpr int kFilterInactive = 26;
-inline constexpr int kAllFieldsRequired = 32;
-inline constexpr int kAlreadyInserted = 33;
-inline constexpr int kOnlyLastDeleted = 35;
-inline constexpr int kAdd = 40;
-inline constexpr int kModify = 41;
-inline constexpr int kDelete = 42;
-inline constexpr int kNotRestored = 70;            // followed by what failed
-inline constexpr int kOtherMailClient = 71;        // followed by the key the file names
-inline constexpr int kNotTakenByMailClient = 72;   // followed by the accounts
-inline constexpr int kSettingsNotWritten = 73;
-inline constexpr int kPortOutOfRange = 74;
-inline constexpr int kAutoConfigNotRun = 75;
-inline constexpr int kNoAccountServed = 76;        // a filter without a mail client's registry
-inline constexpr int kSecurity = 61;        // the security choice's label and column
-inline constexpr int kSecurityAuto = 62;    // its items, in the order of kSecurityChoices
-inline constexpr int kSecurityNone = 63;
-inline constexpr int kSecurityTls = 64;
-inline constexpr int kSecurityStartTls = 65;
-inline constexpr int kServerIsFilter = 66;  // a server that is the filter's own port
-}  // namespace entries
-
 // The security choice's items, in the order the window lists them. Automatic comes first:
 // it is what an account typed in gets unless the user chooses otherwise.
 inline constexpr std::array<settings::Security, 4> kSecurityChoices = {
     settings::Security::Auto, settings::Security::None, settings::Security::Tls, settings::Security::StartTls};
-
-// The refusal of a 51st account; the text table has no entry for it.
-std::string tableFullText(language::Language language);
+// Their captions, in the same order.
+inline constexpr std::array<language::Text, kSecurityChoices.size()> kSecurityChoiceTexts = {
+    language::Text::SecurityAuto, language::Text::SecurityNone, language::Text::SecurityTls,
+    language::Text::SecurityStartTls};
 
 struct AccountRow {
   std::string email, server, port, localPort, regKey;
@@ -81,7 +52,7 @@ struct AccountWindowContext {
   profile::ProfileStore& store;
   settings::ProgramFolder folder;
   Dialogs& dialogs;
-  std::function<std::string(int)> text;  // interface text by entry, current language
+  language::Texts texts;  // the interface texts in the current language
   MailAccounts* mail = nullptr;
   std::function<void()> tableChanged = [] {};  // after every change the table was reloaded
 };
@@ -89,8 +60,7 @@ struct AccountWindowContext {
 // The box of an automatic configuration that changed nothing, for the window and for
 // start-up alike: none when it ran (an unrecognised mail client reports itself).
 std::optional<std::string> autoConfigRefusalText(AutoConfigResult result, profile::ProfileStore& store,
-                                                 const settings::ProgramFolder& folder,
-                                                 const std::function<std::string(int)>& text);
+                                                 const settings::ProgramFolder& folder, const language::Texts& texts);
 
 // A port as the window takes it: decimal digits only (blanks around them aside), 1 to
 // 65535, written without leading zeros; nothing for anything else.
@@ -107,7 +77,7 @@ struct AccountWindowCaptions {
 
 class AccountWindowPresenter {
  public:
-  // Loading the window: enabled states from Detected and the grid.
+  // Opening the window: enabled states from Detected and the grid.
   explicit AccountWindowPresenter(AccountWindowContext context);
 
   const AccountWindowView& view() const { return view_; }
@@ -121,18 +91,27 @@ class AccountWindowPresenter {
 
   void setBox(int index, std::string text) { view_.boxes.at(static_cast<std::size_t>(index)) = std::move(text); }
   void setSecurity(settings::Security security) { view_.security = security; }
-  void Carica_Griglia();
   // A row clicked: a hand-entered row fills the boxes and the security choice and becomes
   // the selected row, however often it is clicked; a row of the mail client's selects
   // nothing.
-  void MFGA_Click(int row);
-  Outcome InserisciAccountManuale();
-  Outcome ModificaAccountManuale();
-  Outcome EliminaAccountManuale();
-  void cmd_auto_config_Click();
-  void cmd_ripristina_Click();
+  void select(int row);
+  // The boxes and the security choice as a new account at the end of the table (at most
+  // 50); the entry is checked first and the table saved in one write.
+  Outcome addTyped();
+  // The selected row becomes what the boxes and the security choice hold.
+  Outcome modifySelected();
+  // Deletes the selected row when it is the last one, so the others keep their numbers
+  // and local ports.
+  Outcome deleteLast();
+  // The mail client's accounts are merged into the table and pointed at the filter; runs
+  // once per opening.
+  void configureAutomatically();
+  // The mail client's accounts get their real servers back, and the table is emptied once
+  // every one of them has.
+  void restore();
 
  private:
+  void fillRows();
   // The checks of add (editedRow 0) and modify: every box more than blanks (they are
   // trimmed), a port 1..65535, and no other row with the same e-mail, server and port;
   // the edited row itself counts as unchanged only when its security is the same too.
@@ -141,7 +120,7 @@ class AccountWindowPresenter {
   bool saveAndReload();
   void reloadFromFile();
   void enableFromRows();
-  void show(int entry, BoxIcon icon);
+  void show(language::Text id, BoxIcon icon);
   void showText(const std::string& text, BoxIcon icon);
 
   AccountWindowContext c_;

@@ -48,8 +48,8 @@ int changed(Outcome outcome, AccountWindowContext& context) {
   if (context.settings.Detected == "1" || settings::setDetected(context.settings, "1", context.store, context.folder)) {
     return 0;
   }
-  context.dialogs.show({context.text(entries::kSettingsNotWritten), std::string(settings::kProductName), Buttons::Ok,
-                        BoxIcon::Exclamation});
+  context.dialogs.show({context.texts(language::Text::SettingsNotWritten), std::string(settings::kProductName),
+                        Buttons::Ok, BoxIcon::Exclamation});
   return 1;
 }
 
@@ -79,20 +79,20 @@ int runAccountsCommand(const std::vector<std::string>& typed, AccountWindowConte
   }
   if (verb == "add" && words.size() == 4) {
     typeEntry(window, words, 1);
-    return outcome(window.InserisciAccountManuale());
+    return outcome(window.addTyped());
   }
   if ((verb == "modify" && words.size() == 5) || (verb == "delete" && words.size() == 2)) {
     const int row = rowOf(words[1], window.view());
-    window.MFGA_Click(row);
+    window.select(row);
     if (row == 0 || window.view().selectedRow != row) {
       errors << "vorna accounts: " << words[1] << " is not the number of an account entered by hand\n";
       return 1;
     }
-    if (verb == "delete") return outcome(window.EliminaAccountManuale());
+    if (verb == "delete") return outcome(window.deleteLast());
     // The row brings its own security; an option given on the command line replaces it.
     if (security) window.setSecurity(*security);
     typeEntry(window, words, 2);
-    return outcome(window.ModificaAccountManuale());
+    return outcome(window.modifySelected());
   }
   errors << kUsage;
   return 2;

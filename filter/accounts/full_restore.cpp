@@ -46,7 +46,7 @@ bool heldByFile(const settings::AccountTable& table, const std::string& regKey) 
 FullRestore restoreEveryAccount(MailAccounts& mail, profile::ProfileStore& store, const settings::ProgramFolder& folder) {
   settings::AccountTable table;
   const auto outcome = mail.Ripristina_Account(table, store, folder);
-  if (outcome.result == RestoreOutcome::Result::NoMailClient) settings::Carica_Account_INI(table, store, folder);
+  if (outcome.result == RestoreOutcome::Result::NoMailClient) settings::loadAccounts(table, store, folder);
   FullRestore restore{problemsOf(outcome, table)};
   if (outcome.result != RestoreOutcome::Result::NoMailClient) {
     for (const auto& account : mail.foundAccounts().value_or(std::vector<settings::Account>{})) {
@@ -57,7 +57,7 @@ FullRestore restoreEveryAccount(MailAccounts& mail, profile::ProfileStore& store
   }
   for (const auto& problem : restore.problems) mail.log(problem, kRoutine);
   if (restore.everyAccountBack() &&
-      !settings::Scrivi_INI(store, folder, settings::kAccountsSection, "Detected", "0", settings::kSettingsFile)) {
+      !settings::writeSetting(store, folder, settings::kAccountsSection, "Detected", "0", settings::kSettingsFile)) {
     mail.log("Detected=0 could not be written to VORNA.INI", kRoutine);
   }
   return restore;

@@ -9,15 +9,14 @@
 namespace vorna::accounts {
 namespace {
 
-constexpr int kNoAutomaticConfiguration = 31;
-constexpr int kRegistryOpenError = 28;
+using language::Text;
 
 // A string value's text: up to its terminating NUL, or all of it when the NUL is missing.
 std::string textOf(const RegistryValue& value) { return value.data.substr(0, value.data.find('\0')); }
 
 // A port as a number value, or as decimal text where a program stored it so.
 std::string portOf(const RegistryValue& value) {
-  if (value.type != kRegString) return Valore_DWORD(value.data);
+  if (value.type != kRegString) return dwordText(value.data);
   const auto text = text::trimBlanks(textOf(value));
   const bool decimal = !text.empty() && text.size() <= 5 && text.find_first_not_of("0123456789") == std::string_view::npos;
   return decimal ? std::to_string(text::leadingNumber(text)) : std::string();
@@ -29,48 +28,48 @@ std::string named(const settings::Account& account) { return account.EmailA + " 
 
 }  // namespace
 
-std::string Valore_DWORD(std::string_view data) {
+std::string dwordText(std::string_view data) {
   unsigned value = 0;
   if (!data.empty()) value += static_cast<unsigned char>(data[0]);
   if (data.size() > 1) value += 256u * static_cast<unsigned char>(data[1]);
   return std::to_string(value);
 }
 
-void MailAccounts::showMessage(int entry, BoxIcon icon) {
-  dialogs_.show({text_(entry), std::string(settings::kProductName), Buttons::Ok, icon});
+void MailAccounts::showMessage(Text id, BoxIcon icon) {
+  dialogs_.show({texts_(id), std::string(settings::kProductName), Buttons::Ok, icon});
 }
 
 void MailAccounts::log(const std::string& line, const std::string& routine) const {
   if (log_) log_({0, line}, routine);
 }
 
-bool MailAccounts::Rileva_Client_Posta() {
+bool MailAccounts::findMailClient() {
   const auto values = registry_.values(RegistryRoot::ClassesRoot, kMailtoCommandKey);
   if (!values || values->empty() || values->front().data.empty()) {
-    showMessage(kNoAutomaticConfiguration, BoxIcon::Information);
+    showMessage(Text::CannotConfigureAutomatically, BoxIcon::Information);
     return false;
   }
   const auto client = recogniseMailClient(textOf(values->front()));
-  if (client == MailClient::Office10Outlook) ChiaveAccount_.clear();
+  if (client == MailClient::Office10Outlook) accountsKey_.clear();
   if (client != MailClient::OutlookExpress && client != MailClient::Outlook) {
-    showMessage(kNoAutomaticConfiguration, BoxIcon::Information);
+    showMessage(Text::CannotConfigureAutomatically, BoxIcon::Information);
     return false;
   }
-  ChiaveAccount_ = accountsKeyOf(client);
+  accountsKey_ = accountsKeyOf(client);
   return true;
 }
 
 std::optional<std::vector<settings::Account>> MailAccounts::foundAccounts() {
-  if (!Rileva_Client_Posta()) return std::nullopt;
+  if (!findMailClient()) return std::nullopt;
   std::vector<settings::Account> found;
-  const auto names = registry_.subkeys(RegistryRoot::CurrentUser, ChiaveAccount_);
+  const auto names = registry_.subkeys(RegistryRoot::CurrentUser, accountsKey_);
   if (!names) {
-    showMessage(kRegistryOpenError, BoxIcon::None);
+    showMessage(Text::RegistryOpenFailed, BoxIcon::None);
     return found;
   }
   for (const auto& name : *names) {
     if (!name.starts_with('0')) continue;
-    auto account = Leggi_Account(name);
+    auto account = readAccount(name);
     if (!account || account->EmailA.empty() || account->Server.empty()) continue;  // not a POP3 account
     if (account->PortNr.empty()) account->PortNr = "110";
     found.push_back(std::move(*account));
@@ -89,10 +88,10 @@ bool MailAccounts::Rileva_Account(settings::AccountTable& table) {
   return true;
 }
 
-std::optional<settings::Account> MailAccounts::Leggi_Account(const std::string& regKey) {
-  const auto values = registry_.values(RegistryRoot::CurrentUser, ChiaveAccount_ + "\\" + regKey);
+std::optional<settings::Account> MailAccounts::readAccount(const std::string& regKey) {
+  const auto values = registry_.values(RegistryRoot::CurrentUser, accountsKey_ + "\\" + regKey);
   if (!values) {
-    showMessage(kRegistryOpenError, BoxIcon::None);
+    showMessage(Text::RegistryOpenFailed, BoxIcon::None);
     return std::nullopt;
   }
   settings::Account entry;
@@ -102,7 +101,7 @@ std::optional<settings::Account> MailAccounts::Leggi_Account(const std::string& 
     if (value.name == "POP3 Server") entry.Server = textOf(value);
     if (value.name == "POP3 Port") entry.PortNr = portOf(value);
     if (value.name == "SMTP Email Address") entry.EmailA = textOf(value);
-    if (value.name == kSecureConnectionValue && Valore_DWORD(value.data) == "1") {
+    if (value.name == kSecureConnectionValue && dwordText(value.data) == "1") {
       entry.security = settings::Security::Tls;
     }
   }
@@ -110,10 +109,10 @@ std::optional<settings::Account> MailAccounts::Leggi_Account(const std::string& 
 }
 
 void MailAccounts::Reindirizza_Account(const settings::AccountTable& table) {
-  if (!Rileva_Client_Posta()) return;
+  if (!findMailClient()) return;
   for (int n = 1; n <= table.NumAccount; ++n) {
     if (!settings::isDetected(table[n])) continue;  // entered by hand: no key in the mail client
-    bool written = Scrivi_Account(table[n].RegKey, "localhost", std::to_string(settings::localPortOf(n)), kRedirectedTimeout);
+    bool written = writeAccount(table[n].RegKey, "localhost", std::to_string(settings::localPortOf(n)), kRedirectedTimeout);
     // The mail client talks plain POP3 to the filter; the filter talks TLS to the server.
     if (table[n].security == settings::Security::Tls) {
       written = setSecureConnection(table[n].RegKey, 0) && written;
@@ -125,15 +124,15 @@ void MailAccounts::Reindirizza_Account(const settings::AccountTable& table) {
 RestoreOutcome MailAccounts::Ripristina_Account(settings::AccountTable& table, profile::ProfileStore& store,
                                                 const settings::ProgramFolder& folder) {
   using Result = RestoreOutcome::Result;
-  if (!Rileva_Client_Posta()) return {Result::NoMailClient, {}, {}};
-  settings::Carica_Account_INI(table, store, folder);
+  if (!findMailClient()) return {Result::NoMailClient, {}, {}};
+  settings::loadAccounts(table, store, folder);
   // Keys such as 00000001 exist in every client: another client's accounts are not ours.
-  if (!table.MailClientKey.empty() && table.MailClientKey != ChiaveAccount_) {
+  if (!table.MailClientKey.empty() && table.MailClientKey != accountsKey_) {
     return {Result::OtherMailClient, table.MailClientKey, {}};
   }
   RestoreOutcome outcome;
-  const auto present = registry_.subkeys(RegistryRoot::CurrentUser, ChiaveAccount_);
-  if (!present) showMessage(kRegistryOpenError, BoxIcon::None);
+  const auto present = registry_.subkeys(RegistryRoot::CurrentUser, accountsKey_);
+  if (!present) showMessage(Text::RegistryOpenFailed, BoxIcon::None);
   for (int n = 1; n <= table.NumAccount; ++n) {
     const auto& account = table[n];
     if (!settings::isDetected(account)) continue;
@@ -141,7 +140,7 @@ RestoreOutcome MailAccounts::Ripristina_Account(settings::AccountTable& table, p
       log("Account " + named(account) + " is no longer in the mail client: nothing to give back", "Ripristina_Account");
       continue;
     }
-    bool written = Scrivi_Account(account.RegKey, account.Server, account.PortNr, kRestoredTimeout);
+    bool written = writeAccount(account.RegKey, account.Server, account.PortNr, kRestoredTimeout);
     if (account.security == settings::Security::Tls) {
       written = setSecureConnection(account.RegKey, 1) && written;
     }
@@ -151,9 +150,9 @@ RestoreOutcome MailAccounts::Ripristina_Account(settings::AccountTable& table, p
   return outcome;
 }
 
-bool MailAccounts::Scrivi_Account(const std::string& regKey, const std::string& server, const std::string& port,
-                                  std::uint32_t timeout) {
-  const auto path = ChiaveAccount_ + "\\" + regKey;
+bool MailAccounts::writeAccount(const std::string& regKey, const std::string& server, const std::string& port,
+                                std::uint32_t timeout) {
+  const auto path = accountsKey_ + "\\" + regKey;
   const bool serverWritten = registry_.setString(RegistryRoot::CurrentUser, path, "POP3 Server", server);
   const bool portWritten = registry_.setDword(RegistryRoot::CurrentUser, path, "POP3 Port", portNumber(port));
   const bool timeoutWritten = registry_.setDword(RegistryRoot::CurrentUser, path, "POP3 Timeout", timeout);
@@ -161,7 +160,7 @@ bool MailAccounts::Scrivi_Account(const std::string& regKey, const std::string& 
 }
 
 bool MailAccounts::setSecureConnection(const std::string& regKey, std::uint32_t on) {
-  return registry_.setDword(RegistryRoot::CurrentUser, ChiaveAccount_ + "\\" + regKey, kSecureConnectionValue, on);
+  return registry_.setDword(RegistryRoot::CurrentUser, accountsKey_ + "\\" + regKey, kSecureConnectionValue, on);
 }
 
 bool anyRedirected(const settings::AccountTable& table) {
@@ -174,13 +173,13 @@ bool anyRedirected(const settings::AccountTable& table) {
 AutoConfigResult configureMailClient(MailAccounts& mail, settings::AccountTable& table, profile::ProfileStore& store,
                                      const settings::ProgramFolder& folder) {
   settings::AccountTable saved;
-  settings::Carica_Account_INI(saved, store, folder);
+  settings::loadAccounts(saved, store, folder);
   const auto found = mail.foundAccounts();
   if (!found) return AutoConfigResult::NoMailClient;
-  if (!saved.MailClientKey.empty() && saved.MailClientKey != mail.ChiaveAccount() && anyRedirected(saved)) {
+  if (!saved.MailClientKey.empty() && saved.MailClientKey != mail.accountsKey() && anyRedirected(saved)) {
     return AutoConfigResult::OtherMailClient;
   }
-  auto merged = mergeFoundAccounts(saved, *found, mail.ChiaveAccount());
+  auto merged = mergeFoundAccounts(saved, *found, mail.accountsKey());
   for (const auto& line : merged.leftOut) mail.log(line, "Rileva_Account");
   // The real servers are in the file before any account is pointed at the filter.
   if (!settings::saveAccountsSection(merged.table, store, folder)) {

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "language/texts.h"
 #include "ports/dialogs.h"
 #include "ports/registry.h"
 #include "profile/profile_store.h"
@@ -23,9 +24,9 @@ inline constexpr std::uint32_t kRestoredTimeout = 60;
 // 1 when the mail client talks TLS to the account's server.
 inline constexpr const char* kSecureConnectionValue = "POP3 Secure Connection";
 
-// Valore_DWORD: a number value's first two bytes, little-endian, as decimal text
+// A number value's first two bytes, little-endian, as decimal text
 // (ports are below 65536). Bytes E3 03 00 00 give "995".
-std::string Valore_DWORD(std::string_view data);
+std::string dwordText(std::string_view data);
 
 // A line for VORNA.LOG alone (no box): what was left undone and why.
 using LogLine = std::function<void(const settings::ErrorInfo&, const std::string& routine)>;
@@ -34,7 +35,7 @@ using LogLine = std::function<void(const settings::ErrorInfo&, const std::string
 struct RestoreOutcome {
   enum class Result {
     Done,             // every account found in the mail client has its real server back
-    NoMailClient,     // no supported mail client recognised (message 31 was shown)
+    NoMailClient,     // no supported mail client recognised (CannotConfigureAutomatically was shown)
     OtherMailClient,  // the file's accounts came from another mail client's accounts key
     NotWritten,       // the mail client did not take some accounts
   };
@@ -45,16 +46,16 @@ struct RestoreOutcome {
 
 class MailAccounts {
  public:
-  // `text` gives an interface text by entry number in the current language.
-  MailAccounts(Registry& registry, Dialogs& dialogs, std::function<std::string(int)> text, LogLine log = {})
-      : registry_(registry), dialogs_(dialogs), text_(std::move(text)), log_(std::move(log)) {}
+  // Its messages are shown in the language of `texts`.
+  MailAccounts(Registry& registry, Dialogs& dialogs, language::Texts texts, LogLine log = {})
+      : registry_(registry), dialogs_(dialogs), texts_(texts), log_(std::move(log)) {}
 
-  // Recognises the mail client of mailto links and its accounts key; message 31 when
+  // Recognises the mail client of mailto links and its accounts key; CannotConfigureAutomatically when
   // there is none or it is not supported.
-  bool Rileva_Client_Posta();
+  bool findMailClient();
   // The mail client's POP3 accounts in the order the registry gives them, as they stand
   // (an account already pointed at the filter reads "localhost"). Nothing when no
-  // supported mail client was recognised; none, after message 28, when its accounts key
+  // supported mail client was recognised; none, after RegistryOpenFailed, when its accounts key
   // cannot be opened.
   std::optional<std::vector<settings::Account>> foundAccounts();
   // Fills the table with the first 50 of them. False, with the table as it was, when no
@@ -70,22 +71,23 @@ class MailAccounts {
                                     const settings::ProgramFolder& folder);
   // The three POP3 values of one account; false when any could not be written (a key
   // that cannot be opened, as for an account entered by hand, writes nothing).
-  bool Scrivi_Account(const std::string& regKey, const std::string& server, const std::string& port,
-                      std::uint32_t timeout);
+  bool writeAccount(const std::string& regKey, const std::string& server, const std::string& port,
+                    std::uint32_t timeout);
 
-  const std::string& ChiaveAccount() const { return ChiaveAccount_; }
+  // The registry key under which the recognised mail client keeps its accounts.
+  const std::string& accountsKey() const { return accountsKey_; }
   void log(const std::string& line, const std::string& routine) const;
 
  private:
-  std::optional<settings::Account> Leggi_Account(const std::string& regKey);
+  std::optional<settings::Account> readAccount(const std::string& regKey);
   bool setSecureConnection(const std::string& regKey, std::uint32_t on);
-  void showMessage(int entry, BoxIcon icon);
+  void showMessage(language::Text id, BoxIcon icon);
 
   Registry& registry_;
   Dialogs& dialogs_;
-  std::function<std::string(int)> text_;
+  language::Texts texts_;
   LogLine log_;
-  std::string ChiaveAccount_;
+  std::string accountsKey_;
 };
 
 // Whether any account of the table came from the mail client (and so was pointed at the
@@ -95,7 +97,7 @@ bool anyRedirected(const settings::AccountTable& table);
 // How automatic configuration's registry part ended.
 enum class AutoConfigResult {
   Done,             // saved (with the file's accounts kept) and redirected
-  NoMailClient,     // message 31 was shown; nothing changed
+  NoMailClient,     // CannotConfigureAutomatically was shown; nothing changed
   OtherMailClient,  // the file holds redirected accounts of another mail client: nothing changed
   NotSaved,         // VORNA.INI could not be written: nothing was redirected
 };

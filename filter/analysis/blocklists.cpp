@@ -56,11 +56,11 @@ std::optional<std::string> zoneNameOf(std::string_view typed) {
 }
 
 std::string zoneQueryName(std::string_view address, std::string_view zone) {
-  return Capovolgi_IP(address) + "." + std::string(zone);
+  return reversedOctets(address) + "." + std::string(zone);
 }
 
 std::string blocklistQueryName(std::string_view address, std::size_t list) {
-  return Capovolgi_IP(address) + std::string(kBlocklistZones.at(list));
+  return reversedOctets(address) + std::string(kBlocklistZones.at(list));
 }
 
 std::string guardQueryName(std::size_t list) { return blocklistQueryName("127.0.0.1", list); }

@@ -1,6 +1,7 @@
 #include "app/serving.h"
 
 #include "env/environment.h"
+#include "startup/host_info.h"
 #include "startup/program_version.h"
 
 namespace vorna::app {
@@ -25,7 +26,7 @@ void startServing(net::Engine& engine, const net::EngineSetup& setup, settings::
                   const std::function<void()>& run) {
   const auto failure = engine.start(setup);
   run();
-  if (failure) errors.Scrivi_Log(*failure, startup::mainRoutineText(*failure));
+  if (failure) errors.report(*failure, startup::mainRoutineText(*failure));
 }
 
 bool versionServerNamed(const settings::Settings& settings, std::string_view builtIn) {

@@ -17,7 +17,7 @@
 #include "text/ascii.h"
 #include "win32/registry.h"
 #include "win32/single_instance.h"
-#include "win32/wide_text.h"
+#include "common/win32/wide_text.h"
 
 namespace vorna::app {
 namespace {
@@ -63,7 +63,8 @@ int restoreMode() {
   if (win32::filterRunning() && !endRunningFilter(net::kControlCommand, report)) return kFilterStillRuns;
   const auto store = profile::makePlatformProfileStore(report.files);
   win32::Win32Registry registry;
-  accounts::MailAccounts mail(registry, report.nobody, [](int) { return std::string(); },
+  const settings::Settings defaults;  // no box is shown here, so no text is read
+  accounts::MailAccounts mail(registry, report.nobody, language::Texts(defaults),
                               [&report](const settings::ErrorInfo& line, const std::string& routine) {
                                 report.errors.appendLog(line, routine);
                               });

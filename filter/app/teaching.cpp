@@ -22,12 +22,12 @@ LearnedStart loadLearned(fs::FileSystem& files, profile::ProfileStore& store, co
           false};
 }
 
-std::string learnedStateText(const LearnedStart& learned, const std::function<std::string(int)>& text) {
-  if (!learned.filter) return text(classifier::kStoreDamagedText);
+std::string learnedStateText(const LearnedStart& learned, const language::Texts& texts) {
+  if (!learned.filter) return texts(language::Text::StoreDamaged);
   const auto messages = learned.filter->knowledge().messages();
-  return classifier::withValues(text(classifier::kLearnedSoFarText),
-                                {std::to_string(messages.spam), std::to_string(messages.good),
-                                 std::to_string(learned.filter->settings().minimumOfEach)});
+  return language::withValues(texts(language::Text::LearnedSoFar),
+                              {std::to_string(messages.spam), std::to_string(messages.good),
+                               std::to_string(learned.filter->settings().minimumOfEach)});
 }
 
 int runTeachingCommand(const std::vector<std::string>& words, std::ostream& out, std::ostream& errors,
@@ -35,15 +35,14 @@ int runTeachingCommand(const std::vector<std::string>& words, std::ostream& out,
   fs::StdFileSystem files;
   const auto store = profile::makePlatformProfileStore(files);
   const auto folder = settings::runningProgramFolder();
-  const auto settings = settings::Carica_Impostazioni(*store, folder);
-  const auto texts = language::Carica_Testi();
+  const auto settings = settings::loadSettings(*store, folder);
   const auto clock = clock::makeSystemClock();
   classifier::FileStoreLocker locker;
   const classifier::TeachingContext context{files,
                                             locker,
                                             folder,
                                             classifier::readLearningSettings(*store, folder),
-                                            [&](int entry) { return texts(entry, settings.interfaceLanguage()); },
+                                            language::Texts(settings),
                                             *clock,
                                             clock::realSteadyClock(),
                                             classifier::walkMessages,

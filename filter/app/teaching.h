@@ -10,6 +10,7 @@
 
 #include "classifier/learned_filter.h"
 #include "fs/file_system.h"
+#include "language/texts.h"
 #include "profile/profile_store.h"
 #include "settings/program_files.h"
 
@@ -25,9 +26,9 @@ struct LearnedStart {
 // VORNA.LRN and the [Learning] settings of the program folder.
 LearnedStart loadLearned(fs::FileSystem& files, profile::ProfileStore& store, const settings::ProgramFolder& folder);
 
-// What the user is told of it: the store's message (entry 82) when it cannot be read,
-// else how much was learned (entry 84).
-std::string learnedStateText(const LearnedStart& learned, const std::function<std::string(int)>& text);
+// What the user is told of it: the store's message (StoreDamaged) when it cannot be
+// read, else how much was learned (LearnedSoFar).
+std::string learnedStateText(const LearnedStart& learned, const language::Texts& texts);
 
 // words: the command ("learn" or "classify") and its arguments; program: how the usage
 // spells a command ("vorna ", "VORNA.exe /"). Returns the exit status.

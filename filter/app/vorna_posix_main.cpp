@@ -37,7 +37,7 @@ namespace {
 
 // With no account nothing is served: say how to add one.
 void printNoAccountHint(const startup::ProgramState& state) {
-  std::cout << "  " << state.text(accounts::entries::kNoAccountServed) << std::endl;
+  std::cout << "  " << state.text(language::Text::NoAccountServed) << std::endl;
 }
 
 void printListeners(const startup::ProgramState& state, int offset, const std::string& dnsServer) {
@@ -69,18 +69,16 @@ int accountsCommand(int argc, char** argv) {
   fs::StdFileSystem files;
   const auto store = profile::makePlatformProfileStore(files);
   const auto folder = settings::runningProgramFolder();
-  auto settings = settings::Carica_Impostazioni(*store, folder);
+  auto settings = settings::loadSettings(*store, folder);
   // A command that changes the table leaves the file start-up would: its defaults first.
   if (argc >= 3 && std::string(argv[2]) != "list") {
     settings::applyLanguageDefault(settings, env::environmentValue("ProgramFiles"), *store, folder);
     settings::applyDetectedDefault(settings, *store, folder);
   }
   settings::AccountTable table;
-  settings::Carica_Account_INI(table, *store, folder);
-  const auto texts = language::Carica_Testi();
+  settings::loadAccounts(table, *store, folder);
   posix::ConsoleDialogs messages(std::cin, std::cerr, false);
-  accounts::AccountWindowContext context{settings, table, *store, folder, messages,
-                                         [&](int entry) { return texts(entry, settings.interfaceLanguage()); }};
+  accounts::AccountWindowContext context{settings, table, *store, folder, messages, language::Texts(settings)};
   return accounts::runAccountsCommand(std::vector<std::string>(argv + 2, argv + argc), context, std::cout, std::cerr);
 }
 
@@ -90,13 +88,11 @@ int safeCommand(int argc, char** argv) {
   fs::StdFileSystem files;
   const auto store = profile::makePlatformProfileStore(files);
   const auto folder = settings::runningProgramFolder();
-  const auto settings = settings::Carica_Impostazioni(*store, folder);
+  const auto settings = settings::loadSettings(*store, folder);
   settings::SafeAddressList list;
-  settings::Carica_Email_Sicure(list, files, folder);
-  const auto texts = language::Carica_Testi();
+  settings::loadSafeAddresses(list, files, folder);
   posix::ConsoleDialogs messages(std::cin, std::cerr, false);
-  safelist::SafeAddressContext context{list, files, folder, messages, settings.interfaceLanguage(),
-                                       [&](int entry) { return texts(entry, settings.interfaceLanguage()); }};
+  safelist::SafeAddressContext context{list, files, folder, messages, language::Texts(settings)};
   return safelist::runSafeCommand(std::vector<std::string>(argv + 2, argv + argc), context, std::cout, std::cerr);
 }
 
@@ -106,15 +102,13 @@ int listsCommand(int argc, char** argv) {
   fs::StdFileSystem files;
   const auto store = profile::makePlatformProfileStore(files);
   const auto folder = settings::runningProgramFolder();
-  const auto settings = settings::Carica_Impostazioni(*store, folder);
-  const auto texts = language::Carica_Testi();
+  const auto settings = settings::loadSettings(*store, folder);
   posix::ConsoleDialogs messages(std::cin, std::cerr, false);
   std::optional<analysis::BlocklistHealth> health;
   if (const auto text = files.readAll(folder.file(settings::kBlocklistHealthFile))) {
     health = blocklists::parseHealthFile(*text);
   }
-  blocklists::ZoneListContext context{*store, folder, messages,
-                                      [&](int entry) { return texts(entry, settings.interfaceLanguage()); }};
+  blocklists::ZoneListContext context{*store, folder, messages, language::Texts(settings)};
   return blocklists::runListsCommand(std::vector<std::string>(argv + 2, argv + argc), context, health, std::cout,
                                      std::cerr);
 }
@@ -177,7 +171,7 @@ int run(fs::StdFileSystem& files, const settings::ProgramFolder& folder, Dialogs
   // A zone set aside is said once, as it happens.
   events.zoneSetAside = [&](const analysis::ZoneSetAside& setAside) {
     std::cout << "blocklist " << setAside.health.zone << ": "
-              << blocklists::healthText(setAside.health, setAside.at, [&](int entry) { return state->text(entry); })
+              << blocklists::healthText(setAside.health, setAside.at, state->settings.interfaceLanguage())
               << std::endl;
     healthFile.soon();
   };
@@ -190,14 +184,14 @@ int run(fs::StdFileSystem& files, const settings::ProgramFolder& folder, Dialogs
   app::startServing(engine, setup, errors, [] {});
   printListeners(*state, setup.portOffset, setup.dnsServer);
   healthFile.write();
-  std::cout << app::learnedStateText(learned, [&](int entry) { return state->text(entry); }) << std::endl;
+  std::cout << app::learnedStateText(learned, state->texts()) << std::endl;
 
   // Account and blocklist changes made while the filter runs take effect at once.
   auto& io = engine.context();
   auto served = servedText(state->accounts);
   posix::FileWatch settingsWatch(io, folder.path(), std::string(settings::kSettingsFile), [&] {
     settings::AccountTable accounts;
-    settings::Carica_Account_INI(accounts, *store, folder);
+    settings::loadAccounts(accounts, *store, folder);
     engine.updateAccounts(accounts);
     if (auto now = servedText(accounts); now != served) {
       served = std::move(now);
@@ -214,7 +208,7 @@ int run(fs::StdFileSystem& files, const settings::ProgramFolder& folder, Dialogs
   // The same for the safe addresses: the next message is judged with the new list.
   posix::FileWatch safeListWatch(io, folder.path(), std::string(settings::kSafeAddressFile), [&] {
     settings::SafeAddressList list;
-    settings::Carica_Email_Sicure(list, files, folder);
+    settings::loadSafeAddresses(list, files, folder);
     engine.setSafeAddresses(list.EmailSicure);
     std::cout << "safe addresses changed: " << list.NumEmailSicure() << std::endl;
   });
@@ -223,7 +217,7 @@ int run(fs::StdFileSystem& files, const settings::ProgramFolder& folder, Dialogs
   posix::FileWatch learnedWatch(io, folder.path(), std::string(classifier::kStoreFile), [&] {
     const auto relearned = app::loadLearned(files, *store, folder);
     engine.setLearnedJudge(relearned.filter);
-    std::cout << app::learnedStateText(relearned, [&](int entry) { return state->text(entry); }) << std::endl;
+    std::cout << app::learnedStateText(relearned, state->texts()) << std::endl;
   });
 
   // The version check, only with a server of the user's choice: no updater on Linux, so

@@ -34,7 +34,7 @@
 #include "win32/safe_address_window.h"
 #include "win32/single_instance.h"
 #include "win32/updater.h"
-#include "win32/wide_text.h"
+#include "common/win32/wide_text.h"
 
 using namespace vorna;
 
@@ -59,8 +59,7 @@ void checkVersion(const startup::ProgramState& state, net::Engine& engine, win32
   if (!app::versionServerNamed(state.settings, VORNA_VERSION_SERVER)) return;
   const auto server = app::versionServer(state.settings, VORNA_VERSION_SERVER);
   auto act = [&state, &window, &dialogs, &folder](const version::CheckOutcome& outcome) {
-    const version::UpdateOffer offer{dialogs, [&state](int entry) { return state.text(entry); },
-                                     state.settings.interfaceLanguage(), state.VersioneProgramma, state.VersioneDati,
+    const version::UpdateOffer offer{dialogs, state.texts(), state.VersioneProgramma, state.VersioneDati,
                                      [&folder] { return win32::startUpdater(folder); }};
     if (version::offerUpdate(outcome, offer)) window.end();
   };
@@ -83,14 +82,14 @@ int run(fs::StdFileSystem& files, const clock::Clock& clock, const settings::Pro
     errors.appendLog(line, routine);
   };
   auto mailClient = [&](const startup::ProgramState& state, Dialogs& boxes) {
-    return accounts::MailAccounts(registry, boxes, [&state](int entry) { return state.text(entry); }, logOnly);
+    return accounts::MailAccounts(registry, boxes, state.texts(), logOnly);
   };
   startup::StartupPorts ports{host, dialogs, win32::claimSingleInstance,
                               [&](startup::ProgramState& state) {
                                 auto mail = mailClient(state, dialogs);
                                 const auto result = accounts::configureMailClient(mail, state.accounts, *store, folder);
-                                const auto refused = accounts::autoConfigRefusalText(
-                                    result, *store, folder, [&state](int entry) { return state.text(entry); });
+                                const auto refused =
+                                    accounts::autoConfigRefusalText(result, *store, folder, state.texts());
                                 if (refused) {
                                   dialogs.show({*refused, std::string(settings::kProductName), Buttons::Ok,
                                                 BoxIcon::Exclamation});
@@ -105,27 +104,27 @@ int run(fs::StdFileSystem& files, const clock::Clock& clock, const settings::Pro
   win32::PostedDialogs engineDialogs(ui, dialogs);
   settings::ErrorReporter engineErrors(files, clock, engineDialogs, folder);
   net::Engine engine(ui, engineDialogs, engineErrors);
-  const auto text = [&state = *state](int entry) { return state.text(entry); };
+  const auto texts = state->texts();
   // What the user taught judges what the fixed rules let through; a store that cannot be
   // read is said once (the box waits for the message loop) and the rules go on alone.
   const auto learned = app::loadLearned(files, *store, folder);
   if (learned.unreadable) {
-    engineDialogs.show(startup::textBox(*state, classifier::kStoreDamagedText, Buttons::Ok, BoxIcon::Exclamation));
+    engineDialogs.show(startup::textBox(*state, language::Text::StoreDamaged, Buttons::Ok, BoxIcon::Exclamation));
   }
 
   // The account window: what it changes in the table is served at once.
   std::optional<accounts::MailAccounts> windowMail;
   win32::AccountWindow accountWindow([&](Dialogs& boxes) {
-    windowMail.emplace(registry, boxes, text, logOnly);
+    windowMail.emplace(registry, boxes, texts, logOnly);
     return std::make_unique<accounts::AccountWindowPresenter>(accounts::AccountWindowContext{
-        state->settings, state->accounts, *store, folder, boxes, text, &*windowMail,
+        state->settings, state->accounts, *store, folder, boxes, texts, &*windowMail,
         [&] { engine.updateAccounts(state->accounts); }});
   });
   // The safe-address window: the list it writes judges the next message.
   win32::SafeAddressWindow safeWindow(
       [&](Dialogs& boxes) {
         return std::make_unique<safelist::SafeAddressEditor>(safelist::SafeAddressContext{
-            state->safeAddresses, files, folder, boxes, state->settings.interfaceLanguage(), text,
+            state->safeAddresses, files, folder, boxes, texts,
             [&] { engine.setSafeAddresses(state->safeAddresses.EmailSicure); },
             [](std::string_view utf8) { return win32::toAnsi(win32::widen(utf8)); }});
       },
@@ -139,7 +138,7 @@ int run(fs::StdFileSystem& files, const clock::Clock& clock, const settings::Pro
                             .panel = {state->accounts,
                                       [&engine, checkOff = !app::versionServerNamed(state->settings,
                                                                                     VORNA_VERSION_SERVER)](auto done) {
-                                        engine.requestSocketStates([done, checkOff](controlpanel::SocketStates states) {
+                                        engine.requestSocketStates([done, checkOff](activity::SocketStates states) {
                                           states.versionCheckOff = checkOff;
                                           done(states);
                                         });
@@ -157,7 +156,7 @@ int run(fs::StdFileSystem& files, const clock::Clock& clock, const settings::Pro
                                 }});
   window.load();
   net::EngineEvents events;
-  events.lamp = [&window](net::Lamp lamp, net::LampImage image) { window.setLamp(lamp, image); };
+  events.lamp = [&window](activity::Lamp lamp, activity::LampImage image) { window.setLamp(lamp, image); };
   events.blocklistRow = [&window](const analysis::BlocklistRow& row) {
     window.controlPanel().appendBlocklistRow(window.window(), row);
   };
@@ -197,7 +196,7 @@ int run(fs::StdFileSystem& files, const clock::Clock& clock, const settings::Pro
       const auto relearned = app::loadLearned(files, *store, folder);
       engine.setLearnedJudge(relearned.filter);
       if (relearned.unreadable) {
-        dialogs.show(startup::textBox(*state, classifier::kStoreDamagedText, Buttons::Ok, BoxIcon::Exclamation));
+        dialogs.show(startup::textBox(*state, language::Text::StoreDamaged, Buttons::Ok, BoxIcon::Exclamation));
       }
     });
   });

@@ -2,25 +2,26 @@
 
 #include <cstdio>
 
-#include "classifier/teaching_command.h"
 
 namespace vorna::blocklists {
 namespace {
 
 using analysis::ZoneState;
+using language::Text;
 
-std::string baseText(const analysis::ZoneHealth& health, const Texts& text) {
+std::string baseText(const analysis::ZoneHealth& health, language::Language language) {
+  const auto text = [language](Text id) { return language::catalogue()(id, language); };
   switch (health.state) {
-    case ZoneState::NotAsked: return text(entries::kNotAsked);
+    case ZoneState::NotAsked: return text(Text::ZoneNotAsked);
     case ZoneState::Answering:
-      if (health.answered == 0) return text(entries::kAnswering);
-      return classifier::withValues(text(entries::kAnsweringShare),
+      if (health.answered == 0) return text(Text::ZoneAnswering);
+      return language::withValues(text(Text::ZoneAnsweringShare),
                                     {sharePercent(health.listed, health.answered), std::to_string(health.listed),
                                      std::to_string(health.answered)});
-    case ZoneState::Silent: return text(entries::kSilent);
-    case ZoneState::ListsEverything: return text(entries::kListsEverything);
+    case ZoneState::Silent: return text(Text::ZoneSilent);
+    case ZoneState::ListsEverything: return text(Text::ZoneListsEverything);
     case ZoneState::Refusing:
-      return classifier::withValues(text(entries::kRefusing), {health.refusal ? health.refusal->dotted() : "?"});
+      return language::withValues(text(Text::ZoneRefusing), {health.refusal ? health.refusal->dotted() : "?"});
   }
   return {};
 }
@@ -46,10 +47,11 @@ std::string timeText(const clock::LocalTime& time, const clock::LocalTime& today
   return date + std::string(buffer);
 }
 
-std::string healthText(const analysis::ZoneHealth& health, const clock::LocalTime& takenAt, const Texts& text) {
-  auto shown = baseText(health, text);
+std::string healthText(const analysis::ZoneHealth& health, const clock::LocalTime& takenAt, language::Language language) {
+  auto shown = baseText(health, language);
+  const auto& setAsideUntil = language::catalogue()(Text::ZoneSetAsideUntil, language);
   if (health.asideUntil) {
-    shown += ", " + classifier::withValues(text(entries::kSetAsideUntil), {timeText(*health.asideUntil, takenAt, false)});
+    shown += ", " + language::withValues(setAsideUntil, {timeText(*health.asideUntil, takenAt, false)});
   }
   return shown;
 }

@@ -7,6 +7,8 @@
 namespace vorna::blocklists {
 namespace {
 
+using language::Text;
+
 std::vector<std::string> columnsOf(const std::string& header) {
   std::vector<std::string> columns;
   for (std::size_t start = 0;;) {
@@ -23,9 +25,9 @@ ZoneListEditor::ZoneListEditor(ZoneListContext context)
     : c_(std::move(context)), zones_(settings::blocklistZones(c_.store, c_.folder)) {}
 
 ZoneListCaptions ZoneListEditor::captions() const {
-  return {c_.text(entries::kTitle),  columnsOf(c_.text(entries::kHeader)), c_.text(entries::kAdd),
-          c_.text(entries::kRemove), c_.text(entries::kUp),                c_.text(entries::kDown),
-          c_.text(entries::kRestoreDefaults), c_.text(entries::kExit)};
+  const auto& t = c_.texts;
+  return {t(Text::Blocklists), columnsOf(t(Text::BlocklistColumns)), t(Text::ZoneName), t(Text::Add),
+          t(Text::Delete),     t(Text::MoveUp), t(Text::MoveDown), t(Text::RestoreDefaults), t(Text::Exit)};
 }
 
 std::vector<ZoneRow> ZoneListEditor::rows() const {
@@ -40,7 +42,7 @@ std::vector<ZoneRow> ZoneListEditor::rows() const {
         if (text::equalsIgnoreAsciiCase(known.zone, zone)) health = known;
       }
     }
-    rows.push_back({zone, healthText(health, takenAt, c_.text), lastAnswerText(health, takenAt)});
+    rows.push_back({zone, healthText(health, takenAt, c_.texts.language()), lastAnswerText(health, takenAt)});
   }
   return rows;
 }
@@ -58,9 +60,9 @@ std::optional<std::size_t> ZoneListEditor::indexOf(std::string_view zone) const 
 
 Outcome ZoneListEditor::add(std::string_view typed) {
   const auto zone = analysis::zoneNameOf(typed);
-  if (!zone) return show(entries::kBadZoneName), Outcome::Refused;
-  if (indexOf(*zone)) return show(entries::kAlreadyListed), Outcome::Refused;
-  if (zones_.size() >= analysis::kMostZones) return show(entries::kListFull), Outcome::Refused;
+  if (!zone) return show(Text::BadZoneName), Outcome::Refused;
+  if (indexOf(*zone)) return show(Text::ZoneAlreadyListed), Outcome::Refused;
+  if (zones_.size() >= analysis::kMostZones) return show(Text::ZoneListFull), Outcome::Refused;
   auto zones = zones_;
   zones.push_back(*zone);
   return keep(std::move(zones), zones_.size());
@@ -98,15 +100,15 @@ Outcome ZoneListEditor::moveDown() {
 Outcome ZoneListEditor::restoreDefaults() { return keep(analysis::builtInZones(), std::nullopt); }
 
 Outcome ZoneListEditor::keep(std::vector<std::string> zones, std::optional<std::size_t> selected) {
-  if (!settings::saveZoneSection(zones, c_.store, c_.folder)) return show(entries::kNotWritten), Outcome::Refused;
+  if (!settings::saveZoneSection(zones, c_.store, c_.folder)) return show(Text::SettingsNotWritten), Outcome::Refused;
   zones_ = std::move(zones);
   select(selected);
   c_.zonesChanged(zones_);
   return Outcome::Done;
 }
 
-void ZoneListEditor::show(int entry) {
-  c_.dialogs.show({c_.text(entry), std::string(settings::kProductName), Buttons::Ok, BoxIcon::Exclamation});
+void ZoneListEditor::show(Text id) {
+  c_.dialogs.show({c_.texts(id), std::string(settings::kProductName), Buttons::Ok, BoxIcon::Exclamation});
 }
 
 }  // namespace vorna::blocklists

@@ -13,6 +13,7 @@
 
 #include "analysis/zone_health.h"
 #include "blocklists/health_text.h"
+#include "language/texts.h"
 #include "ports/dialogs.h"
 #include "profile/profile_store.h"
 #include "settings/program_files.h"
@@ -23,7 +24,7 @@ struct ZoneListContext {
   profile::ProfileStore& store;
   settings::ProgramFolder folder;
   Dialogs& dialogs;
-  Texts text;  // interface text by entry, current language
+  language::Texts texts;  // the interface texts in the current language
   // After VORNA.INI holds a new list: the window posts it to the engine.
   std::function<void(const std::vector<std::string>& zones)> zonesChanged = [](const std::vector<std::string>&) {};
 };
@@ -34,7 +35,7 @@ enum class Outcome { Done, Refused, Nothing };
 struct ZoneListCaptions {
   std::string title;
   std::vector<std::string> columns;
-  std::string add, remove, up, down, restoreDefaults, exit;
+  std::string label, add, remove, up, down, restoreDefaults, exit;
 };
 
 struct ZoneRow {
@@ -78,7 +79,7 @@ class ZoneListEditor {
   std::optional<std::size_t> indexOf(std::string_view zone) const;
   // Writes the list; on success takes it and the selection, else says so and keeps all.
   Outcome keep(std::vector<std::string> zones, std::optional<std::size_t> selected);
-  void show(int entry);
+  void show(language::Text id);
 
   ZoneListContext c_;
   std::vector<std::string> zones_;

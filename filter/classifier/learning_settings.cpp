@@ -33,9 +33,9 @@ std::optional<double> parseCutoff(std::string_view text) {
 LearningSettings readLearningSettings(profile::ProfileStore& store, const settings::ProgramFolder& folder) {
   LearningSettings result;
   const auto path = folder.file(settings::kSettingsFile);
-  const auto enabled = text::trimBlanks(settings::Leggi_INI(store, kLearningSection, "Enabled", path));
+  const auto enabled = text::trimBlanks(settings::readSetting(store, kLearningSection, "Enabled", path));
   result.enabled = enabled != "0";
-  if (const auto cutoff = parseCutoff(settings::Leggi_INI(store, kLearningSection, "SpamCutoff", path))) {
+  if (const auto cutoff = parseCutoff(settings::readSetting(store, kLearningSection, "SpamCutoff", path))) {
     result.spamCutoff = *cutoff;
   }
   return result;

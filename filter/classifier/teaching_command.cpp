@@ -8,6 +8,9 @@
 #include "classifier/teacher.h"
 
 namespace vorna::classifier {
+
+using language::Text;
+
 namespace {
 
 constexpr auto kProgressEvery = std::chrono::seconds(1);
@@ -24,13 +27,14 @@ std::string storePath(const TeachingContext& context) { return context.folder.fi
 // The store's state as the user is told it; false when it cannot be used.
 bool usable(StoreState state, const TeachingContext& context, std::ostream& errors) {
   if (state == StoreState::Fresh || state == StoreState::Loaded) return true;
-  errors << context.text(kStoreDamagedText) << '\n';
+  errors << context.texts(Text::StoreDamaged) << '\n';
   return false;
 }
 
 std::string learnedSoFar(const TeachingContext& context, MessageCounts messages) {
-  return withValues(context.text(kLearnedSoFarText), {std::to_string(messages.spam), std::to_string(messages.good),
-                                                      std::to_string(context.settings.minimumOfEach)});
+  return language::withValues(
+      context.texts(Text::LearnedSoFar),
+      {std::to_string(messages.spam), std::to_string(messages.good), std::to_string(context.settings.minimumOfEach)});
 }
 
 // Shows the count and the rate at most once a second, once the run has lasted a second.
@@ -55,7 +59,8 @@ class Progress {
   void show(clock::SteadyClock::time_point now) {
     const auto seconds = std::chrono::duration<double>(now - start_).count();
     const auto rate = static_cast<long>(static_cast<double>(done_) / seconds);
-    errors_ << withValues(context_.text(kProgressText), {std::to_string(done_), std::to_string(rate)})
+    errors_ << language::withValues(context_.texts(Text::LearningProgress),
+                                    {std::to_string(done_), std::to_string(rate)})
             << (context_.progressInPlace ? '\r' : '\n') << std::flush;
     shownAny_ = true;
   }
@@ -69,16 +74,6 @@ class Progress {
 };
 
 }  // namespace
-
-std::string withValues(std::string text, const std::vector<std::string>& values) {
-  for (std::size_t i = values.size(); i-- > 0;) {  // %10 before %1
-    const auto mark = "%" + std::to_string(i + 1);
-    for (auto at = text.find(mark); at != std::string::npos; at = text.find(mark, at + values[i].size())) {
-      text.replace(at, mark.size(), values[i]);
-    }
-  }
-  return text;
-}
 
 int runLearnCommand(const std::vector<std::string>& words, const TeachingContext& context, std::ostream& out,
                     std::ostream& errors) {
@@ -99,9 +94,9 @@ int runLearnCommand(const std::vector<std::string>& words, const TeachingContext
     switch (teacher.commit(outcomes)) {
       case Teacher::Commit::Written:
       case Teacher::Commit::Unchanged: return;
-      case Teacher::Commit::Unusable: errors << context.text(kStoreDamagedText) << '\n'; break;
+      case Teacher::Commit::Unusable: errors << context.texts(Text::StoreDamaged) << '\n'; break;
       case Teacher::Commit::Busy:
-      case Teacher::Commit::NotWritten: errors << context.text(kStoreNotWrittenText) << '\n'; break;
+      case Teacher::Commit::NotWritten: errors << context.texts(Text::StoreNotWritten) << '\n'; break;
     }
     failed = true;
   };
@@ -111,7 +106,7 @@ int runLearnCommand(const std::vector<std::string>& words, const TeachingContext
       if (failed) return;
       if (!found.bytes) {
         ++unreadable;
-        errors << context.text(kUnreadableText) << ": " << found.where << '\n';
+        errors << context.texts(Text::Unreadable) << ": " << found.where << '\n';
         return;
       }
       teacher.note(readableTextOf(*found.bytes), kind, day);
@@ -121,8 +116,9 @@ int runLearnCommand(const std::vector<std::string>& words, const TeachingContext
   }
   progress.end();
   if (!failed) commit();
-  out << withValues(context.text(kLearnSummaryText), {std::to_string(outcomes.learned), std::to_string(outcomes.alreadyKnown),
-                                                      std::to_string(outcomes.moved), std::to_string(unreadable)})
+  out << language::withValues(context.texts(Text::LearnSummary),
+                              {std::to_string(outcomes.learned), std::to_string(outcomes.alreadyKnown),
+                               std::to_string(outcomes.moved), std::to_string(unreadable)})
       << '\n'
       << learnedSoFar(context, teacher.messages()) << '\n';
   return failed || unreadable > 0 ? 1 : 0;
@@ -143,7 +139,7 @@ int runClassifyCommand(const std::vector<std::string>& words, const TeachingCont
     context.walk(path, [&](const FoundMessage& found) {
       if (!found.bytes) {
         ++unreadable;
-        errors << context.text(kUnreadableText) << ": " << found.where << '\n';
+        errors << context.texts(Text::Unreadable) << ": " << found.where << '\n';
         return;
       }
       const auto score = filter.score(*found.bytes);

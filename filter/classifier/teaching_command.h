@@ -21,6 +21,7 @@
 #include "clock/clock.h"
 #include "clock/steady_clock.h"
 #include "fs/file_system.h"
+#include "language/texts.h"
 #include "settings/program_files.h"
 
 namespace vorna::classifier {
@@ -30,7 +31,7 @@ struct TeachingContext {
   StoreLocker& locker;  // who may change VORNA.LRN (store_lock.h)
   const settings::ProgramFolder& folder;
   LearningSettings settings;
-  std::function<std::string(int entry)> text;  // the interface texts in the user's language
+  language::Texts texts;                       // the interface texts in the user's language
   const clock::Clock& clock;                   // the day of learning
   const clock::SteadyClock& steady;            // the progress's rate
   MessageWalk walk = walkMessages;
@@ -42,16 +43,5 @@ int runLearnCommand(const std::vector<std::string>& words, const TeachingContext
                     std::ostream& errors);
 int runClassifyCommand(const std::vector<std::string>& words, const TeachingContext& context, std::ostream& out,
                        std::ostream& errors);
-
-// Text entries of the commands and of the store's messages.
-inline constexpr int kLearnSummaryText = 81;
-inline constexpr int kStoreDamagedText = 82;
-inline constexpr int kStoreNotWrittenText = 83;
-inline constexpr int kLearnedSoFarText = 84;
-inline constexpr int kProgressText = 85;
-inline constexpr int kUnreadableText = 86;
-
-// An interface text with %1, %2, ... replaced by the values.
-std::string withValues(std::string text, const std::vector<std::string>& values);
 
 }  // namespace vorna::classifier

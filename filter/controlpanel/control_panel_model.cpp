@@ -2,7 +2,6 @@
 
 #include "blocklists/health_text.h"
 #include "language/texts.h"
-#include "net/socket_state.h"
 
 namespace vorna::controlpanel {
 
@@ -16,12 +15,12 @@ GridRow headerRow(std::string_view format) {
   }
 }
 
-std::vector<GridRow> socketGridRows(const settings::AccountTable& accounts, const SocketStates& states) {
-  const auto name = [](int code) { return std::string(net::socketStateName(code)); };
+std::vector<GridRow> socketGridRows(const settings::AccountTable& accounts, const activity::SocketStates& states) {
+  const auto name = [](int code) { return std::string(activity::socketStateName(code)); };
   std::vector<GridRow> rows{headerRow(kSocketGridFormat)};
   for (int i = 0; i < accounts.NumAccount; ++i) {
     const auto& account = accounts[i + 1];
-    const int state = i < static_cast<int>(states.accounts.size()) ? states.accounts[i] : net::kClosed;
+    const int state = i < static_cast<int>(states.accounts.size()) ? states.accounts[i] : activity::kClosed;
     rows.push_back({account.EmailA, std::to_string(settings::localPortOf(i + 1)), name(state)});
   }
   rows.push_back({"Server POP", "110", name(states.upstream) + (states.upstreamEncrypted ? " TLS" : "")});
@@ -35,27 +34,18 @@ std::vector<GridRow> socketGridRows(const settings::AccountTable& accounts, cons
   return rows;
 }
 
-namespace {
-
 // The panel's texts are English whatever the interface language.
-const std::string& english(int entry) {
-  static const auto texts = language::Carica_Testi();
-  return texts(entry, language::Language::English);
-}
-
-}  // namespace
-
 std::vector<GridRow> zoneHealthGridRows(const analysis::BlocklistHealth& health) {
-  std::vector<GridRow> rows{headerRow(english(blocklists::entries::kHeader))};
+  std::vector<GridRow> rows{headerRow(language::catalogue()(language::Text::BlocklistColumns, language::Language::English))};
   for (const auto& zone : health.zones) {
-    rows.push_back({zone.zone, blocklists::healthText(zone, health.takenAt, english),
+    rows.push_back({zone.zone, blocklists::healthText(zone, health.takenAt, language::Language::English),
                     blocklists::lastAnswerText(zone, health.takenAt)});
   }
   return rows;
 }
 
 analysis::BlocklistRow setAsideRow(const analysis::ZoneSetAside& setAside) {
-  return {setAside.health.zone, blocklists::healthText(setAside.health, setAside.at, english)};
+  return {setAside.health.zone, blocklists::healthText(setAside.health, setAside.at, language::Language::English)};
 }
 
 void fitColumns(std::vector<int>& widths, const std::vector<GridRow>& rows,

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "activity/socket_state.h"
 #include "analysis/blocklist_order.h"
 #include "analysis/zone_health.h"
 #include "settings/account_table.h"
@@ -22,21 +23,10 @@ inline constexpr std::string_view kNoVersionServer = "no server: no version chec
 // The header row of a grid from its format text ("a|b|c").
 GridRow headerRow(std::string_view format);
 
-// The state codes (0..9) of the sockets the socket grid shows.
-struct SocketStates {
-  std::vector<int> accounts;  // one per account port, in account order
-  int upstream = 0;           // the connection to the real POP3 server
-  int dns = 0;                // the DNS socket
-  int versionCheck = 0;       // the version-check connection
-  int control = 0;            // the control listener
-  bool upstreamEncrypted = false;  // the connection to the real server runs TLS
-  bool versionCheckOff = false;    // no version server is named: no check is made
-};
-
 // Socket_Status: the header, one row per account (address, local port, state name),
 // then "Server POP", "Spam List", "Aggiornamenti" and "Fine Programma". Without a version
 // server the "Aggiornamenti" row says so instead of a socket state.
-std::vector<GridRow> socketGridRows(const settings::AccountTable& accounts, const SocketStates& states);
+std::vector<GridRow> socketGridRows(const settings::AccountTable& accounts, const activity::SocketStates& states);
 
 // The lookup tab's health grid: a header, then each zone with its health and the time of
 // its last answer, in the panel's fixed English texts.

@@ -4,10 +4,10 @@
 
 namespace vorna::language {
 
-Language languageOfSetting(std::string_view value) {
-  return text::leadingNumber(value) == static_cast<long>(Language::Italian) ? Language::Italian : Language::English;
+Language languageOf(std::string_view setting) {
+  return text::leadingNumber(setting) == 1 ? Language::Italian : Language::English;
 }
 
-std::string settingValueOf(Language language) { return std::to_string(static_cast<int>(language)); }
+std::string settingValueOf(Language language) { return language == Language::Italian ? "1" : "2"; }
 
 }  // namespace vorna::language

@@ -1,167 +1,191 @@
 #include "language/texts.h"
 
-#include <stdexcept>
-
+#include "text/ascii.h"
 
 namespace vorna::language {
 
-const std::string& Testi::at(int entry, int language) const {
-  if (entry < 0 || entry > kLastEntry || language < 0 || language > kEnglish) {
-    throw std::out_of_range("no such interface text");
+Language Texts::language() const { return settings_->interfaceLanguage(); }
+
+std::string withValues(std::string text, const std::vector<std::string>& values) {
+  for (std::size_t i = values.size(); i-- > 0;) {  // %10 before %1
+    const auto mark = "%" + std::to_string(i + 1);
+    for (auto at = text.find(mark); at != std::string::npos; at = text.find(mark, at + values[i].size())) {
+      text.replace(at, mark.size(), values[i]);
+    }
   }
-  return table_[static_cast<std::size_t>(entry)][static_cast<std::size_t>(language)];
+  return text;
 }
 
-void Testi::set(int entry, std::string italian, std::string english) {
-  auto& row = table_.at(static_cast<std::size_t>(entry));
-  // Two texts given one number would show one of them in the other's place.
-  if (!row[kItalian].empty() || !row[kEnglish].empty()) throw std::logic_error("interface text set twice");
-  row[kItalian] = std::move(italian);
-  row[kEnglish] = std::move(english);
-}
-
-Testi Carica_Testi() {
-  Testi t;
-  t.set(1, "Versione", "Version");
-  t.set(3, "Procedura già in esecuzione.", "Procedure already running.");
-  t.set(4,
-        "Gli account di posta elettronica non sono configurati\r\n"
-        "per il corretto funzionamento di VORNA.\r\n"
-        "Procedere con la configurazione automatica degli account?",
-        "The email's accounts aren't configured\r\n"
-        "for VORNA's properly working.\r\n"
-        "Proceed with automatic accounts configuration?");
-  t.set(5, "&File", "&File");
-  t.set(6, "&Esci", "&Exit");
-  t.set(7, "&Opzioni", "&Options");
-  t.set(8, "&Configura account", "Account &configuration");
-  t.set(9, "Questo programma funziona solo con sistemi NT/2K/XP", "This program run only with systems NT/2K/XP");
-  t.set(10, "&Lingua", "&Language");
-  t.set(11, "&Italiano", "&Italian");
-  t.set(12, "I&nglese", "E&nglish");
-  t.set(13, "&Aiuto", "&Help");
-  t.set(14, "&Informazioni su VORNA", "&About VORNA");
-  t.set(15, "&Aggiornamento online", "&Online update");
-  t.set(16, "&Richiesta assistenza (E-mail)", "&Support request (E-mail)");
-  t.set(17, "&Home Page VORNA", "VORNA &Home Page");
-  t.set(18, "&Guida in linea", "Online &Guide");
-  t.set(19, "Configurazione account", "Account configuration");
-  t.set(20, "&Auto config", "&Auto config");
-  t.set(21, "&Ripristina", "&Restore");
-  t.set(22, "&Uscita", "&Exit");
-  t.set(23, "Email|Server POP3|Porta POP3|Porta VORNA|", "Email|POP3 Server|POP3 Port |VORNA Port |");
-  t.set(24, "Account ripristinati con le impostazioni originali.", "Account restored with the original definition.");
-  t.set(25, "Riavviare il client di posta elettronica per renderle effettive.",
-        "Restart the email client to give back it effective.");
-  t.set(26,
-        "Attenzione!!! Da questo momento VORNA è inattivo.\r\n"
-        "Non sarà possibile ricevere posta elettronica.",
-        "Warning!!! From now VORNA is inactive.\r\n"
-        "Don't will be possible receive electronic mails.");
-  t.set(27,
-        "ATTENZIONE!!! L'interruzione di VORNA renderà\r\n"
-        "impossibile la ricezione di posta elettronica.\r\n"
-        "Scegliere Si per interrompere l'esecuzione di VORNA.\r\n"
-        "Scegliere No per NON interrompere l'esecuzione di VORNA.",
-        "WARNING!!! The interruption of VORNA yield\r\n"
-        "impossible electronic mail receiving.\r\n"
-        "Choose Yes for stop VORNA running.\r\n"
-        "Choose No for NOT stop VORNA running.");
-  t.set(28, "Errore durante l'apertura del registro.", "Error during registry opening.");
-  t.set(29,
-        "Nuova versione di file di dati disponibile per l'aggiornamento.\r\n"
-        "Premere Si per eseguire l'aggiornamento ora.\r\n"
-        "Premere No per eseguire l'aggiornamento più tardi.",
-        "New data's version available for download.\r\n"
-        "Choose Yes to perform upgrade now.\r\n"
-        "Choose No to perform upgrade later.");
-  t.set(30,
-        "Nuova versione di programma disponibile per l'aggiornamento.\r\n"
-        "Premere Si per eseguire l'aggiornamento ora.\r\n"
-        "Premere No per eseguire l'aggiornamento più tardi.",
-        "New program's version available for download.\r\n"
-        "Choose Yes to perform upgrade now.\r\n"
-        "Choose No to perform upgrade later.");
-  t.set(31,
-        "Impossibile configurare automaticamente VORNA.\r\n"
-        "Eseguire configurazione manuale.",
-        "Unable to configure VORNA automatically.\r\n"
-        "Perform manual configuration.");
-  t.set(32, "Tutti i campi debbono essere riempiti.", "All fields must be filled.");
-  t.set(33, "Un account con questi dati è già inserito.", "One account with this data is already inserted.");
-  t.set(35, "Puoi eliminare solo l'ultimo elemento della lista.", "You can delete only last item from the list.");
-  t.set(38, "Indirizzi email sicuri", "Safe email addresses");
-  t.set(39, "Indirizzo email", "Email address");
-  t.set(40, "&Inserisci", "&Add");
-  t.set(41, "&Modifica", "&Modify");
-  t.set(42, "&Elimina", "&Delete");
-  t.set(43, "Im&porta", "Im&port");
-  t.set(54,
-        "Attenzione: questo programma è tutelato dalle leggi sul diritto d'autore e dai trattati "
-        "internazionali. La riproduzione o la distribuzione non autorizzata di questo programma, o di "
-        "parte di esso, sarà perseguita civilmente e penalmente nella misura massima consentita dalla legge.",
-        "Warning: this computer program is protected by copyright law and international treaties. "
-        "Unauthorized reproduction or distribution of this program, or any portion of it, may result in "
-        "severe civil and criminal penalties, and will be prosecuted to the maximum extent possible under "
-        "the law.");
-  t.set(56, "Impossibile verificare l'esistenza di nuove versioni.", "Unable to verify the new version availability.");
-  // The account window's security choice, and the refusal of a server that is VORNA itself.
-  t.set(61, "Sicurezza", "Security");
-  t.set(62, "Automatica", "Automatic");
-  t.set(63, "Nessuna", "None");
-  t.set(64, "TLS", "TLS");
-  t.set(65, "STARTTLS", "STARTTLS");
-  t.set(66,
-        "Il server POP3 indicato è VORNA stesso (questo computer, porta 7000 o 7501-7550):\r\n"
-        "VORNA si collegherebbe a se stesso. Indicare il server POP3 del provider.",
-        "The POP3 server given is VORNA itself (this computer, port 7000 or 7501-7550):\r\n"
-        "VORNA would connect to itself. Enter the provider's POP3 server.");
-  t.set(70, "Ripristino non completato: VORNA.INI conserva i server originali e Ripristina resta disponibile.",
-        "The restore is not complete: VORNA.INI keeps the real servers and Restore stays available.");
-  t.set(71, "Gli account in VORNA.INI appartengono a un altro client di posta:",
-        "The accounts in VORNA.INI belong to another mail client:");
-  t.set(72, "Il client di posta non ha accettato questi account:", "The mail client did not take these accounts:");
-  t.set(73, "Impossibile scrivere VORNA.INI: la modifica non è stata salvata.",
-        "VORNA.INI cannot be written: the change was not saved.");
-  t.set(74, "La porta POP3 deve essere un numero da 1 a 65535.", "The POP3 port must be a number from 1 to 65535.");
-  t.set(75, "La configurazione automatica non è stata eseguita.", "Automatic configuration was not run.");
-  t.set(76, "Nessun account configurato. Aggiungerne uno con: vorna accounts add EMAIL SERVER PORTA",
-        "No account is configured. Add one with: vorna accounts add EMAIL SERVER PORT");
-  t.set(77, "Non si possono inserire più di 500 indirizzi sicuri.", "No more than 500 safe addresses can be listed.");
-  t.set(78, "Un indirizzo non può contenere virgolette doppie né a capo.",
-        "An address cannot contain double quotes or line breaks.");
-  // What the filter learned from its user (VORNA.LRN) and the commands that teach it.
-  t.set(81, "Imparati: %1, già noti: %2, spostati: %3, illeggibili: %4.",
-        "Learned: %1, already known: %2, moved: %3, unreadable: %4.");
-  t.set(82,
-        "Il file VORNA.LRN, con ciò che VORNA ha imparato, non si può leggere: VORNA prosegue con le sole regole "
-        "fisse.\r\nRinominarlo o eliminarlo per ricominciare ad insegnare a VORNA.",
-        "The file VORNA.LRN, with what VORNA has learned, cannot be read: VORNA goes on with its fixed rules "
-        "alone.\r\nRename or delete it to start teaching VORNA again.");
-  t.set(83, "Impossibile scrivere VORNA.LRN: quanto appena imparato non è stato salvato; il file precedente resta.",
-        "Unable to write VORNA.LRN: what was just learned was not saved; the previous file stays.");
-  t.set(84, "Messaggi imparati: %1 di spam e %2 buoni. VORNA li usa quando ne ha almeno %3 di ciascun tipo.",
-        "Messages learned: %1 spam and %2 good. VORNA uses them once it has at least %3 of each kind.");
-  t.set(85, "%1 messaggi, %2 al secondo", "%1 messages, %2 a second");
-  t.set(86, "Illeggibile", "Unreadable");
-  // The DNS blocklists the user chooses, and how each one is doing.
-  t.set(90, "Liste DNS", "DNS blocklists");
-  t.set(91, "Lista DNS|Stato|Ultima risposta", "DNS blocklist|Health|Last answer");
-  t.set(92, "S&u", "&Up");
-  t.set(93, "&Giù", "Do&wn");
-  t.set(94, "Ripristina &predefinite", "Restore &defaults");
-  t.set(95, "Il nome non è un nome di zona DNS valido, come zen.spamhaus.org.",
-        "The name is not a valid DNS zone name, such as zen.spamhaus.org.");
-  t.set(96, "Questa lista è già presente.", "This list is already there.");
-  t.set(97, "Non si possono usare più di 32 liste.", "No more than 32 lists can be used.");
-  t.set(98, "risponde: elenca il %1% degli indirizzi (%2 su %3)", "answering: lists %1% of addresses (%2 of %3)");
-  t.set(99, "silenziosa", "silent");
-  t.set(100, "elenca ogni indirizzo", "lists every address");
-  t.set(101, "rifiuta le domande (%1)", "refusing queries (%1)");
-  t.set(102, "non ancora interrogata", "not asked yet");
-  t.set(103, "esclusa fino alle %1", "set aside until %1");
-  t.set(104, "risponde", "answering");
-  return t;
+const Catalogue& catalogue() {
+  static const Catalogue table{
+      {Text::Version, "Versione", "Version"},
+      {Text::AlreadyRunning, "Procedura già in esecuzione.", "Procedure already running."},
+      {Text::ConfigureAccountsQuestion,
+       "Gli account di posta elettronica non sono configurati\r\n"
+       "per il corretto funzionamento di VORNA.\r\n"
+       "Procedere con la configurazione automatica degli account?",
+       "The email's accounts aren't configured\r\n"
+       "for VORNA's properly working.\r\n"
+       "Proceed with automatic accounts configuration?"},
+      {Text::MenuFile, "&File", "&File"},
+      {Text::MenuExit, "&Esci", "&Exit"},
+      {Text::MenuOptions, "&Opzioni", "&Options"},
+      {Text::MenuAccounts, "&Configura account", "Account &configuration"},
+      {Text::NtFamilyOnly, "Questo programma funziona solo con sistemi NT/2K/XP",
+       "This program run only with systems NT/2K/XP"},
+      {Text::MenuLanguage, "&Lingua", "&Language"},
+      {Text::MenuItalian, "&Italiano", "&Italian"},
+      {Text::MenuEnglish, "I&nglese", "E&nglish"},
+      {Text::MenuHelp, "&Aiuto", "&Help"},
+      {Text::MenuAbout, "&Informazioni su VORNA", "&About VORNA"},
+      {Text::MenuOnlineUpdate, "&Aggiornamento online", "&Online update"},
+      {Text::MenuSupport, "&Richiesta assistenza (E-mail)", "&Support request (E-mail)"},
+      {Text::MenuHomePage, "&Home Page VORNA", "VORNA &Home Page"},
+      {Text::MenuGuide, "&Guida in linea", "Online &Guide"},
+      {Text::AccountWindowTitle, "Configurazione account", "Account configuration"},
+      {Text::AutoConfig, "&Auto config", "&Auto config"},
+      {Text::Restore, "&Ripristina", "&Restore"},
+      {Text::Exit, "&Uscita", "&Exit"},
+      {Text::AccountColumns, "Email|Server POP3|Porta POP3|Porta VORNA|", "Email|POP3 Server|POP3 Port |VORNA Port |"},
+      {Text::AccountsRestored, "Account ripristinati con le impostazioni originali.",
+       "Account restored with the original definition."},
+      {Text::RestartMailClient, "Riavviare il client di posta elettronica per renderle effettive.",
+       "Restart the email client to give back it effective."},
+      {Text::FilterInactive,
+       "Attenzione!!! Da questo momento VORNA è inattivo.\r\n"
+       "Non sarà possibile ricevere posta elettronica.",
+       "Warning!!! From now VORNA is inactive.\r\n"
+       "Don't will be possible receive electronic mails."},
+      {Text::ConfirmEnd,
+       "ATTENZIONE!!! L'interruzione di VORNA renderà\r\n"
+       "impossibile la ricezione di posta elettronica.\r\n"
+       "Scegliere Si per interrompere l'esecuzione di VORNA.\r\n"
+       "Scegliere No per NON interrompere l'esecuzione di VORNA.",
+       "WARNING!!! The interruption of VORNA yield\r\n"
+       "impossible electronic mail receiving.\r\n"
+       "Choose Yes for stop VORNA running.\r\n"
+       "Choose No for NOT stop VORNA running."},
+      {Text::RegistryOpenFailed, "Errore durante l'apertura del registro.", "Error during registry opening."},
+      {Text::NewDataVersion,
+       "Nuova versione di file di dati disponibile per l'aggiornamento.\r\n"
+       "Premere Si per eseguire l'aggiornamento ora.\r\n"
+       "Premere No per eseguire l'aggiornamento più tardi.",
+       "New data's version available for download.\r\n"
+       "Choose Yes to perform upgrade now.\r\n"
+       "Choose No to perform upgrade later."},
+      {Text::NewProgramVersion,
+       "Nuova versione di programma disponibile per l'aggiornamento.\r\n"
+       "Premere Si per eseguire l'aggiornamento ora.\r\n"
+       "Premere No per eseguire l'aggiornamento più tardi.",
+       "New program's version available for download.\r\n"
+       "Choose Yes to perform upgrade now.\r\n"
+       "Choose No to perform upgrade later."},
+      {Text::CannotConfigureAutomatically,
+       "Impossibile configurare automaticamente VORNA.\r\n"
+       "Eseguire configurazione manuale.",
+       "Unable to configure VORNA automatically.\r\n"
+       "Perform manual configuration."},
+      {Text::AllFieldsRequired, "Tutti i campi debbono essere riempiti.", "All fields must be filled."},
+      {Text::AlreadyInserted, "Un account con questi dati è già inserito.",
+       "One account with this data is already inserted."},
+      {Text::OnlyLastDeleted, "Puoi eliminare solo l'ultimo elemento della lista.",
+       "You can delete only last item from the list."},
+      {Text::SafeAddresses, "Indirizzi email sicuri", "Safe email addresses"},
+      {Text::EmailAddress, "Indirizzo email", "Email address"},
+      {Text::Add, "&Inserisci", "&Add"},
+      {Text::Modify, "&Modifica", "&Modify"},
+      {Text::Delete, "&Elimina", "&Delete"},
+      {Text::Import, "Im&porta", "Im&port"},
+      {Text::CopyrightNotice,
+       "Attenzione: questo programma è tutelato dalle leggi sul diritto d'autore e dai trattati "
+       "internazionali. La riproduzione o la distribuzione non autorizzata di questo programma, o di "
+       "parte di esso, sarà perseguita civilmente e penalmente nella misura massima consentita dalla legge.",
+       "Warning: this computer program is protected by copyright law and international treaties. "
+       "Unauthorized reproduction or distribution of this program, or any portion of it, may result in "
+       "severe civil and criminal penalties, and will be prosecuted to the maximum extent possible under "
+       "the law."},
+      {Text::CannotCheckVersion, "Impossibile verificare l'esistenza di nuove versioni.",
+       "Unable to verify the new version availability."},
+      // The account window's security choice, and the refusal of a server that is VORNA itself.
+      {Text::Security, "Sicurezza", "Security"},
+      {Text::SecurityAuto, "Automatica", "Automatic"},
+      {Text::SecurityNone, "Nessuna", "None"},
+      {Text::SecurityTls, "TLS", "TLS"},
+      {Text::SecurityStartTls, "STARTTLS", "STARTTLS"},
+      {Text::ServerIsFilter,
+       "Il server POP3 indicato è VORNA stesso (questo computer, porta 7000 o 7501-7550):\r\n"
+       "VORNA si collegherebbe a se stesso. Indicare il server POP3 del provider.",
+       "The POP3 server given is VORNA itself (this computer, port 7000 or 7501-7550):\r\n"
+       "VORNA would connect to itself. Enter the provider's POP3 server."},
+      {Text::NotRestored,
+       "Ripristino non completato: VORNA.INI conserva i server originali e Ripristina resta disponibile.",
+       "The restore is not complete: VORNA.INI keeps the real servers and Restore stays available."},
+      {Text::OtherMailClient, "Gli account in VORNA.INI appartengono a un altro client di posta:",
+       "The accounts in VORNA.INI belong to another mail client:"},
+      {Text::NotTakenByMailClient,
+       "Il client di posta non ha accettato questi account:", "The mail client did not take these accounts:"},
+      {Text::SettingsNotWritten, "Impossibile scrivere VORNA.INI: la modifica non è stata salvata.",
+       "VORNA.INI cannot be written: the change was not saved."},
+      {Text::PortOutOfRange, "La porta POP3 deve essere un numero da 1 a 65535.",
+       "The POP3 port must be a number from 1 to 65535."},
+      {Text::AutoConfigNotRun, "La configurazione automatica non è stata eseguita.",
+       "Automatic configuration was not run."},
+      {Text::NoAccountServed, "Nessun account configurato. Aggiungerne uno con: vorna accounts add EMAIL SERVER PORTA",
+       "No account is configured. Add one with: vorna accounts add EMAIL SERVER PORT"},
+      {Text::SafeListFull, "Non si possono inserire più di 500 indirizzi sicuri.",
+       "No more than 500 safe addresses can be listed."},
+      {Text::UnwritableAddress, "Un indirizzo non può contenere virgolette doppie né a capo.",
+       "An address cannot contain double quotes or line breaks."},
+      // What the filter learned from its user (VORNA.LRN) and the commands that teach it.
+      {Text::LearnSummary, "Imparati: %1, già noti: %2, spostati: %3, illeggibili: %4.",
+       "Learned: %1, already known: %2, moved: %3, unreadable: %4."},
+      {Text::StoreDamaged,
+       "Il file VORNA.LRN, con ciò che VORNA ha imparato, non si può leggere: VORNA prosegue con le sole regole "
+       "fisse.\r\nRinominarlo o eliminarlo per ricominciare ad insegnare a VORNA.",
+       "The file VORNA.LRN, with what VORNA has learned, cannot be read: VORNA goes on with its fixed rules "
+       "alone.\r\nRename or delete it to start teaching VORNA again."},
+      {Text::StoreNotWritten,
+       "Impossibile scrivere VORNA.LRN: quanto appena imparato non è stato salvato; il file precedente resta.",
+       "Unable to write VORNA.LRN: what was just learned was not saved; the previous file stays."},
+      {Text::LearnedSoFar,
+       "Messaggi imparati: %1 di spam e %2 buoni. VORNA li usa quando ne ha almeno %3 di ciascun tipo.",
+       "Messages learned: %1 spam and %2 good. VORNA uses them once it has at least %3 of each kind."},
+      {Text::LearningProgress, "%1 messaggi, %2 al secondo", "%1 messages, %2 a second"},
+      {Text::Unreadable, "Illeggibile", "Unreadable"},
+      // Texts that were written beside the code that shows them.
+      {Text::AccountTableFull, "Non si possono configurare più di 50 account.",
+       "No more than 50 accounts can be configured."},
+      {Text::CannotOpenFile, "Impossibile aprire il file %1.", "The file %1 cannot be opened."},
+      {Text::SafeListNotWritten, "Impossibile scrivere VORNA.TXT: l'elenco precedente resta in uso.",
+       "VORNA.TXT cannot be written: the previous list stays in use."},
+      {Text::UpdaterMissing,
+       "Impossibile avviare Narvel.exe dalla cartella del programma: l'aggiornamento non è possibile.",
+       "Narvel.exe cannot be started from the program folder: the update is not possible."},
+      {Text::UpdaterWarning,
+       "Durante l'aggiornamento VORNA si ferma: la posta non viene filtrata finché l'aggiornamento non è "
+       "terminato.\r\nContinuare?",
+       "VORNA stops during the update: mail is not filtered until the update is done.\r\nContinue?"},
+      // The DNS blocklists the user chooses, and how each one is doing.
+      {Text::Blocklists, "Liste DNS", "DNS blocklists"},
+      {Text::BlocklistColumns, "Lista DNS|Stato|Ultima risposta", "DNS blocklist|Health|Last answer"},
+      {Text::MoveUp, "S&u", "&Up"},
+      {Text::MoveDown, "&Giù", "Do&wn"},
+      {Text::RestoreDefaults, "Ripristina &predefinite", "Restore &defaults"},
+      {Text::BadZoneName, "Il nome non è un nome di zona DNS valido, come zen.spamhaus.org.",
+       "The name is not a valid DNS zone name, such as zen.spamhaus.org."},
+      {Text::ZoneAlreadyListed, "Questa lista è già presente.", "This list is already there."},
+      {Text::ZoneListFull, "Non si possono usare più di 32 liste.", "No more than 32 lists can be used."},
+      {Text::ZoneAnsweringShare, "risponde: elenca il %1% degli indirizzi (%2 su %3)",
+       "answering: lists %1% of addresses (%2 of %3)"},
+      {Text::ZoneSilent, "silenziosa", "silent"},
+      {Text::ZoneListsEverything, "elenca ogni indirizzo", "lists every address"},
+      {Text::ZoneRefusing, "rifiuta le domande (%1)", "refusing queries (%1)"},
+      {Text::ZoneNotAsked, "non ancora interrogata", "not asked yet"},
+      {Text::ZoneSetAsideUntil, "esclusa fino alle %1", "set aside until %1"},
+      {Text::ZoneAnswering, "risponde", "answering"},
+      {Text::ZoneName, "Zona DNS (ad esempio sbl.spamhaus.org):", "DNS zone (for example sbl.spamhaus.org):"},
+  };
+  return table;
 }
 
 }  // namespace vorna::language

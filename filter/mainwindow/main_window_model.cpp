@@ -4,8 +4,8 @@
 
 namespace vorna::mainwindow {
 
-std::string versionLabel(const language::Testi& texts, language::Language language, std::string_view version) {
-  return " " + texts(1, language) + ": " + std::string(version) + " ";
+std::string versionLabel(const language::Texts& texts, std::string_view version) {
+  return " " + texts(language::Text::Version) + ": " + std::string(version) + " ";
 }
 
 std::string dateTimeLabel(std::string_view localeDate, int hour, int minute, int second) {

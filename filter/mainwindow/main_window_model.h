@@ -17,16 +17,25 @@ enum class MenuItem {
 
 struct MenuCaption {
   MenuItem item;
-  int entry;  // of the interface texts
+  language::Text caption;
 };
 
-// Imposta_Lingua's table: each menu item and the entry of its caption.
+// Each menu item and its caption.
 inline constexpr MenuCaption kMenuCaptions[] = {
-    {MenuItem::File, 5},          {MenuItem::Exit, 6},      {MenuItem::Options, 7},
-    {MenuItem::Accounts, 8},      {MenuItem::SafeAddresses, 38}, {MenuItem::LanguageMenu, 10},
-    {MenuItem::Italian, 11},      {MenuItem::English, 12},  {MenuItem::Help, 13},
-    {MenuItem::About, 14},        {MenuItem::OnlineUpdate, 15}, {MenuItem::Support, 16},
-    {MenuItem::HomePage, 17},     {MenuItem::Guide, 18},
+    {MenuItem::File, language::Text::MenuFile},
+    {MenuItem::Exit, language::Text::MenuExit},
+    {MenuItem::Options, language::Text::MenuOptions},
+    {MenuItem::Accounts, language::Text::MenuAccounts},
+    {MenuItem::SafeAddresses, language::Text::SafeAddresses},
+    {MenuItem::LanguageMenu, language::Text::MenuLanguage},
+    {MenuItem::Italian, language::Text::MenuItalian},
+    {MenuItem::English, language::Text::MenuEnglish},
+    {MenuItem::Help, language::Text::MenuHelp},
+    {MenuItem::About, language::Text::MenuAbout},
+    {MenuItem::OnlineUpdate, language::Text::MenuOnlineUpdate},
+    {MenuItem::Support, language::Text::MenuSupport},
+    {MenuItem::HomePage, language::Text::MenuHomePage},
+    {MenuItem::Guide, language::Text::MenuGuide},
 };
 
 // Layout measures are in twips, 15 to the pixel at 96 dots per inch.
@@ -34,11 +43,11 @@ inline constexpr int kTwipsPerPixel = 15;
 inline constexpr int kStatusLabelGap = 45;     // between the status-bar labels
 inline constexpr int kServerLampFromRight = 525;
 inline constexpr int kClientLampFromRight = 885;
-inline constexpr unsigned kClockInterval = 1000;   // TimerSB, ms
+inline constexpr unsigned kClockInterval = 1000;   // the status bar's clock, ms
 inline constexpr unsigned kAboutLifetime = 5000;   // the About window closes itself, ms
 
-// " Version: 1.0.0 ": the version panel in a language.
-std::string versionLabel(const language::Testi& texts, language::Language language, std::string_view version);
+// " Version: 1.0.0 ": the version panel in the current language.
+std::string versionLabel(const language::Texts& texts, std::string_view version);
 
 // The date-and-time panel: " " + "dddd, dd mmmm yyyy" (as the user's locale writes the
 // names) + " - hh:nn:ss" + " ".
@@ -62,7 +71,7 @@ class HiddenGesture {
 enum class CloseReason { UserCommand, TaskManager, SessionEnd, Other };
 enum class CloseAction { HideAndCancel, AskToEnd, Proceed };
 
-// What a close request of the main window does (MDIForm_QueryUnload).
+// What a close request of the main window does.
 constexpr CloseAction closeAction(CloseReason reason) {
   switch (reason) {
     case CloseReason::UserCommand: return CloseAction::HideAndCancel;

@@ -1,7 +1,7 @@
 #include "net/engine.h"
 
 #include "net/run_loop.h"
-#include "net/socket_state.h"
+#include "activity/socket_state.h"
 #include "startup/escaped_exception.h"
 #include "startup/program_state.h"
 
@@ -26,7 +26,7 @@ Engine::Engine(UiDispatch& ui, Dialogs& engineDialogs, settings::ErrorReporter& 
     ui_.post([this, setAside] { events_.zoneSetAside(setAside); });
   });
   ProxyEvents proxyEvents;
-  proxyEvents.lamp = [this](Lamp lamp, LampImage image) { lamps_.set(lamp, image); };
+  proxyEvents.lamp = [this](activity::Lamp lamp, activity::LampImage image) { lamps_.set(lamp, image); };
   proxyEvents.resetTimerFired = [this] { ui_.post([this] { events_.resetTimerFired(); }); };
   proxyEvents.controlCommand = [this] { ui_.post([this] { events_.controlCommand(); }); };
   proxyEvents.endKeepingAccounts = [this] { ui_.post([this] { events_.endKeepingAccounts(); }); };
@@ -34,7 +34,7 @@ Engine::Engine(UiDispatch& ui, Dialogs& engineDialogs, settings::ErrorReporter& 
     ui_.post([this, account, verdict] { events_.verdict(account, verdict); });
   };
   proxyEvents.error = [&errors](const settings::ErrorInfo& error, const std::string& routine) {
-    errors.Scrivi_Log(error, routine);
+    errors.report(error, routine);
   };
   proxyEvents.logOnly = [&errors](const settings::ErrorInfo& error, const std::string& routine) {
     errors.appendLog(error, routine);
@@ -52,8 +52,7 @@ std::optional<settings::ErrorInfo> Engine::start(const EngineSetup& setup) {
   proxy_->setSessionLimits(setup.sessionLimits);
   proxy_->setCaFile(setup.caFile);
   try {
-    proxy_->Inizializzazione_Socket(setup.accounts, setup.portOffset,
-                                    static_cast<std::uint16_t>(kControlPort + setup.portOffset));
+    proxy_->listen(setup.accounts, setup.portOffset, static_cast<std::uint16_t>(kControlPort + setup.portOffset));
   } catch (const ListenError& error) {
     return settings::ErrorInfo{error.code().value(), error.what()};
   }
@@ -78,7 +77,7 @@ void Engine::updateAccounts(const settings::AccountTable& accounts) {
       proxy_->updateAccounts(accounts);
     } catch (const ListenError& error) {
       const settings::ErrorInfo info{error.code().value(), error.what()};
-      errors_.Scrivi_Log(info, startup::routineText(info, Pop3Proxy::kAccountChangeRoutine));
+      errors_.report(info, startup::routineText(info, Pop3Proxy::kAccountChangeRoutine));
     }
   });
 }
@@ -104,20 +103,20 @@ void Engine::requestBlocklistHealth(std::function<void(const analysis::Blocklist
 void Engine::checkVersion(const VersionServer& server, const version::Request& request,
                           std::function<void(const version::CheckOutcome&)> done) {
   asio::post(io_, [this, server, request, done = std::move(done)] {
-    versionClient_.Colloquio_VORNAServer(server, request, [this, done](const version::CheckOutcome& outcome) {
+    versionClient_.check(server, request, [this, done](const version::CheckOutcome& outcome) {
       ui_.post([done, outcome] { done(outcome); });
     });
   });
 }
 
 void Engine::reset() {
-  asio::post(io_, [this] { proxy_->Reset_Socket(); });
+  asio::post(io_, [this] { proxy_->endSessions(); });
 }
 
-void Engine::requestSocketStates(std::function<void(const controlpanel::SocketStates&)> done) {
+void Engine::requestSocketStates(std::function<void(const activity::SocketStates&)> done) {
   asio::post(io_, [this, done = std::move(done)] {
     const auto proxy = proxy_->socketStates();
-    controlpanel::SocketStates states{proxy.accounts, proxy.upstream, dns_.stateCode(), versionClient_.stateCode(),
+    activity::SocketStates states{proxy.accounts, proxy.upstream, dns_.stateCode(), versionClient_.stateCode(),
                                       proxy.control, proxy.upstreamEncrypted};
     ui_.post([done, states] { done(states); });
   });

@@ -12,7 +12,8 @@
 #include <vector>
 
 #include "analysis/blocklist_order.h"
-#include "controlpanel/control_panel_model.h"
+#include "activity/lamps.h"
+#include "activity/socket_state.h"
 #include "net/blocklist_service.h"
 #include "net/dns_client.h"
 #include "net/lamp_poster.h"
@@ -25,7 +26,7 @@ namespace vorna::net {
 
 // What the engine tells the interface; every call arrives on the UI side.
 struct EngineEvents {
-  std::function<void(Lamp, LampImage)> lamp = [](Lamp, LampImage) {};
+  std::function<void(activity::Lamp, activity::LampImage)> lamp = [](activity::Lamp, activity::LampImage) {};
   std::function<void(const analysis::BlocklistRow&)> blocklistRow = [](const analysis::BlocklistRow&) {};
   // Once each time a zone is set aside (silent, refusing, listing everything).
   std::function<void(const analysis::ZoneSetAside&)> zoneSetAside = [](const analysis::ZoneSetAside&) {};
@@ -58,8 +59,8 @@ class Engine {
   // Where the engine's reports go; set before start.
   void setEvents(EngineEvents events) { events_ = std::move(events); }
 
-  // Inizializzazione_Socket, on the calling thread before the engine runs. A port that
-  // cannot be opened comes back as the error; the engine serves what could be opened.
+  // Opens the listeners, on the calling thread before the engine runs. A port that cannot
+  // be opened comes back as the error; the engine serves what could be opened.
   std::optional<settings::ErrorInfo> start(const EngineSetup& setup);
   // The engine runs on a thread of its own from now on.
   void runOnOwnThread();
@@ -78,12 +79,12 @@ class Engine {
   void setBlocklistZones(std::vector<std::string> zones);
   // How each zone is doing, handed to done on the UI side.
   void requestBlocklistHealth(std::function<void(const analysis::BlocklistHealth&)> done);
-  // Colloquio_VORNAServer on the engine; done gets the outcome on the UI side.
+  // The version check on the engine; done gets the outcome on the UI side.
   void checkVersion(const VersionServer& server, const version::Request& request,
                     std::function<void(const version::CheckOutcome&)> done);
-  void reset();  // Reset_Socket
+  void reset();  // ends every session (Pop3Proxy::endSessions)
   // The sockets' state codes, handed to done on the UI side.
-  void requestSocketStates(std::function<void(const controlpanel::SocketStates&)> done);
+  void requestSocketStates(std::function<void(const activity::SocketStates&)> done);
   // Ends the engine; the sockets close with it. From any thread; from another one it
   // waits for the engine's thread to end.
   void stop();

@@ -6,7 +6,7 @@
 
 #include "net/proxy_session.h"
 #include "net/proxy_state.h"
-#include "net/socket_state.h"
+#include "activity/socket_state.h"
 #include "proxy/http_request_line.h"
 #include "settings/own_listeners.h"
 #include "text/system_error_text.h"
@@ -232,8 +232,7 @@ void Pop3Proxy::State::followAccounts(const settings::AccountTable& table, std::
   }
 }
 
-void Pop3Proxy::Inizializzazione_Socket(const settings::AccountTable& accounts, int portOffset,
-                                       std::uint16_t controlPort) {
+void Pop3Proxy::listen(const settings::AccountTable& accounts, int portOffset, std::uint16_t controlPort) {
   // A port that cannot be opened does not keep the others closed: every listener that
   // can be opened is, and the first failure is reported afterwards.
   std::optional<ListenError> failure;
@@ -251,30 +250,32 @@ void Pop3Proxy::updateAccounts(const settings::AccountTable& accounts) {
   if (failure) throw *failure;
 }
 
-void Pop3Proxy::Reset_Socket() {
+void Pop3Proxy::endSessions() {
   for (auto& weak : state_->live) {
     if (auto session = weak.lock()) session->stop();
   }
   state_->live.clear();
-  state_->events.lamp(Lamp::Client, LampImage::Idle);
-  state_->events.lamp(Lamp::Server, LampImage::Idle);
+  state_->events.lamp(activity::Lamp::Client, activity::LampImage::Idle);
+  state_->events.lamp(activity::Lamp::Server, activity::LampImage::Idle);
 }
 
 Pop3Proxy::SocketStates Pop3Proxy::socketStates() const {
   SocketStates states;
-  for (const auto& listener : state_->listeners) states.accounts.push_back(listener->is_open() ? kListening : kClosed);
+  for (const auto& listener : state_->listeners) {
+    states.accounts.push_back(listener->is_open() ? activity::kListening : activity::kClosed);
+  }
   for (const auto& weak : state_->live) {
     const auto session = weak.lock();
     if (session && session->clientConnected() &&
         static_cast<std::size_t>(session->accountNumber()) <= states.accounts.size()) {
-      states.accounts[static_cast<std::size_t>(session->accountNumber() - 1)] = kConnected;
+      states.accounts[static_cast<std::size_t>(session->accountNumber() - 1)] = activity::kConnected;
     }
   }
   if (const auto latest = state_->latest.lock()) {
     states.upstream = latest->upstreamState();
     states.upstreamEncrypted = latest->upstreamEncrypted();
   }
-  states.control = state_->control && state_->control->is_open() ? kListening : kClosed;
+  states.control = state_->control && state_->control->is_open() ? activity::kListening : activity::kClosed;
   return states;
 }
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "activity/lamps.h"
 #include "analysis/verdict.h"
 #include "proxy/pop3_session.h"
 #include "settings/account_table.h"
@@ -34,12 +35,9 @@ inline constexpr std::chrono::seconds kConnectTimeLimit{30};
 // Sessions of one account at once; a mail client opens one, a web page could open hundreds.
 inline constexpr int kMostSessionsPerAccount = 8;
 
-enum class Lamp { Client, Server };          // pic_led_sd, pic_led_rd
-enum class LampImage { Idle = 0, Activity = 1, Error = 2 };
-
 // What the proxy tells the rest of the program, on the engine thread.
 struct ProxyEvents {
-  std::function<void(Lamp, LampImage)> lamp = [](Lamp, LampImage) {};
+  std::function<void(activity::Lamp, activity::LampImage)> lamp = [](activity::Lamp, activity::LampImage) {};
   std::function<void()> resetTimerFired = [] {};  // TimerReset: the block-list table is emptied
   std::function<void()> controlCommand = [] {};   // restore the accounts and end
   std::function<void()> endKeepingAccounts = [] {};  // end, the accounts left as they are
@@ -68,11 +66,9 @@ class Pop3Proxy {
   Pop3Proxy(asio::io_context& io, BlocklistService& analysis, ProxyEvents events);
   ~Pop3Proxy();
 
-  // Inizializzazione_Socket: listens for every account of the table and on the control
-  // port. Ports are 7500 + n plus portOffset (0 outside tests). Every port that can be
+  // Listens for every account of the table and on the control port. Ports are 7500 + n plus portOffset (0 outside tests). Every port that can be
   // opened is; then the first that could not is thrown as a ListenError.
-  void Inizializzazione_Socket(const settings::AccountTable& accounts, int portOffset = 0,
-                               std::uint16_t controlPort = kControlPort);
+  void listen(const settings::AccountTable& accounts, int portOffset = 0, std::uint16_t controlPort = kControlPort);
 
   // The listeners follow a changed account table at once: new accounts are served, removed
   // ones are not; sessions in progress go on with the account they started with. Every
@@ -92,11 +88,10 @@ class Pop3Proxy {
   // Sessions running now (safe to read from any thread).
   std::size_t activeSessions() const;
 
-  // Reset_Socket: ends every session (both of its connections), keeps every listener
-  // listening, and turns both lamps idle. The control panel's reset and TimerReset.
-  void Reset_Socket();
+  // Ends every session (both of its connections), keeps every listener listening, and turns both lamps idle. The control panel's reset and TimerReset.
+  void endSessions();
 
-  // The state codes (0..9, see socket_state.h) the control panel shows: each account
+  // The state codes (0..9, see activity/socket_state.h) the control panel shows: each account
   // port (listening, or connected while a session of that account runs), the upstream
   // connection of the latest session, and the control port.
   struct SocketStates {

@@ -29,7 +29,7 @@ struct Pop3Proxy::State : std::enable_shared_from_this<Pop3Proxy::State> {
   std::string caFile;  // extra trusted roots for TLS to the servers
   asio::steady_timer resetTimer;
   std::atomic<std::size_t> sessions{0};  // read by other threads (tests, the UI)
-  std::vector<std::weak_ptr<ProxySession>> live;  // for Reset_Socket and the states
+  std::vector<std::weak_ptr<ProxySession>> live;  // for endSessions and the states
   std::weak_ptr<ProxySession> latest;
 
   State(asio::io_context& context, BlocklistService& service, ProxyEvents handlers)

@@ -1,6 +1,5 @@
 #pragma once
-// The version check's exchange with the vendor's server (Colloquio_VORNAServer), on the
-// engine's io_context: connect, send the request line, gather the reply.
+// The version check's exchange with the vendor's server, on the engine's io_context: connect, send the request line, gather the reply.
 //
 //   check ──> connecting ──> connected: request sent ──> reply gathered ──> Answered
 //                 │                        │               (CR LF, close or 256 bytes)
@@ -38,8 +37,8 @@ class VersionClient {
   explicit VersionClient(asio::io_context& io);
   ~VersionClient();
 
-  void Colloquio_VORNAServer(const VersionServer& server, const version::Request& request, Handler done,
-                             std::chrono::milliseconds limit = kVersionCheckLimit);
+  void check(const VersionServer& server, const version::Request& request, Handler done,
+             std::chrono::milliseconds limit = kVersionCheckLimit);
 
   // The socket's state code for the control panel's "Aggiornamenti" row.
   int stateCode() const;

@@ -7,9 +7,10 @@
 #include "text/ascii.h"
 
 namespace vorna::safelist {
-namespace {
 
-bool italian(language::Language language) { return language == language::Language::Italian; }
+using language::Text;
+
+namespace {
 
 // Letter case aside first, so "anna@" and "Anna@" stand together; then by bytes.
 bool before(const std::string& a, const std::string& b) {
@@ -30,16 +31,6 @@ std::string trimmed(const std::string& text) {
 
 }  // namespace
 
-std::string cannotOpenText(language::Language language, const std::string& path) {
-  return italian(language) ? "Impossibile aprire il file " + path + "."
-                           : "The file " + path + " cannot be opened.";
-}
-
-std::string cannotWriteText(language::Language language) {
-  return italian(language) ? "Impossibile scrivere VORNA.TXT: l'elenco precedente resta in uso."
-                           : "VORNA.TXT cannot be written: the previous list stays in use.";
-}
-
 SafeAddressEditor::SafeAddressEditor(SafeAddressContext context) : c_(std::move(context)) {
   for (const auto& address : c_.list.EmailSicure) {
     if (!address.empty()) rows_.push_back(address);
@@ -48,9 +39,9 @@ SafeAddressEditor::SafeAddressEditor(SafeAddressContext context) : c_(std::move(
 }
 
 SafeAddressCaptions SafeAddressEditor::captions() const {
-  using namespace entries;
-  return {c_.text(kWindowTitle), c_.text(kAddressHeader), c_.text(kAddressHeader), c_.text(kAdd),
-          c_.text(kModify),      c_.text(kDelete),        c_.text(kImport),        c_.text(kExit)};
+  return {c_.texts(Text::SafeAddresses), c_.texts(Text::EmailAddress), c_.texts(Text::EmailAddress),
+          c_.texts(Text::Add),           c_.texts(Text::Modify),       c_.texts(Text::Delete),
+          c_.texts(Text::Import),        c_.texts(Text::Exit)};
 }
 
 // The selected row follows its address: Modify acts on the row the grid highlights.
@@ -77,7 +68,7 @@ bool SafeAddressEditor::listed(const std::string& address) const {
   return std::find(rows_.begin(), rows_.end(), address) != rows_.end();
 }
 
-void SafeAddressEditor::MFGA_Click(int row) {
+void SafeAddressEditor::select(int row) {
   if (row < 1 || row > static_cast<int>(rows_.size())) return;
   currentRow_ = row;
   text_ = rows_[static_cast<std::size_t>(row - 1)];
@@ -85,23 +76,23 @@ void SafeAddressEditor::MFGA_Click(int row) {
 
 // The checks before adding or changing a row: nothing for an empty text; a text with
 // a double quote or a line break, which VORNA.TXT cannot hold as one entry, is refused;
-// message 33 for an address already in the grid (compared exactly).
+// AlreadyInserted for an address already in the grid (compared exactly).
 std::optional<Outcome> SafeAddressEditor::refusal() {
   text_ = trimmed(text_);
   if (text_.empty()) return Outcome::Nothing;
   if (text_.find_first_of("\"\r\n") != std::string::npos) {
-    show(c_.text(entries::kUnwritableAddress));
+    show(c_.texts(Text::UnwritableAddress));
     return Outcome::Refused;
   }
   if (!listed(text_)) return std::nullopt;
-  show(c_.text(entries::kAlreadyListed));
+  show(c_.texts(Text::AlreadyInserted));
   return Outcome::Refused;
 }
 
-Outcome SafeAddressEditor::InserisciEmail() {
+Outcome SafeAddressEditor::addTyped() {
   if (const auto refused = refusal()) return *refused;
   if (rows_.size() >= settings::kMaxSafeAddresses) {  // the file keeps no more: it would be lost at the next load
-    show(c_.text(entries::kListFull));
+    show(c_.texts(Text::SafeListFull));
     return Outcome::Refused;
   }
   rows_.push_back(text_);
@@ -109,7 +100,7 @@ Outcome SafeAddressEditor::InserisciEmail() {
   return Outcome::Done;
 }
 
-Outcome SafeAddressEditor::ModificaEmail() {
+Outcome SafeAddressEditor::modifySelected() {
   if (const auto refused = refusal()) return *refused;
   if (currentRow_ < 1 || currentRow_ > static_cast<int>(rows_.size())) return Outcome::Nothing;  // none clicked
   rows_[static_cast<std::size_t>(currentRow_ - 1)] = text_;
@@ -119,7 +110,7 @@ Outcome SafeAddressEditor::ModificaEmail() {
 
 // Not sorted again: removing a row keeps the others in order. The selection stays on
 // its address, or goes with the deleted row.
-Outcome SafeAddressEditor::EliminaEmail() {
+Outcome SafeAddressEditor::deleteTyped() {
   const auto found = std::find(rows_.begin(), rows_.end(), trimmed(text_));
   if (found == rows_.end()) return Outcome::Nothing;
   const int removed = static_cast<int>(found - rows_.begin()) + 1;
@@ -129,11 +120,10 @@ Outcome SafeAddressEditor::EliminaEmail() {
   return Outcome::Done;
 }
 
-Outcome SafeAddressEditor::Importa_Email_Sicure(const std::string& path) {
+Outcome SafeAddressEditor::importCsv(const std::string& path) {
   const auto content = c_.files.readAll(path);
   if (!content) {
-    c_.dialogs.show({cannotOpenText(c_.language, path), std::string(settings::kProductName), Buttons::Ok,
-                     BoxIcon::Exclamation});
+    show(language::withValues(c_.texts(Text::CannotOpenFile), {path}));
     return Outcome::Refused;
   }
   // The grid holds at most 500 rows with its header: 499 addresses, no empty row.
@@ -143,14 +133,13 @@ Outcome SafeAddressEditor::Importa_Email_Sicure(const std::string& path) {
   return Outcome::Done;
 }
 
-bool SafeAddressEditor::Form_Unload() {
-  if (!settings::Scrivi_Email_Sicure(rows_, c_.files, c_.folder)) {
-    c_.dialogs.show({cannotWriteText(c_.language), std::string(settings::kProductName), Buttons::Ok,
-                     BoxIcon::Exclamation});
+bool SafeAddressEditor::close() {
+  if (!settings::saveSafeAddresses(rows_, c_.files, c_.folder)) {
+    show(c_.texts(Text::SafeListNotWritten));
     return false;
   }
   c_.list.EmailSicure.clear();  // an empty file empties the list
-  settings::Carica_Email_Sicure(c_.list, c_.files, c_.folder);
+  settings::loadSafeAddresses(c_.list, c_.files, c_.folder);
   c_.listChanged();
   return true;
 }

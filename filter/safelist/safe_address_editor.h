@@ -9,37 +9,19 @@
 #include <vector>
 
 #include "fs/file_system.h"
-#include "language/language.h"
+#include "language/texts.h"
 #include "ports/dialogs.h"
 #include "safelist/csv_import.h"
 #include "settings/safe_addresses.h"
 
 namespace vorna::safelist {
 
-namespace entries {
-inline constexpr int kExit = 22;
-inline constexpr int kAlreadyListed = 33;
-inline constexpr int kWindowTitle = 38;
-inline constexpr int kAddressHeader = 39;
-inline constexpr int kAdd = 40;
-inline constexpr int kModify = 41;
-inline constexpr int kDelete = 42;
-inline constexpr int kImport = 43;
-inline constexpr int kListFull = 77;
-inline constexpr int kUnwritableAddress = 78;
-}  // namespace entries
-
-// Messages the text table has no entry for, in the language of the setting.
-std::string cannotOpenText(language::Language language, const std::string& path);
-std::string cannotWriteText(language::Language language);
-
 struct SafeAddressContext {
   settings::SafeAddressList& list;  // the program's EmailSicure, reloaded on closing
   fs::FileSystem& files;
   settings::ProgramFolder folder;
   Dialogs& dialogs;
-  language::Language language;
-  std::function<std::string(int)> text;        // interface text by entry, current language
+  language::Texts texts;                      // the interface texts in the current language
   std::function<void()> listChanged = [] {};  // after the list was written and reloaded
   // Imported UTF-8 text in VORNA.TXT's code page: the ANSI code page on Windows; on Linux
   // the files are UTF-8 already.
@@ -56,7 +38,7 @@ struct SafeAddressCaptions {
 
 class SafeAddressEditor {
  public:
-  explicit SafeAddressEditor(SafeAddressContext context);  // Form_Load
+  explicit SafeAddressEditor(SafeAddressContext context);  // the window opening
 
   SafeAddressCaptions captions() const;
   const std::vector<std::string>& rows() const { return rows_; }  // grid rows 1..n
@@ -67,17 +49,21 @@ class SafeAddressEditor {
   // or the grid is replaced by an import.
   int selectedRow() const { return currentRow_; }
 
-  void MFGA_Click(int row);
-  // At most 500 addresses (what VORNA.TXT keeps); blanks around the text are dropped,
-  // and a text that VORNA.TXT could not give back as one entry is refused.
-  Outcome InserisciEmail();
-  Outcome ModificaEmail();
-  Outcome EliminaEmail();
+  // A row clicked: its address goes to the box and it becomes the selected row.
+  void select(int row);
+  // The typed address as a new row. At most 500 addresses (what VORNA.TXT keeps); blanks
+  // around the text are dropped, and a text that VORNA.TXT could not give back as one
+  // entry is refused, as is an address already listed. The same checks for a change.
+  Outcome addTyped();
+  // The selected row becomes the typed address.
+  Outcome modifySelected();
+  // Deletes the row of the typed address.
+  Outcome deleteTyped();
   // Replaces the grid by the addresses of a CSV file (fields with "@" and ".").
-  Outcome Importa_Email_Sicure(const std::string& path);
+  Outcome importCsv(const std::string& path);
   // Writes VORNA.TXT (always, changed or not) and reloads the list; false, with a
   // message, when the file cannot be written (the old list then stays).
-  bool Form_Unload();
+  bool close();
 
  private:
   bool listed(const std::string& address) const;

@@ -13,7 +13,7 @@ constexpr const char* kUsage =
 
 int closing(SafeAddressEditor& editor, Outcome outcome) {
   if (outcome != Outcome::Done) return 1;
-  return editor.Form_Unload() ? 0 : 1;
+  return editor.close() ? 0 : 1;
 }
 
 }  // namespace
@@ -29,15 +29,15 @@ int runSafeCommand(const std::vector<std::string>& words, SafeAddressContext con
   if (words.size() == 2 && !words[1].empty()) {
     if (verb == "add") {
       editor.setText(words[1]);
-      return closing(editor, editor.InserisciEmail());
+      return closing(editor, editor.addTyped());
     }
     if (verb == "delete") {
       editor.setText(words[1]);
-      const auto outcome = editor.EliminaEmail();
+      const auto outcome = editor.deleteTyped();
       if (outcome == Outcome::Nothing) errors << "vorna safe: " << words[1] << " is not in the list\n";
       return closing(editor, outcome);
     }
-    if (verb == "import") return closing(editor, editor.Importa_Email_Sicure(words[1]));
+    if (verb == "import") return closing(editor, editor.importCsv(words[1]));
   }
   errors << kUsage;
   return 2;

@@ -6,10 +6,10 @@
 
 namespace vorna::settings {
 
-bool Salva_Account_INI(const AccountTable& table, profile::ProfileStore& store, const ProgramFolder& folder) {
+bool writeAccountKeys(const AccountTable& table, profile::ProfileStore& store, const ProgramFolder& folder) {
   bool written = true;
   const auto write = [&](const std::string& key, const std::string& value) {
-    written = Scrivi_INI(store, folder, kAccountsSection, key, value, kSettingsFile) && written;
+    written = writeSetting(store, folder, kAccountsSection, key, value, kSettingsFile) && written;
   };
   for (int n = 1; n <= table.NumAccount; ++n) {
     const auto nn = text::twoDigits(n);
@@ -20,7 +20,7 @@ bool Salva_Account_INI(const AccountTable& table, profile::ProfileStore& store, 
     write("EmailA" + nn, account.EmailA);
     // Files of plain accounts keep their lines; a security once written is overwritten.
     if (account.security == Security::Invalid) continue;
-    const auto stored = Leggi_INI(store, kAccountsSection, "Security" + nn, folder.file(kSettingsFile));
+    const auto stored = readSetting(store, kAccountsSection, "Security" + nn, folder.file(kSettingsFile));
     if (account.security != Security::None || !stored.empty()) write("Security" + nn, securityText(account.security));
   }
   if (!table.MailClientKey.empty()) write(kMailClientKey, table.MailClientKey);
@@ -29,7 +29,7 @@ bool Salva_Account_INI(const AccountTable& table, profile::ProfileStore& store, 
 
 bool saveAccountsSection(const AccountTable& table, profile::ProfileStore& store, const ProgramFolder& folder) {
   std::vector<std::string> lines;
-  const auto Detected = Leggi_INI(store, kAccountsSection, "Detected", folder.file(kSettingsFile));
+  const auto Detected = readSetting(store, kAccountsSection, "Detected", folder.file(kSettingsFile));
   if (!Detected.empty()) lines.push_back("Detected=" + Detected);
   if (!table.MailClientKey.empty()) lines.push_back(std::string(kMailClientKey) + "=" + table.MailClientKey);
   for (int n = 1; n <= table.NumAccount; ++n) {
@@ -49,25 +49,25 @@ bool saveAccountsSection(const AccountTable& table, profile::ProfileStore& store
   return store.replaceSection(kAccountsSection, lines, folder.file(kSettingsFile));
 }
 
-void Carica_Account_INI(AccountTable& table, profile::ProfileStore& store, const ProgramFolder& folder) {
+void loadAccounts(AccountTable& table, profile::ProfileStore& store, const ProgramFolder& folder) {
   const auto path = folder.file(kSettingsFile);
   std::int16_t count = 0;
   for (int n = 1; n <= kMaxAccounts; ++n) {
     const auto nn = text::twoDigits(n);
-    auto regKey = Leggi_INI(store, kAccountsSection, "RegKey" + nn, path);
+    auto regKey = readSetting(store, kAccountsSection, "RegKey" + nn, path);
     if (regKey.empty()) break;
     auto& account = table[n];
     account.RegKey = std::move(regKey);
-    account.EmailA = Leggi_INI(store, kAccountsSection, "EmailA" + nn, path);
-    account.Server = Leggi_INI(store, kAccountsSection, "Server" + nn, path);
-    account.PortNr = Leggi_INI(store, kAccountsSection, "PortNr" + nn, path);
-    const auto security = Leggi_INI(store, kAccountsSection, "Security" + nn, path);
+    account.EmailA = readSetting(store, kAccountsSection, "EmailA" + nn, path);
+    account.Server = readSetting(store, kAccountsSection, "Server" + nn, path);
+    account.PortNr = readSetting(store, kAccountsSection, "PortNr" + nn, path);
+    const auto security = readSetting(store, kAccountsSection, "Security" + nn, path);
     account.security = securityOf(security);
     account.unknownSecurity = account.security == Security::Invalid ? security : "";
     count = static_cast<std::int16_t>(n);
   }
   table.NumAccount = count;
-  table.MailClientKey = Leggi_INI(store, kAccountsSection, kMailClientKey, path);
+  table.MailClientKey = readSetting(store, kAccountsSection, kMailClientKey, path);
 }
 
 Security securityOf(std::string_view text) {

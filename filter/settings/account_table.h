@@ -65,7 +65,7 @@ struct AccountTable {
 // has; an Invalid line is left as the user wrote it), and the mail client's key
 // when the table knows it; keys of higher numbers stay in the file as they are. False
 // when any write failed.
-bool Salva_Account_INI(const AccountTable& table, profile::ProfileStore& store, const ProgramFolder& folder);
+bool writeAccountKeys(const AccountTable& table, profile::ProfileStore& store, const ProgramFolder& folder);
 
 // Writes the whole Accounts section in one write, so a failure leaves the file as it was
 // and never half an account: the Detected the file holds, the mail client's key, and
@@ -74,7 +74,7 @@ bool saveAccountsSection(const AccountTable& table, profile::ProfileStore& store
 
 // Reads entries from RegKey01 on, stopping at the first empty or missing RegKeyNN, and
 // the mail client's key. Slots above the new count keep what they held.
-void Carica_Account_INI(AccountTable& table, profile::ProfileStore& store, const ProgramFolder& folder);
+void loadAccounts(AccountTable& table, profile::ProfileStore& store, const ProgramFolder& folder);
 
 // Replaces the whole Accounts section by the single line Detected=0.
 bool resetAccountsSection(profile::ProfileStore& store, const ProgramFolder& folder);

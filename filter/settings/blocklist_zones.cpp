@@ -18,11 +18,11 @@ bool named(const std::vector<std::string>& zones, const std::string& zone) {
 
 std::optional<std::vector<std::string>> readZoneSection(profile::ProfileStore& store, const ProgramFolder& folder) {
   const auto path = folder.file(kSettingsFile);
-  const bool counted = !Leggi_INI(store, kBlocklistsSection, "Count", path).empty();
+  const bool counted = !readSetting(store, kBlocklistsSection, "Count", path).empty();
   std::vector<std::string> zones;
   bool any = false;
   for (std::size_t n = 1; n <= analysis::kMostZones; ++n) {
-    const auto line = Leggi_INI(store, kBlocklistsSection, "Zone" + text::twoDigits(static_cast<int>(n)), path);
+    const auto line = readSetting(store, kBlocklistsSection, "Zone" + text::twoDigits(static_cast<int>(n)), path);
     if (line.empty()) break;
     any = true;
     const auto zone = analysis::zoneNameOf(line);

@@ -10,8 +10,8 @@ std::string newDataFileText(const std::string& VersioneProgramma) {
          VersioneProgramma + "\r\n" + std::string(80, '\x1a') + "\r\n";
 }
 
-std::optional<std::string> Carica_File_Dati(fs::FileSystem& files, const ProgramFolder& folder,
-                                            const std::string& VersioneProgramma) {
+std::optional<std::string> loadDataFile(fs::FileSystem& files, const ProgramFolder& folder,
+                                        const std::string& VersioneProgramma) {
   const auto path = folder.file(kDataFile);
   if (!files.exists(path)) files.writeAll(path, newDataFileText(VersioneProgramma));
   return files.readAll(path);

@@ -13,8 +13,8 @@ std::string newDataFileText(const std::string& VersioneProgramma);
 
 // Makes sure VORNA.DAT exists (creating it for the running version) and returns its
 // whole content; nothing when it can be neither read nor created.
-std::optional<std::string> Carica_File_Dati(fs::FileSystem& files, const ProgramFolder& folder,
-                                            const std::string& VersioneProgramma);
+std::optional<std::string> loadDataFile(fs::FileSystem& files, const ProgramFolder& folder,
+                                        const std::string& VersioneProgramma);
 
 // The third CR LF-separated line without leading and trailing blanks; nothing when the
 // text has fewer than three lines.

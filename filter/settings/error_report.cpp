@@ -29,7 +29,7 @@ BoxMessage errorBox(const ErrorInfo& error, const std::string& routine) {
           std::string(kProductName), Buttons::Ok, BoxIcon::None};
 }
 
-bool ErrorReporter::Scrivi_Log(const ErrorInfo& error, const std::string& routine) {
+bool ErrorReporter::report(const ErrorInfo& error, const std::string& routine) {
   const bool written = appendLog(error, routine);
   dialogs_.show(errorBox(error, routine));
   return written;

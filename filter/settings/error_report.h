@@ -35,7 +35,7 @@ class ErrorReporter {
   // Appends the log line, then shows the box. The log line is written first so the
   // trace exists even while the box waits. A log that cannot be written costs the
   // trace, never the program; the result says whether the line was written.
-  bool Scrivi_Log(const ErrorInfo& error, const std::string& routine);
+  bool report(const ErrorInfo& error, const std::string& routine);
   // The log line alone, for what the user need not answer (a message passed unjudged).
   bool appendLog(const ErrorInfo& error, const std::string& routine);
 

@@ -2,13 +2,13 @@
 
 namespace vorna::settings {
 
-std::string Leggi_INI(profile::ProfileStore& store, const std::string& section, const std::string& key,
-                      const std::string& path) {
+std::string readSetting(profile::ProfileStore& store, const std::string& section, const std::string& key,
+                        const std::string& path) {
   return store.read(section, key, path, kIniBufferSize);
 }
 
-bool Scrivi_INI(profile::ProfileStore& store, const ProgramFolder& folder, const std::string& section,
-                const std::string& key, const std::string& value, std::string_view fileName) {
+bool writeSetting(profile::ProfileStore& store, const ProgramFolder& folder, const std::string& section,
+                  const std::string& key, const std::string& value, std::string_view fileName) {
   return store.write(section, key, value, folder.file(fileName));
 }
 

@@ -11,12 +11,12 @@ namespace vorna::settings {
 inline constexpr std::size_t kIniBufferSize = 255;
 
 // The value of key in section of the profile file at the full path, or empty text.
-std::string Leggi_INI(profile::ProfileStore& store, const std::string& section, const std::string& key,
-                      const std::string& path);
+std::string readSetting(profile::ProfileStore& store, const std::string& section, const std::string& key,
+                        const std::string& path);
 
 // Writes key=value into section of the named file in the program folder; false when
 // the file could not be written.
-bool Scrivi_INI(profile::ProfileStore& store, const ProgramFolder& folder, const std::string& section,
-                const std::string& key, const std::string& value, std::string_view fileName);
+bool writeSetting(profile::ProfileStore& store, const ProgramFolder& folder, const std::string& section,
+                  const std::string& key, const std::string& value, std::string_view fileName);
 
 }  // namespace vorna::settings

@@ -11,14 +11,13 @@ std::vector<std::string> parseSafeAddresses(std::string_view fileText) {
   return entries;
 }
 
-void Carica_Email_Sicure(SafeAddressList& list, const fs::FileSystem& files, const ProgramFolder& folder) {
+void loadSafeAddresses(SafeAddressList& list, const fs::FileSystem& files, const ProgramFolder& folder) {
   const auto text = files.readAll(folder.file(kSafeAddressFile));
   if (!text) return;
   list.EmailSicure = parseSafeAddresses(*text);
 }
 
-bool Scrivi_Email_Sicure(const std::vector<std::string>& addresses, fs::FileSystem& files,
-                         const ProgramFolder& folder) {
+bool saveSafeAddresses(const std::vector<std::string>& addresses, fs::FileSystem& files, const ProgramFolder& folder) {
   std::string text;
   for (const auto& address : addresses) {
     // Unquoted, a comma would end the entry when the file is read.

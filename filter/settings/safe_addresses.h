@@ -21,11 +21,10 @@ struct SafeAddressList {
 std::vector<std::string> parseSafeAddresses(std::string_view fileText);
 
 // Loads VORNA.TXT; a missing (or unreadable) file leaves the list as it was.
-void Carica_Email_Sicure(SafeAddressList& list, const fs::FileSystem& files, const ProgramFolder& folder);
+void loadSafeAddresses(SafeAddressList& list, const fs::FileSystem& files, const ProgramFolder& folder);
 
 // Rewrites VORNA.TXT with one address per line, each ended by CR LF; one with a comma is
 // written between double quotes, so it reads back as one entry.
-bool Scrivi_Email_Sicure(const std::vector<std::string>& addresses, fs::FileSystem& files,
-                         const ProgramFolder& folder);
+bool saveSafeAddresses(const std::vector<std::string>& addresses, fs::FileSystem& files, const ProgramFolder& folder);
 
 }  // namespace vorna::settings

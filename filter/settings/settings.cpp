@@ -9,16 +9,19 @@ namespace {
 
 std::optional<language::Language> languageRead(const std::string& value) {
   if (value.empty()) return std::nullopt;
-  return language::languageOfSetting(value);
+  return language::languageOf(value);
 }
 
 }  // namespace
 
-Settings Carica_Impostazioni(profile::ProfileStore& store, const ProgramFolder& folder) {
+Settings loadSettings(profile::ProfileStore& store, const ProgramFolder& folder) {
   const auto path = folder.file(kSettingsFile);
-  return {languageRead(Leggi_INI(store, kMainSection, "Language", path)), Leggi_INI(store, kMainSection, "DNSServer", path),
-          Leggi_INI(store, kAccountsSection, "Detected", path), Leggi_INI(store, kMainSection, "MaxMessageMB", path),
-          Leggi_INI(store, kMainSection, "VersionServer", path), Leggi_INI(store, kMainSection, "CAFile", path)};
+  return {languageRead(readSetting(store, kMainSection, "Language", path)),
+          readSetting(store, kMainSection, "DNSServer", path),
+          readSetting(store, kAccountsSection, "Detected", path),
+          readSetting(store, kMainSection, "MaxMessageMB", path),
+          readSetting(store, kMainSection, "VersionServer", path),
+          readSetting(store, kMainSection, "CAFile", path)};
 }
 
 std::size_t maxMessageBytes(const Settings& settings) {
@@ -41,7 +44,7 @@ void applyLanguageDefault(Settings& settings, const std::optional<std::string>& 
 }
 
 bool writeLanguage(language::Language language, profile::ProfileStore& store, const ProgramFolder& folder) {
-  return Scrivi_INI(store, folder, kMainSection, "Language", language::settingValueOf(language), kSettingsFile);
+  return writeSetting(store, folder, kMainSection, "Language", language::settingValueOf(language), kSettingsFile);
 }
 
 void applyDetectedDefault(Settings& settings, profile::ProfileStore& store, const ProgramFolder& folder) {
@@ -51,7 +54,7 @@ void applyDetectedDefault(Settings& settings, profile::ProfileStore& store, cons
 
 bool setDetected(Settings& settings, const std::string& value, profile::ProfileStore& store,
                  const ProgramFolder& folder) {
-  if (!Scrivi_INI(store, folder, kAccountsSection, "Detected", value, kSettingsFile)) return false;
+  if (!writeSetting(store, folder, kAccountsSection, "Detected", value, kSettingsFile)) return false;
   settings.Detected = value;
   return true;
 }

@@ -33,7 +33,7 @@ inline constexpr std::size_t kDefaultMaxMessageMB = 256;
 std::size_t maxMessageBytes(const Settings& settings);
 
 // Reads the settings from VORNA.INI as they are, without defaults.
-Settings Carica_Impostazioni(profile::ProfileStore& store, const ProgramFolder& folder);
+Settings loadSettings(profile::ProfileStore& store, const ProgramFolder& folder);
 
 // The default language for the value of the ProgramFiles variable (none when unset):
 // Italian only for the Italian system's folder name, written exactly so.

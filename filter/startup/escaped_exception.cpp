@@ -6,7 +6,7 @@ namespace vorna::startup {
 
 void reportEscaped(settings::ErrorReporter& errors, std::exception_ptr escaped, std::string_view routine) {
   const auto error = settings::errorInfoOf(escaped);
-  errors.Scrivi_Log(error, routineText(error, routine));
+  errors.report(error, routineText(error, routine));
 }
 
 }  // namespace vorna::startup

@@ -3,6 +3,7 @@
 #include "settings/data_file.h"
 #include "settings/ini_access.h"
 #include "settings/own_listeners.h"
+#include "startup/host_info.h"
 
 namespace vorna::startup {
 namespace {
@@ -12,7 +13,6 @@ const settings::ErrorInfo kNoDataVersion{9, "The data file VORNA.DAT has no data
 const settings::ErrorInfo kNoDataFile{53, "The data file VORNA.DAT can be neither read nor created"};
 
 constexpr const char* kDnsPrompt = "DNS Server IP Address";
-constexpr int kServerIsFilterEntry = 66;
 constexpr const char* kDnsRoutine = "GetIPDNS";
 
 // Step 7: the host's DNS server for this run only. A query that raised its error asks
@@ -25,17 +25,17 @@ bool chooseDnsServer(ProgramState& state, StartupContext& context, StartupPorts&
   const auto typed = ports.dialogs.ask(kDnsPrompt, kDnsRoutine);
   if (!typed || typed->empty()) return false;
   state.settings.DNSServer = *typed;
-  settings::Scrivi_INI(context.store, context.folder, settings::kMainSection, "DNSServer", *typed,
-                       settings::kSettingsFile);
+  settings::writeSetting(context.store, context.folder, settings::kMainSection, "DNSServer", *typed,
+                         settings::kSettingsFile);
   return true;
 }
 
 bool loadDataVersion(ProgramState& state, StartupContext& context) {
-  const auto dataText = settings::Carica_File_Dati(context.files, context.folder, context.VersioneProgramma);
+  const auto dataText = settings::loadDataFile(context.files, context.folder, context.VersioneProgramma);
   const auto dataVersion = dataText ? settings::dataVersionOf(*dataText) : std::nullopt;
   if (!dataVersion) {
     const auto& error = dataText ? kNoDataVersion : kNoDataFile;
-    context.errors.Scrivi_Log(error, mainRoutineText(error));
+    context.errors.report(error, mainRoutineText(error));
     return false;
   }
   state.VersioneDati = *dataVersion;
@@ -45,14 +45,15 @@ bool loadDataVersion(ProgramState& state, StartupContext& context) {
 // Step 13: accounts not yet redirected are offered the automatic configuration, where
 // there is a mail client to configure. Whatever the answer, the accounts the file holds
 // are served: on No those typed in by hand (the question comes again at the next start).
-void loadAccounts(ProgramState& state, StartupContext& context, StartupPorts& ports) {
+void offerAndLoadAccounts(ProgramState& state, StartupContext& context, StartupPorts& ports) {
   settings::applyDetectedDefault(state.settings, context.store, context.folder);
   if (ports.offerAccountConfiguration && state.settings.Detected == "0" &&
-      ports.dialogs.show(textBox(state, 4, Buttons::YesNo, BoxIcon::Information)) == Answer::Yes &&
+      ports.dialogs.show(textBox(state, language::Text::ConfigureAccountsQuestion, Buttons::YesNo,
+                                 BoxIcon::Information)) == Answer::Yes &&
       ports.configureAccounts(state)) {
     settings::setDetected(state.settings, "1", context.store, context.folder);
   }
-  settings::Carica_Account_INI(state.accounts, context.store, context.folder);
+  settings::loadAccounts(state.accounts, context.store, context.folder);
 }
 
 // An account whose server is the filter's own port is kept (its number and port stay
@@ -66,14 +67,14 @@ void reportAccountsPointingAtFilter(const ProgramState& state, Dialogs& dialogs)
     accounts += "\r\n" + std::to_string(n) + ": " + account.EmailA + " - " + account.Server + ":" + account.PortNr;
   }
   if (accounts.empty()) return;
-  dialogs.show({state.text(kServerIsFilterEntry) + "\r\n" + accounts, std::string(settings::kProductName), Buttons::Ok,
-                BoxIcon::Exclamation});
+  dialogs.show({state.text(language::Text::ServerIsFilter) + "\r\n" + accounts, std::string(settings::kProductName),
+                Buttons::Ok, BoxIcon::Exclamation});
 }
 
 }  // namespace
 
-BoxMessage textBox(const ProgramState& state, int entry, Buttons buttons, BoxIcon icon) {
-  return {state.text(entry), std::string(settings::kProductName), buttons, icon};
+BoxMessage textBox(const ProgramState& state, language::Text id, Buttons buttons, BoxIcon icon) {
+  return {state.text(id), std::string(settings::kProductName), buttons, icon};
 }
 
 std::string routineText(const settings::ErrorInfo& error, std::string_view routine) {
@@ -88,23 +89,22 @@ std::optional<ProgramState> Main(StartupContext& context, StartupPorts& ports) {
   const auto system = ports.host.GetOSVersion().substr(0, 10);
   state.IPAddress = ports.host.GetIPAddress(ports.dialogs).value_or("");  // a raised query is ignored
   state.VersioneProgramma = context.VersioneProgramma;
-  state.settings = settings::Carica_Impostazioni(context.store, context.folder);
+  state.settings = settings::loadSettings(context.store, context.folder);
   if (state.settings.DNSServer.empty() && !chooseDnsServer(state, context, ports)) return std::nullopt;
   settings::applyLanguageDefault(state.settings, context.programFiles, context.store, context.folder);
-  state.texts = language::Carica_Testi();
   if (!loadDataVersion(state, context)) return std::nullopt;
 
   if (ports.requireNtFamily && system != "Windows NT") {
-    ports.dialogs.show(textBox(state, 9, Buttons::Ok, BoxIcon::Critical));
+    ports.dialogs.show(textBox(state, language::Text::NtFamilyOnly, Buttons::Ok, BoxIcon::Critical));
     return std::nullopt;
   }
   if (!ports.claimSingleInstance()) {
-    ports.dialogs.show(textBox(state, 3, Buttons::Ok, BoxIcon::Critical));
+    ports.dialogs.show(textBox(state, language::Text::AlreadyRunning, Buttons::Ok, BoxIcon::Critical));
     return std::nullopt;
   }
-  loadAccounts(state, context, ports);
+  offerAndLoadAccounts(state, context, ports);
   reportAccountsPointingAtFilter(state, ports.dialogs);
-  settings::Carica_Email_Sicure(state.safeAddresses, context.files, context.folder);
+  settings::loadSafeAddresses(state.safeAddresses, context.files, context.folder);
   return state;
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // Main, the start-up sequence of the filter: host information, settings with their
-// defaults, the interface texts, the data version, the system and instance checks, the
-// account redirection question, the account table and the safe addresses. Loading the
-// main window and opening the listeners follow in the program's own main.
+// defaults (the language of the interface texts among them), the data version, the
+// system and instance checks, the account redirection question, the account table and
+// the safe addresses. Loading the main window and opening the listeners follow in the
+// program's own main.
 #include <functional>
 #include <optional>
 #include <string>
@@ -16,13 +17,12 @@
 #include "settings/error_report.h"
 #include "settings/safe_addresses.h"
 #include "settings/settings.h"
-#include "startup/host_info.h"
+#include "ports/host_info.h"
 
 namespace vorna::startup {
 
 struct ProgramState {
   settings::Settings settings;
-  language::Testi texts;
   std::string VersioneProgramma;
   std::string VersioneDati;
   std::string IPAddress;         // the machine's address, kept for the run
@@ -30,8 +30,9 @@ struct ProgramState {
   settings::AccountTable accounts;
   settings::SafeAddressList safeAddresses;
 
-  // The text of an entry in the current language.
-  const std::string& text(int entry) const { return texts(entry, settings.interfaceLanguage()); }
+  // The interface texts in the current language, and one of them.
+  language::Texts texts() const { return language::Texts(settings); }
+  const std::string& text(language::Text id) const { return texts()(id); }
 };
 
 struct StartupContext {
@@ -60,8 +61,8 @@ struct StartupPorts {
   bool offerAccountConfiguration = true;
 };
 
-// A message box with an entry's text in the current language and the program's title.
-BoxMessage textBox(const ProgramState& state, int entry, Buttons buttons, BoxIcon icon);
+// A message box with a text in the current language and the program's title.
+BoxMessage textBox(const ProgramState& state, language::Text id, Buttons buttons, BoxIcon icon);
 
 // The routine text of an error: "Errore <number> <description> in <routine>".
 std::string routineText(const settings::ErrorInfo& error, std::string_view routine);
@@ -73,7 +74,7 @@ inline constexpr std::string_view kMainRoutine = "Main";
 std::string mainRoutineText(const settings::ErrorInfo& error);
 
 // Runs start-up up to the main window. Nothing comes back when the program must end:
-// a system outside the NT family (entry 9), a second instance (entry 3), a DNS prompt
+// a system outside the NT family (NtFamilyOnly), a second instance (AlreadyRunning), a DNS prompt
 // left empty, or an error already reported through the error report.
 std::optional<ProgramState> Main(StartupContext& context, StartupPorts& ports);
 

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 
-#include "language/texts.h"
 #include "settings/program_files.h"
 
 namespace vorna::version {
+
+using language::Text;
+
 namespace {
 
 std::vector<std::string_view> fieldsOf(std::string_view text, char separator) {
@@ -42,8 +44,8 @@ int compareNumbers(std::string_view a, std::string_view b) {
   return a.compare(b) < 0 ? -1 : (a == b ? 0 : 1);
 }
 
-bool ask(const UpdateOffer& offer, int entry) {
-  return offer.dialogs.show({offer.text(entry), std::string(settings::kProductName), Buttons::YesNo,
+bool ask(const UpdateOffer& offer, Text id) {
+  return offer.dialogs.show({offer.texts(id), std::string(settings::kProductName), Buttons::YesNo,
                              BoxIcon::Information}) == Answer::Yes;
 }
 
@@ -85,37 +87,24 @@ std::string resultCode(const CheckOutcome& outcome) {
 
 bool offerUpdate(const CheckOutcome& outcome, const UpdateOffer& offer) {
   if (outcome.exchange == Exchange::Unreachable) {
-    offer.dialogs.show({offer.text(entries::kCannotCheck), std::string(settings::kProductName), Buttons::Ok,
+    offer.dialogs.show({offer.texts(Text::CannotCheckVersion), std::string(settings::kProductName), Buttons::Ok,
                         BoxIcon::Information});
     return false;
   }
   if (resultCode(outcome) != "0") return false;
-  const bool wanted = (compareVersions(outcome.newest.data, offer.dataVersion) > 0 && ask(offer, entries::kNewData)) ||
-                      (compareVersions(outcome.newest.program, offer.programVersion) > 0 &&
-                       ask(offer, entries::kNewProgram));
-  if (!wanted || !confirmUpdaterStart(offer.dialogs, offer.language)) return false;
+  const bool wanted =
+      (compareVersions(outcome.newest.data, offer.dataVersion) > 0 && ask(offer, Text::NewDataVersion)) ||
+      (compareVersions(outcome.newest.program, offer.programVersion) > 0 && ask(offer, Text::NewProgramVersion));
+  if (!wanted || !confirmUpdaterStart(offer.dialogs, offer.texts)) return false;
   if (offer.startUpdater()) return true;
-  offer.dialogs.show({updaterMissingText(offer.language), std::string(settings::kProductName), Buttons::Ok,
+  offer.dialogs.show({offer.texts(Text::UpdaterMissing), std::string(settings::kProductName), Buttons::Ok,
                       BoxIcon::Exclamation});
   return false;
 }
 
-std::string updaterMissingText(language::Language language) {
-  return language == language::Language::Italian
-             ? "Impossibile avviare Narvel.exe dalla cartella del programma: l'aggiornamento non è possibile."
-             : "Narvel.exe cannot be started from the program folder: the update is not possible.";
-}
-
-bool confirmUpdaterStart(Dialogs& dialogs, language::Language language) {
-  return dialogs.show({updaterWarningText(language), std::string(settings::kProductName), Buttons::YesNo,
+bool confirmUpdaterStart(Dialogs& dialogs, const language::Texts& texts) {
+  return dialogs.show({texts(Text::UpdaterWarning), std::string(settings::kProductName), Buttons::YesNo,
                        BoxIcon::Exclamation}) == Answer::Yes;
-}
-
-std::string updaterWarningText(language::Language language) {
-  return language == language::Language::Italian
-             ? "Durante l'aggiornamento VORNA si ferma: la posta non viene filtrata finché l'aggiornamento non è "
-               "terminato.\r\nContinuare?"
-             : "VORNA stops during the update: mail is not filtered until the update is done.\r\nContinue?";
 }
 
 std::string outcomeLine(const CheckOutcome& outcome, const std::string& programVersion,

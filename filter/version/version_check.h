@@ -8,8 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "language/language.h"
-
+#include "language/texts.h"
 #include "ports/dialogs.h"
 
 namespace vorna::version {
@@ -19,13 +18,6 @@ inline constexpr std::string_view kNoInformation = "99.99.99";  // the server kn
 // A reply is complete at the end of its line (LF, with or without CR before it), at the
 // server's close, or at this many bytes.
 inline constexpr std::size_t kMaxReplyBytes = 256;
-
-// Interface texts of the check, by entry.
-namespace entries {
-inline constexpr int kNewData = 29;
-inline constexpr int kNewProgram = 30;
-inline constexpr int kCannotCheck = 56;
-}  // namespace entries
 
 struct Request {
   std::string clientIdentifier;  // ten digits
@@ -57,7 +49,7 @@ int compareVersions(std::string_view a, std::string_view b);
 // How an exchange ended.
 enum class Exchange {
   Answered,     // a reply came and could be read
-  Unreachable,  // no connection could be made: the user is told (entry 56)
+  Unreachable,  // no connection could be made: the user is told (CannotCheckVersion)
   Failed,       // connected, then an error, a close, silence or a reply that is none
 };
 
@@ -66,32 +58,28 @@ struct CheckOutcome {
   NewestVersions newest{std::string(kNoInformation), std::string(kNoInformation)};
 };
 
-// Colloquio_VORNAServer's result: "0" when both newest versions are known, else "1".
+// The check's result code: "0" when both newest versions are known, else "1".
 std::string resultCode(const CheckOutcome& outcome);
 
 // What the user can do about the outcome, as the program acts on it at start-up.
 struct UpdateOffer {
   Dialogs& dialogs;
-  std::function<std::string(int)> text;     // interface text by entry, current language
-  language::Language language;
+  language::Texts texts;                    // the interface texts in the current language
   std::string programVersion;               // the local versions
   std::string dataVersion;
   std::function<bool()> startUpdater;       // false when Narvel.exe cannot be started
 };
 
-// Shows entry 56 for an unreachable server; asks entry 29 when the data file is older
-// and entry 30 when the program is; a Yes, confirmed after the warning that mail is not
-// filtered during the update, starts the updater. True when the updater started and the
-// program must end now. A missing updater is reported and the program goes on.
+// Shows CannotCheckVersion for an unreachable server; asks NewDataVersion when the data
+// file is older and NewProgramVersion when the program is; a Yes, confirmed after the
+// warning that mail is not filtered during the update, starts the updater. True when the
+// updater started and the program must end now. A missing updater is reported and the
+// program goes on.
 bool offerUpdate(const CheckOutcome& outcome, const UpdateOffer& offer);
 
 // Before the filter ends for the updater: mail is not filtered until the update is done.
 // True when the user goes on.
-bool confirmUpdaterStart(Dialogs& dialogs, language::Language language);
-
-// The messages about the updater; the text table has no entries for them.
-std::string updaterMissingText(language::Language language);
-std::string updaterWarningText(language::Language language);
+bool confirmUpdaterStart(Dialogs& dialogs, const language::Texts& texts);
 
 // One line for the console: what the check found.
 std::string outcomeLine(const CheckOutcome& outcome, const std::string& programVersion,

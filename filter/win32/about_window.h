@@ -1,17 +1,17 @@
 #pragma once
-// frmSplash, the About window: topmost, modeless, and gone by itself five seconds after
+// The About window: topmost, modeless, and gone by itself five seconds after
 // it opens.
 #include <string>
 
-#include "win32/dialog_window.h"
+#include "common/win32/dialog_window.h"
 
 namespace vorna::win32 {
 
 struct AboutTexts {
   std::string title;           // the menu item's caption, for the task list and tools
-  std::string versionCaption;  // entry 1
+  std::string versionCaption;  // Text::Version
   std::string version;         // VersioneProgramma
-  std::string notice;          // entry 54
+  std::string notice;          // Text::CopyrightNotice
 };
 
 class AboutWindow final : public DialogWindow {

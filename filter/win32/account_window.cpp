@@ -1,7 +1,7 @@
 #include "win32/account_window.h"
 
 #include "win32/resource_ids.h"
-#include "win32/wide_text.h"
+#include "common/win32/wide_text.h"
 
 namespace vorna::win32 {
 namespace {
@@ -29,7 +29,7 @@ void AccountWindow::open(HWND owner) {
   SetForegroundWindow(window());
 }
 
-// Form_Load: captions, the grid's layout (the fifth column hidden), the rows, and which
+// Opening: captions, the grid's layout (the fifth column hidden), the rows, and which
 // controls the accounts found so far allow.
 void AccountWindow::onInit() {
   takeOwnerIcon();
@@ -93,29 +93,29 @@ void AccountWindow::onCommand(int id, int code) {
   switch (id) {
     case IDC_ACC_ADD:
       takeBoxes();
-      presenter_->InserisciAccountManuale();
+      presenter_->addTyped();
       break;
     case IDC_ACC_MODIFY:
       takeBoxes();
-      presenter_->ModificaAccountManuale();
+      presenter_->modifySelected();
       break;
-    case IDC_ACC_DELETE: presenter_->EliminaAccountManuale(); break;
-    case IDC_ACC_AUTO_CONFIG: presenter_->cmd_auto_config_Click(); break;
-    case IDC_ACC_RESTORE: presenter_->cmd_ripristina_Click(); break;
+    case IDC_ACC_DELETE: presenter_->deleteLast(); break;
+    case IDC_ACC_AUTO_CONFIG: presenter_->configureAutomatically(); break;
+    case IDC_ACC_RESTORE: presenter_->restore(); break;
     case IDC_ACC_EXIT: destroy(); return;
     default: return;
   }
   showView();
 }
 
-// MFGA_Click: a row chosen by the keyboard (a new selection), or clicked with the mouse,
+// A row chosen by the keyboard (a new selection), or clicked with the mouse,
 // also when it is highlighted already: the boxes then show that row again, whatever
 // was typed into them since.
 void AccountWindow::onNotify(const NMHDR& header) {
   if (header.idFrom != IDC_ACC_GRID || drawing_) return;
   const int row = grid_->rowChosenBy(header);
   if (row < 0) return;
-  presenter_->MFGA_Click(row + 1);
+  presenter_->select(row + 1);
   const auto& view = presenter_->view();
   if (view.selectedRow != row + 1) return;  // a row found in the mail client
   for (int i = 0; i < 3; ++i) setItemAnsiText(kBoxes[i], view.boxes[static_cast<std::size_t>(i)]);

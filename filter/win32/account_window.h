@@ -1,5 +1,5 @@
 #pragma once
-// frmConfiguraAccount: the accounts the filter serves, automatic configuration and
+// The account window: the accounts the filter serves, automatic configuration and
 // restore, and hand entry. Modeless; created when opened from the menu and discarded
 // when closed. The presenter decides everything; this view forwards the user's events
 // to it and draws what it says.
@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "accounts/account_window.h"
-#include "win32/dialog_window.h"
+#include "common/win32/dialog_window.h"
 #include "win32/list_grid.h"
 #include "win32/message_box_dialogs.h"
 

@@ -69,7 +69,7 @@ bool ControlPanel::translate(MSG& message) {
   return DialogWindow::translate(message);
 }
 
-// Form_Load: the two tabs, the header rows, the socket grid as it is now.
+// Opening: the two tabs, the header rows, the socket grid as it is now.
 void ControlPanel::onInit() {
   takeOwnerIcon();
   const HWND tabs = item(IDC_PANEL_TABS);
@@ -85,15 +85,15 @@ void ControlPanel::onInit() {
   sockets_->setColumns(controlpanel::headerRow(controlpanel::kSocketGridFormat), {170, 60, 140});
   blocklists_.emplace(item(IDC_PANEL_MFGB), gridFont_, CellText::Utf8);
   blocklists_->setColumns(controlpanel::headerRow(controlpanel::kBlocklistGridFormat), {340, 200});
-  Socket_Status();
+  showSocketStates();
 }
 
 void ControlPanel::onCommand(int id, int) {
   switch (id) {
-    case IDC_PANEL_REFRESH: Socket_Status(); break;
+    case IDC_PANEL_REFRESH: showSocketStates(); break;
     case IDC_PANEL_RESET:
       hooks_.reset();
-      Socket_Status();
+      showSocketStates();
       break;
     case IDC_PANEL_USCITA0:
     case IDC_PANEL_USCITA1: destroy(); break;
@@ -118,15 +118,15 @@ void ControlPanel::showTab(int tab) {
   for (int id : {IDC_PANEL_MFGB, IDC_PANEL_USCITA1}) ShowWindow(item(id), tab == 1 ? SW_SHOW : SW_HIDE);
 }
 
-void ControlPanel::Socket_Status() {
+void ControlPanel::showSocketStates() {
   hooks_.requestStates([this, alive = std::weak_ptr<int>(generation_), generation = *generation_](
-                           const controlpanel::SocketStates& states) {
+                           const activity::SocketStates& states) {
     const auto current = alive.lock();
     if (current && *current == generation && isOpen()) fillSocketGrid(states);
   });
 }
 
-void ControlPanel::fillSocketGrid(const controlpanel::SocketStates& states) {
+void ControlPanel::fillSocketGrid(const activity::SocketStates& states) {
   auto rows = controlpanel::socketGridRows(hooks_.accounts, states);
   rows.erase(rows.begin());  // the header row is the list view's own header
   sockets_->setRows(rows);

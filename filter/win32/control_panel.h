@@ -1,6 +1,6 @@
 #pragma once
-// frmControlPanel: the socket states of every connection (MFGS) and the record of the
-// blocklist lookups (MFGB), on two tabs. Created on first use, hidden or shown until
+// The control panel: the socket states of every connection and the record of the
+// blocklist lookups, on two tabs. Created on first use, hidden or shown until
 // the user closes it, which discards it with its rows.
 #include <functional>
 #include <memory>
@@ -8,18 +8,18 @@
 
 #include "analysis/blocklist_order.h"
 #include "controlpanel/control_panel_model.h"
-#include "win32/dialog_window.h"
+#include "common/win32/dialog_window.h"
 #include "win32/list_grid.h"
 
 namespace vorna::win32 {
 
 class ControlPanel final : public DialogWindow {
  public:
-  using StatesRequest = std::function<void(std::function<void(const controlpanel::SocketStates&)>)>;
+  using StatesRequest = std::function<void(std::function<void(const activity::SocketStates&)>)>;
   struct Hooks {
     const settings::AccountTable& accounts;
     StatesRequest requestStates;  // asks the engine; the answer comes on the UI thread
-    std::function<void()> reset;  // Reset_Socket on the engine
+    std::function<void()> reset;  // ends every session on the engine
   };
 
   explicit ControlPanel(Hooks hooks);
@@ -39,8 +39,8 @@ class ControlPanel final : public DialogWindow {
   bool onOwnMessage(UINT message) override;
   void rowsAdded();
   void showTab(int tab);
-  void Socket_Status();
-  void fillSocketGrid(const controlpanel::SocketStates& states);
+  void showSocketStates();
+  void fillSocketGrid(const activity::SocketStates& states);
 
   Hooks hooks_;
   HFONT gridFont_ = nullptr;

@@ -1,8 +1,8 @@
 #pragma once
-// mdiMain, the filter's one permanent window: hidden at start, topmost, with the icon in
-// the notification area, the status bar (version, date and time, two lamps), the menus,
-// the hidden gesture to the control panel, and the close rules that keep the filter
-// running until it is ended on purpose.
+// The main window, the filter's one permanent window: hidden at start, topmost, with
+// the icon in the notification area, the status bar (version, date and time, two lamps),
+// the menus, the hidden gesture to the control panel, and the close rules that keep the
+// filter running until it is ended on purpose.
 #include <windows.h>
 
 #include <functional>
@@ -10,10 +10,11 @@
 #include <memory>
 #include <string>
 
+#include "activity/lamps.h"
 #include "mainwindow/main_window_model.h"
-#include "net/pop3_proxy.h"
 #include "ports/dialogs.h"
 #include "profile/profile_store.h"
+#include "common/win32/window.h"
 #include "startup/program_state.h"
 #include "win32/about_window.h"
 #include "win32/control_panel.h"
@@ -41,50 +42,55 @@ struct MainWindowServices {
   std::function<void()> beforeEnd;  // stops the engine
 };
 
-class MainWindow {
+class MainWindow final : public Window {
  public:
   explicit MainWindow(MainWindowServices services);
-  ~MainWindow();
-  MainWindow(const MainWindow&) = delete;
-  MainWindow& operator=(const MainWindow&) = delete;
+  ~MainWindow() override;
 
-  // MDIForm_Load up to the listeners: topmost, title, icon, status bar, language. The
+  // Loading, up to the listeners: topmost, title, icon, status bar, language. The
   // window stays hidden.
   void load();
   // Ends the program: the icon goes, the window closes, the message loop ends.
   void end();
 
-  void setLamp(net::Lamp lamp, net::LampImage image);
+  void setLamp(activity::Lamp lamp, activity::LampImage image);
   ControlPanel& controlPanel() { return panel_; }
-  HWND window() const { return window_; }
   // The dialog keys of the program's modeless windows, inside the message loop.
   bool translate(MSG& message);
 
  private:
-  static LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-  static LRESULT CALLBACK statusBarProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-  LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
+  // The status bar's own window: it draws the lamps the main window holds.
+  class StatusBar final : public Window {
+   public:
+    explicit StatusBar(const MainWindow& owner) : owner_(owner) {}
+    void open(HWND parent, int height);
+
+   private:
+    LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam) override;
+    const MainWindow& owner_;
+  };
+
+  LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam) override;
 
   void buildMenus();
-  void Imposta_Lingua(language::Language language);
-  void mnu_lng_Click(language::Language language);
-  void mnu_web_Click(mainwindow::MenuItem item);
+  void showLanguage();
+  void chooseLanguage(language::Language language);
+  void openHelpItem(mainwindow::MenuItem item);
   void onCommand(int id);
   void onMousePress(bool rightButton, WPARAM keys);
   void onCloseRequest(mainwindow::CloseReason reason);
   void toggleVisible();
-  void Visualizza_Toolbar();
-  void showVersion(language::Language language);
+  void createStatusBar();
+  void showVersion();
   void layoutStatusBar();
-  void TimerSB_Timer();
+  void showClock();
   void openUrl(const std::string& url);
 
   MainWindowServices services_;
-  HWND window_ = nullptr;
-  HWND statusBar_ = nullptr;
-  HWND labels_[2] = {};  // lbl_panel: version, date and time
-  HWND lamps_[2] = {};   // pic_led_sd (client), pic_led_rd (server)
-  net::LampImage lampImages_[2] = {net::LampImage::Idle, net::LampImage::Idle};
+  StatusBar statusBar_{*this};
+  HWND labels_[2] = {};  // version, date and time
+  HWND lamps_[2] = {};   // client, server
+  activity::LampImage lampImages_[2] = {activity::LampImage::Idle, activity::LampImage::Idle};
   HFONT statusFont_ = nullptr;
   HICON bigIcon_ = nullptr;
   HICON smallIcon_ = nullptr;

@@ -3,7 +3,7 @@
 #include <commdlg.h>
 
 #include "win32/resource_ids.h"
-#include "win32/wide_text.h"
+#include "common/win32/wide_text.h"
 
 namespace vorna::win32 {
 
@@ -11,7 +11,7 @@ SafeAddressWindow::~SafeAddressWindow() { closeForEnd(); }  // the list is writt
 
 void SafeAddressWindow::closeForEnd() {
   if (!isOpen()) return;
-  editor_->Form_Unload();
+  editor_->close();
   destroy();
 }
 
@@ -21,7 +21,7 @@ void SafeAddressWindow::open(HWND owner) {
   SetForegroundWindow(window());
 }
 
-// Form_Load: captions, the grid's header, the sorted rows.
+// Opening: captions, the grid's header, the sorted rows.
 void SafeAddressWindow::onInit() {
   takeOwnerIcon();
   boxes_ = std::make_unique<MessageBoxDialogs>(window());
@@ -56,28 +56,26 @@ void SafeAddressWindow::onCommand(int id, int code) {
   if (code != BN_CLICKED) return;
   editor_->setText(itemAnsiText(IDC_SAFE_EMAIL));
   switch (id) {
-    case IDC_SAFE_ADD: editor_->InserisciEmail(); break;
-    case IDC_SAFE_MODIFY: editor_->ModificaEmail(); break;
-    case IDC_SAFE_DELETE: editor_->EliminaEmail(); break;
-    case IDC_SAFE_IMPORT: cmd_importa_Click(); break;
+    case IDC_SAFE_ADD: editor_->addTyped(); break;
+    case IDC_SAFE_MODIFY: editor_->modifySelected(); break;
+    case IDC_SAFE_DELETE: editor_->deleteTyped(); break;
+    case IDC_SAFE_IMPORT:
+      if (const auto path = askForCsvFile()) editor_->importCsv(*path);
+      break;
     case IDC_SAFE_EXIT: onClose(); return;
     default: return;
   }
   showRows();
 }
 
-// MFGA_Click: a row chosen by the keyboard (a new selection), or clicked with the mouse,
+// A row chosen by the keyboard (a new selection), or clicked with the mouse,
 // also when it is highlighted already.
 void SafeAddressWindow::onNotify(const NMHDR& header) {
   if (header.idFrom != IDC_SAFE_GRID || drawing_) return;
   const int row = grid_->rowChosenBy(header);
   if (row < 0) return;
-  editor_->MFGA_Click(row + 1);
+  editor_->select(row + 1);
   setItemAnsiText(IDC_SAFE_EMAIL, editor_->text());
-}
-
-void SafeAddressWindow::cmd_importa_Click() {
-  if (const auto path = askForCsvFile()) editor_->Importa_Email_Sicure(*path);
 }
 
 std::optional<std::string> SafeAddressWindow::askForCsvFile() {
@@ -96,11 +94,11 @@ std::optional<std::string> SafeAddressWindow::askForCsvFile() {
   return narrow(file);
 }
 
-// Form_Unload: the list is written and reloaded, then the window goes. When the file
+// Closing: the list is written and reloaded, then the window goes. When the file
 // cannot be written the editor says so and the window stays open with its rows, so the
 // user's changes are not lost with the message.
 void SafeAddressWindow::onClose() {
-  if (editor_->Form_Unload()) destroy();
+  if (editor_->close()) destroy();
 }
 
 void SafeAddressWindow::onDestroy() {

@@ -1,6 +1,6 @@
 #pragma once
-// frmIndirizziSicuri: the safe addresses in a one-column grid, a box to add, change or
-// delete one, and import from a CSV file. Modeless; closing it (in any way, also when
+// The safe-address window: the safe addresses in a one-column grid, a box to add, change
+// or delete one, and import from a CSV file. Modeless; closing it (in any way, also when
 // the program ends) writes the list and hands it to the filter. The editor decides
 // everything; this view forwards the user's events to it and draws what it says.
 #include <functional>
@@ -9,7 +9,7 @@
 #include <string>
 
 #include "safelist/safe_address_editor.h"
-#include "win32/dialog_window.h"
+#include "common/win32/dialog_window.h"
 #include "win32/list_grid.h"
 #include "win32/message_box_dialogs.h"
 
@@ -37,7 +37,6 @@ class SafeAddressWindow final : public DialogWindow {
   void onDestroy() override;
 
   void setCaptions();
-  void cmd_importa_Click();
   // The CSV file the user picks in the system's file-open dialog, none when cancelled.
   std::optional<std::string> askForCsvFile();
   void showRows();

@@ -4,7 +4,7 @@
 
 #include <thread>
 
-#include "win32/filter_instance.h"
+#include "common/win32/filter_instance.h"
 
 namespace vorna::win32 {
 

@@ -3,7 +3,7 @@
 // carries the user's name.
 #include <chrono>
 
-#include "win32/filter_instance.h"  // filterRunning: whether one runs, claiming nothing
+#include "common/win32/filter_instance.h"  // filterRunning: whether one runs, claiming nothing
 
 namespace vorna::win32 {
 

@@ -8,6 +8,7 @@
 #include "accounts/accounts_command.h"
 #include "fs/file_system.h"
 #include "support/fake_registry.h"
+#include "support/english_texts.h"
 #include "support/fakes.h"
 #include "support/refusing_writes.h"
 #include "support/temp_folder.h"
@@ -15,15 +16,17 @@
 namespace vorna::testing {
 namespace {
 
+using language::Text;
+
 using namespace accounts;
 
 class AccountWindow : public ::testing::Test {
  protected:
   AccountWindowPresenter open(MailAccounts* mail = nullptr) {
     settings.Language = language::Language::English;
-    settings::Carica_Account_INI(table, *store, folder.programFolder());
+    settings::loadAccounts(table, *store, folder.programFolder());
     return AccountWindowPresenter({settings, table, *store, folder.programFolder(), dialogs,
-                                   [](int entry) { return entry == 23 ? "Email|POP3 Server|POP3 Port |VORNA Port |" : "text " + std::to_string(entry); }, mail,
+                                   language::Texts(settings), mail,
                                    [this] { ++changes; }});
   }
   static void type(AccountWindowPresenter& w, const std::string& email, const std::string& server, const std::string& port) {
@@ -61,16 +64,19 @@ TEST_F(AccountWindow, DetectedAccountsDisableHandEntry) {
   ASSERT_EQ(v.rows.size(), 2u);
   EXPECT_EQ(v.rows[0].localPort, "7501");
   EXPECT_EQ(v.rows[1].localPort, "7502");
-  w.MFGA_Click(1);
+  w.select(1);
   EXPECT_EQ(v.selectedRow, 0) << "a row found in the mail client cannot be chosen";
   EXPECT_EQ(v.boxes[0], "");
-  EXPECT_EQ(w.columnTitles(), (std::vector<std::string>{"Email", "POP3 Server", "POP3 Port ", "VORNA Port ", "", "text 61"}));
+  EXPECT_EQ(w.columnTitles(),
+            (std::vector<std::string>{"Email", "POP3 Server", "POP3 Port ", "VORNA Port ", "", english(Text::Security)}));
   const auto captions = w.captions();
   EXPECT_EQ((std::vector<std::string>{captions.title, captions.autoConfig, captions.restore, captions.exit, captions.add,
                                       captions.modify, captions.remove, captions.security}),
-            (std::vector<std::string>{"text 19", "text 20", "text 21", "text 22", "text 40", "text 41", "text 42", "text 61"}));
-  EXPECT_EQ(captions.securityChoices, (std::array<std::string, 4>{"text 62", "text 63", "text 64", "text 65"}));
-  EXPECT_EQ(w.securityLabel(settings::Security::StartTls), "text 65");
+            english({Text::AccountWindowTitle, Text::AutoConfig, Text::Restore, Text::Exit, Text::Add, Text::Modify,
+                     Text::Delete, Text::Security}));
+  EXPECT_EQ(std::vector<std::string>(captions.securityChoices.begin(), captions.securityChoices.end()),
+            english({Text::SecurityAuto, Text::SecurityNone, Text::SecurityTls, Text::SecurityStartTls}));
+  EXPECT_EQ(w.securityLabel(settings::Security::StartTls), english(Text::SecurityStartTls));
   EXPECT_EQ(w.securityLabel(settings::Security::Invalid), "?");
 }
 
@@ -81,18 +87,18 @@ TEST_F(AccountWindow, ServerThatIsTheFilterItselfIsRefused) {
   EXPECT_EQ(w.view().security, settings::Security::Auto) << "what an account typed in gets unless chosen otherwise";
   for (const auto& [server, port] : {std::pair{"localhost", "7501"}, {"127.0.0.1", "7000"}, {"[::1]", "7550"}}) {
     type(w, "a@example.org", server, port);
-    EXPECT_EQ(w.InserisciAccountManuale(), Outcome::Refused) << server << ":" << port;
-    EXPECT_EQ(shownTexts(), std::vector<std::string>{"text 66"});
+    EXPECT_EQ(w.addTyped(), Outcome::Refused) << server << ":" << port;
+    EXPECT_EQ(shownTexts(), std::vector<std::string>{english(Text::ServerIsFilter)});
   }
   EXPECT_EQ(table.NumAccount, 0);
   EXPECT_EQ(changes, 0);
   type(w, "a@example.org", "pop.example.org", "110");
-  ASSERT_EQ(w.InserisciAccountManuale(), Outcome::Done);
-  w.MFGA_Click(1);
+  ASSERT_EQ(w.addTyped(), Outcome::Done);
+  w.select(1);
   w.setBox(1, "localhost");
   w.setBox(2, "7502");
-  EXPECT_EQ(w.ModificaAccountManuale(), Outcome::Refused);
-  EXPECT_EQ(shownTexts(), std::vector<std::string>{"text 66"});
+  EXPECT_EQ(w.modifySelected(), Outcome::Refused);
+  EXPECT_EQ(shownTexts(), std::vector<std::string>{english(Text::ServerIsFilter)});
   EXPECT_EQ(table[1].Server, "pop.example.org");
 }
 
@@ -102,15 +108,15 @@ TEST_F(AccountWindow, HandEntryAddModifyDelete) {
   EXPECT_TRUE(w.view().handEntryEnabled);
 
   type(w, "a@example.org", "pop.example.org", "");
-  EXPECT_EQ(w.InserisciAccountManuale(), Outcome::Refused);
-  EXPECT_EQ(shownTexts(), std::vector<std::string>{"text 32"});
+  EXPECT_EQ(w.addTyped(), Outcome::Refused);
+  EXPECT_EQ(shownTexts(), std::vector<std::string>{english(Text::AllFieldsRequired)});
   type(w, "a@example.org", "pop.example.org", "110");
-  EXPECT_EQ(w.InserisciAccountManuale(), Outcome::Done);
-  EXPECT_EQ(w.InserisciAccountManuale(), Outcome::Refused);
-  EXPECT_EQ(shownTexts(), std::vector<std::string>{"text 33"});
+  EXPECT_EQ(w.addTyped(), Outcome::Done);
+  EXPECT_EQ(w.addTyped(), Outcome::Refused);
+  EXPECT_EQ(shownTexts(), std::vector<std::string>{english(Text::AlreadyInserted)});
   type(w, "a@example.org", "pop.example.org", "995");  // differs only in the port
   w.setSecurity(settings::Security::None);
-  EXPECT_EQ(w.InserisciAccountManuale(), Outcome::Done);
+  EXPECT_EQ(w.addTyped(), Outcome::Done);
   EXPECT_EQ(changes, 2);
   EXPECT_EQ(folder.read("VORNA.INI"),
             "[Accounts]\r\nRegKey01=00000000\r\nServer01=pop.example.org\r\nPortNr01=110\r\nEmailA01=a@example.org\r\n"
@@ -120,39 +126,39 @@ TEST_F(AccountWindow, HandEntryAddModifyDelete) {
   ASSERT_EQ(w.view().rows.size(), 2u);
   EXPECT_EQ(w.view().rows[1].localPort, "7502");
 
-  w.MFGA_Click(1);
+  w.select(1);
   EXPECT_EQ(w.view().boxes[2], "110");
-  EXPECT_EQ(w.ModificaAccountManuale(), Outcome::Refused) << "unchanged, it repeats its own row";
-  EXPECT_EQ(shownTexts(), std::vector<std::string>{"text 33"});
+  EXPECT_EQ(w.modifySelected(), Outcome::Refused) << "unchanged, it repeats its own row";
+  EXPECT_EQ(shownTexts(), std::vector<std::string>{english(Text::AlreadyInserted)});
   w.setBox(1, "pop2.example.org");
-  EXPECT_EQ(w.ModificaAccountManuale(), Outcome::Done);
+  EXPECT_EQ(w.modifySelected(), Outcome::Done);
   EXPECT_EQ(table[1].Server, "pop2.example.org");
   EXPECT_EQ(w.view().rows[0].localPort, "7501");
   w.setSecurity(settings::Security::StartTls);
-  EXPECT_EQ(w.ModificaAccountManuale(), Outcome::Done) << "a change of security alone is a change";
+  EXPECT_EQ(w.modifySelected(), Outcome::Done) << "a change of security alone is a change";
   EXPECT_EQ(table[1].security, settings::Security::StartTls);
-  EXPECT_EQ(w.ModificaAccountManuale(), Outcome::Refused) << "confirmed again unchanged";
-  EXPECT_EQ(shownTexts(), std::vector<std::string>{"text 33"});
+  EXPECT_EQ(w.modifySelected(), Outcome::Refused) << "confirmed again unchanged";
+  EXPECT_EQ(shownTexts(), std::vector<std::string>{english(Text::AlreadyInserted)});
   w.setBox(2, "1110");
-  EXPECT_EQ(w.ModificaAccountManuale(), Outcome::Done);
+  EXPECT_EQ(w.modifySelected(), Outcome::Done);
   EXPECT_EQ(table[1].security, settings::Security::StartTls);
-  w.MFGA_Click(2);
+  w.select(2);
   EXPECT_EQ(w.view().security, settings::Security::None) << "a row brings its own security";
-  w.MFGA_Click(1);
+  w.select(1);
   EXPECT_EQ(w.view().security, settings::Security::StartTls);
   w.setSecurity(settings::Security::None);
   w.setBox(2, "110");
-  EXPECT_EQ(w.ModificaAccountManuale(), Outcome::Done);
+  EXPECT_EQ(w.modifySelected(), Outcome::Done);
   shownTexts();
 
-  EXPECT_EQ(w.EliminaAccountManuale(), Outcome::Refused) << "the first of two rows";
-  EXPECT_EQ(shownTexts(), std::vector<std::string>{"text 35"});
-  w.MFGA_Click(2);
-  EXPECT_EQ(w.EliminaAccountManuale(), Outcome::Done);
+  EXPECT_EQ(w.deleteLast(), Outcome::Refused) << "the first of two rows";
+  EXPECT_EQ(shownTexts(), std::vector<std::string>{english(Text::OnlyLastDeleted)});
+  w.select(2);
+  EXPECT_EQ(w.deleteLast(), Outcome::Done);
   EXPECT_EQ(table.NumAccount, 1);
   EXPECT_EQ(w.view().rows.size(), 1u);
-  EXPECT_EQ(w.EliminaAccountManuale(), Outcome::Refused) << "no new selection";
-  EXPECT_EQ(shownTexts(), std::vector<std::string>{"text 35"});
+  EXPECT_EQ(w.deleteLast(), Outcome::Refused) << "no new selection";
+  EXPECT_EQ(shownTexts(), std::vector<std::string>{english(Text::OnlyLastDeleted)});
   EXPECT_EQ(folder.read("VORNA.INI"),
             "[Accounts]\r\nRegKey01=00000000\r\nServer01=pop2.example.org\r\nPortNr01=110\r\nEmailA01=a@example.org\r\n")
       << "the table is written whole: the deleted account and the plain one's security leave no lines";
@@ -163,10 +169,10 @@ TEST_F(AccountWindow, FiftyFirstAccountIsRefused) {
     table[n] = {"00000000", "a" + std::to_string(n) + "@x", "pop", "110", ""};
   }
   table.NumAccount = settings::kMaxAccounts;
-  settings::Salva_Account_INI(table, *store, folder.programFolder());
+  settings::writeAccountKeys(table, *store, folder.programFolder());
   auto w = open();
   type(w, "new@x", "pop", "110");
-  EXPECT_EQ(w.InserisciAccountManuale(), Outcome::Refused);
+  EXPECT_EQ(w.addTyped(), Outcome::Refused);
   ASSERT_EQ(dialogs.shown.size(), 1u);
   EXPECT_EQ(dialogs.shown[0].text, "No more than 50 accounts can be configured.");
   EXPECT_EQ(table.NumAccount, settings::kMaxAccounts);
@@ -178,19 +184,19 @@ TEST_F(AccountWindow, AutoConfigAndRestoreThroughTheMailClient) {
   const std::string key = "Software\\Microsoft\\Internet Account Manager\\Accounts\\00000001";
   registry.key(RegistryRoot::CurrentUser, key).values = {{"POP3 Server", kRegString, FakeRegistry::sz("pop.real")},
                                                          {"SMTP Email Address", kRegString, FakeRegistry::sz("me@x")}};
-  MailAccounts mail(registry, dialogs, [](int entry) { return "text " + std::to_string(entry); });
+  MailAccounts mail(registry, dialogs, englishTexts());
   settings.Detected = "0";
   auto w = open(&mail);
   EXPECT_TRUE(w.view().autoConfigEnabled);
-  w.cmd_auto_config_Click();
+  w.configureAutomatically();
   EXPECT_EQ(settings.Detected, "1");
   ASSERT_EQ(w.view().rows.size(), 1u);
   EXPECT_EQ(w.view().rows[0].server, "pop.real");
   EXPECT_EQ(registry.value(RegistryRoot::CurrentUser, key, "POP3 Server")->data, FakeRegistry::sz("localhost"));
 
-  w.cmd_ripristina_Click();
+  w.restore();
   EXPECT_EQ(registry.value(RegistryRoot::CurrentUser, key, "POP3 Server")->data, FakeRegistry::sz("pop.real"));
-  EXPECT_EQ(shownTexts(), (std::vector<std::string>{"text 24", "text 25", "text 26"}));
+  EXPECT_EQ(shownTexts(), english({Text::AccountsRestored, Text::RestartMailClient, Text::FilterInactive}));
   EXPECT_EQ(folder.read("VORNA.INI"), "[Accounts]\r\nDetected=0\r\n");
   EXPECT_TRUE(w.view().rows.empty());
   EXPECT_TRUE(w.view().autoConfigEnabled);
@@ -212,19 +218,19 @@ TEST_F(AccountWindow, EntriesAreCheckedAtEntry) {
       {" b@x ", "  pop.x", " 995 ", "", "995"},
       {"c@x", "pop.x", "00110", "", "110"},
       {"d@x", "pop.x", "65535", "", "65535"},
-      {"e@x", "pop.x", "pop", "text 74", ""},
-      {"e@x", "pop.x", "0", "text 74", ""},
-      {"e@x", "pop.x", "65536", "text 74", ""},
-      {"e@x", "pop.x", "-1", "text 74", ""},
-      {"e@x", "pop.x", "1 1", "text 74", ""},
-      {"   ", "pop.x", "110", "text 32", ""},
-      {"e@x", "\t", "110", "text 32", ""},
+      {"e@x", "pop.x", "pop", english(Text::PortOutOfRange), ""},
+      {"e@x", "pop.x", "0", english(Text::PortOutOfRange), ""},
+      {"e@x", "pop.x", "65536", english(Text::PortOutOfRange), ""},
+      {"e@x", "pop.x", "-1", english(Text::PortOutOfRange), ""},
+      {"e@x", "pop.x", "1 1", english(Text::PortOutOfRange), ""},
+      {"   ", "pop.x", "110", english(Text::AllFieldsRequired), ""},
+      {"e@x", "\t", "110", english(Text::AllFieldsRequired), ""},
   };
   auto w = open();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.email + "|" + c.server + "|" + c.port);
     type(w, c.email, c.server, c.port);
-    EXPECT_EQ(w.InserisciAccountManuale(), c.shown.empty() ? Outcome::Done : Outcome::Refused);
+    EXPECT_EQ(w.addTyped(), c.shown.empty() ? Outcome::Done : Outcome::Refused);
     EXPECT_EQ(shownTexts(), c.shown.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.shown});
     if (c.shown.empty()) {
       EXPECT_EQ(table[table.NumAccount].PortNr, c.savedPort);
@@ -240,15 +246,15 @@ TEST_F(AccountWindow, EntriesAreCheckedAtEntry) {
 TEST_F(AccountWindow, AClickAlwaysFillsTheBoxesFromItsRow) {
   auto w = open();
   type(w, "a@x", "pop.a", "110");
-  ASSERT_EQ(w.InserisciAccountManuale(), Outcome::Done);
-  w.MFGA_Click(1);
+  ASSERT_EQ(w.addTyped(), Outcome::Done);
+  w.select(1);
   type(w, "b@x", "pop.b", "995");
-  ASSERT_EQ(w.InserisciAccountManuale(), Outcome::Done);
+  ASSERT_EQ(w.addTyped(), Outcome::Done);
   EXPECT_EQ(w.view().selectedRow, 0) << "the new row is not the one clicked";
-  w.MFGA_Click(1);
+  w.select(1);
   EXPECT_EQ(w.view().boxes, (std::array<std::string, 3>{"a@x", "pop.a", "110"}));
   w.setBox(1, "pop.a2");
-  ASSERT_EQ(w.ModificaAccountManuale(), Outcome::Done);
+  ASSERT_EQ(w.modifySelected(), Outcome::Done);
   EXPECT_EQ(table[1].Server, "pop.a2");
   EXPECT_EQ(table[2].Server, "pop.b");
 }
@@ -259,9 +265,9 @@ TEST_F(AccountWindow, TheCommandTakesTheSecurityItIsGiven) {
   std::ostringstream out, errors;
   const auto run = [&](std::vector<std::string> words) {
     settings.Language = language::Language::English;
-    settings::Carica_Account_INI(table, *store, folder.programFolder());
+    settings::loadAccounts(table, *store, folder.programFolder());
     return runAccountsCommand(words, {settings, table, *store, folder.programFolder(), dialogs,
-                                      [](int entry) { return "text " + std::to_string(entry); }},
+                                      englishTexts()},
                               out, errors);
   };
   EXPECT_EQ(run({"add", "a@x", "pop.x", "110"}), 0);
@@ -275,7 +281,7 @@ TEST_F(AccountWindow, TheCommandTakesTheSecurityItIsGiven) {
   EXPECT_EQ(table[1].security, settings::Security::Tls) << "without an option the account keeps its own";
   EXPECT_EQ(run({"modify", "1", "a@x", "pop2.x", "995", "--tls"}), 1) << "nothing changed";
   EXPECT_EQ(run({"add", "b@x", "pop.x", "x110"}), 1);
-  EXPECT_EQ(shownTexts(), (std::vector<std::string>{"text 33", "text 74"}));
+  EXPECT_EQ(shownTexts(), (std::vector<std::string>{english(Text::AlreadyInserted), english(Text::PortOutOfRange)}));
   EXPECT_EQ(table.NumAccount, 1);
 }
 
@@ -284,15 +290,15 @@ TEST_F(AccountWindow, TheCommandTakesTheSecurityItIsGiven) {
 TEST_F(AccountWindow, AChangeThatCannotBeSavedIsReported) {
   auto w = open();
   type(w, "a@x", "pop.x", "110");
-  ASSERT_EQ(w.InserisciAccountManuale(), Outcome::Done);
+  ASSERT_EQ(w.addTyped(), Outcome::Done);
   store->refuse = true;
   type(w, "b@x", "pop.x", "110");
-  EXPECT_EQ(w.InserisciAccountManuale(), Outcome::Refused);
-  w.MFGA_Click(1);
+  EXPECT_EQ(w.addTyped(), Outcome::Refused);
+  w.select(1);
   w.setBox(1, "pop.y");
-  EXPECT_EQ(w.ModificaAccountManuale(), Outcome::Refused);
-  EXPECT_EQ(w.EliminaAccountManuale(), Outcome::Refused);
-  EXPECT_EQ(shownTexts(), (std::vector<std::string>{"text 73", "text 73", "text 73"}));
+  EXPECT_EQ(w.modifySelected(), Outcome::Refused);
+  EXPECT_EQ(w.deleteLast(), Outcome::Refused);
+  EXPECT_EQ(shownTexts(), english({Text::SettingsNotWritten, Text::SettingsNotWritten, Text::SettingsNotWritten}));
   ASSERT_EQ(w.view().rows.size(), 1u);
   EXPECT_EQ(w.view().rows[0].server, "pop.x");
   EXPECT_EQ(table.NumAccount, 1);
@@ -318,7 +324,7 @@ class AccountsAndMailClient : public AccountWindow {
   std::string registryServer() const {
     const auto* server = registry.value(RegistryRoot::CurrentUser, key, "POP3 Server");
     const auto* port = registry.value(RegistryRoot::CurrentUser, key, "POP3 Port");
-    return server->data.substr(0, server->data.size() - 1) + ":" + Valore_DWORD(port->data);
+    return server->data.substr(0, server->data.size() - 1) + ":" + dwordText(port->data);
   }
   std::string accountsSection() {
     const auto file = folder.read("VORNA.INI");
@@ -329,7 +335,7 @@ class AccountsAndMailClient : public AccountWindow {
   const std::string key = std::string(kOe) + "\\00000001";
   FakeRegistry registry;
   std::vector<std::string> logged;
-  MailAccounts mail{registry, dialogs, [](int entry) { return "text " + std::to_string(entry); },
+  MailAccounts mail{registry, dialogs, englishTexts(),
                     [this](const settings::ErrorInfo& line, const std::string&) { logged.push_back(line.description); }};
 };
 
@@ -369,7 +375,7 @@ TEST_F(AccountsAndMailClient, AutoConfigKeepsEveryRealServer) {
       {"the file's accounts came from another mail client",
        "[Accounts]\r\nDetected=0\r\nMailClientKey=" + std::string(kOutlook) + "\r\n" + kRealServer, "pop.other", 110, 1,
        "[Accounts]\r\nDetected=0\r\nMailClientKey=" + std::string(kOutlook) + "\r\n" + kRealServer, "pop.other:110",
-       {"text 71\r\n" + std::string(kOutlook) + "\r\ntext 75"}, {}, true},
+       {english(Text::OtherMailClient) + "\r\n" + kOutlook + "\r\n" + english(Text::AutoConfigNotRun)}, {}, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -381,7 +387,7 @@ TEST_F(AccountsAndMailClient, AutoConfigKeepsEveryRealServer) {
     settings = {};
     settings.Detected = c.fileBefore.empty() ? "" : "0";
     auto w = open(&mail);
-    for (int click = 0; click < c.clicks; ++click) w.cmd_auto_config_Click();
+    for (int click = 0; click < c.clicks; ++click) w.configureAutomatically();
     EXPECT_EQ(accountsSection(), c.fileAfter);
     EXPECT_EQ(registryServer(), c.clientAfter);
     EXPECT_EQ(shownTexts(), c.shown);
@@ -401,17 +407,21 @@ TEST_F(AccountsAndMailClient, RestoreResetsTheFileOnlyWhenEveryAccountIsBack) {
     std::vector<std::string> shown;
     std::string clientAfter;
   };
+  const auto restored = english({Text::AccountsRestored, Text::RestartMailClient, Text::FilterInactive});
+  const auto notRestored = english(Text::NotRestored);
   const Case cases[] = {
-      {"done", [] {}, {"text 24", "text 25", "text 26"}, "pop.real:995"},
+      {"done", [] {}, restored, "pop.real:995"},
       {"done from a file written before the client's key was kept",
        [this] { folder.write("VORNA.INI", "[Accounts]\r\nDetected=1\r\n" + kRealServer); },
-       {"text 24", "text 25", "text 26"}, "pop.real:995"},
-      {"no mail client recognised", [this] { mailto("winebrowser %1"); }, {"text 31", "text 70"}, "localhost:7501"},
+       restored, "pop.real:995"},
+      {"no mail client recognised", [this] { mailto("winebrowser %1"); },
+       english({Text::CannotConfigureAutomatically, Text::NotRestored}), "localhost:7501"},
       {"another mail client handles mail now", [this] { mailto("C:\\OFFICE\\OUTLOOK.EXE %1"); },
-       {"text 71\r\n" + std::string(kOe) + "\r\ntext 70"}, "localhost:7501"},
+       {english(Text::OtherMailClient) + "\r\n" + kOe + "\r\n" + notRestored}, "localhost:7501"},
       {"the mail client refuses the write", [this] { registry.readOnly = {key}; },
-       {"text 72\r\nme@x (00000001)\r\ntext 70"}, "localhost:7501"},
-      {"VORNA.INI cannot be written", [this] { store->refuse = true; }, {"text 73\r\ntext 70"}, "pop.real:995"},
+       {english(Text::NotTakenByMailClient) + "\r\nme@x (00000001)\r\n" + notRestored}, "localhost:7501"},
+      {"VORNA.INI cannot be written", [this] { store->refuse = true; },
+       {english(Text::SettingsNotWritten) + "\r\n" + notRestored}, "pop.real:995"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -425,10 +435,10 @@ TEST_F(AccountsAndMailClient, RestoreResetsTheFileOnlyWhenEveryAccountIsBack) {
     settings.Detected = "1";
     auto w = open(&mail);
     c.arrange();
-    w.cmd_ripristina_Click();
+    w.restore();
     EXPECT_EQ(shownTexts(), c.shown);
     EXPECT_EQ(registryServer(), c.clientAfter);
-    const bool done = c.shown.front() == "text 24";
+    const bool done = c.shown.front() == english(Text::AccountsRestored);
     EXPECT_EQ(accountsSection(), done ? "[Accounts]\r\nDetected=0\r\n" : before);
     EXPECT_EQ(w.view().restoreEnabled, !done);
     EXPECT_EQ(w.view().rows.size(), done ? 0u : 1u);

@@ -4,11 +4,14 @@
 
 #include "accounts/accounts_command.h"
 #include "fs/file_system.h"
+#include "support/english_texts.h"
 #include "support/fakes.h"
 #include "support/temp_folder.h"
 
 namespace vorna::testing {
 namespace {
+
+using language::Text;
 
 using settings::Security;
 
@@ -18,16 +21,16 @@ class AccountsCommand : public ::testing::Test {
   int run(std::vector<std::string> words) {
     settings::Settings settings;
     settings.Language = language::Language::English;
-    settings::Carica_Account_INI(table, *store, folder.programFolder());
+    settings::loadAccounts(table, *store, folder.programFolder());
     std::ostringstream out, errors;
     const int status = accounts::runAccountsCommand(
-        words, {settings, table, *store, folder.programFolder(), dialogs, [](int entry) { return "text " + std::to_string(entry); }},
+        words, {settings, table, *store, folder.programFolder(), dialogs, englishTexts()},
         out, errors);
     listed = out.str();
     return status;
   }
   Security securityOf(int n) {
-    settings::Carica_Account_INI(table, *store, folder.programFolder());
+    settings::loadAccounts(table, *store, folder.programFolder());
     return table[n].security;
   }
 
@@ -66,7 +69,7 @@ TEST_F(AccountsCommand, AddedAccountsAreAutomaticUnlessToldAndModifiedOnesKeepTh
 TEST_F(AccountsCommand, ServerThatIsTheFilterItselfIsRefused) {
   EXPECT_EQ(run({"add", "a@x", "localhost", "7501"}), 1);
   ASSERT_EQ(dialogs.shown.size(), 1u);
-  EXPECT_EQ(dialogs.shown[0].text, "text 66");
+  EXPECT_EQ(dialogs.shown[0].text, english(Text::ServerIsFilter));
   EXPECT_EQ(table.NumAccount, 0);
 }
 

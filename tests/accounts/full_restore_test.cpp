@@ -2,6 +2,7 @@
 
 #include "accounts/full_restore.h"
 #include "fs/file_system.h"
+#include "support/english_texts.h"
 #include "support/fake_registry.h"
 #include "support/fakes.h"
 #include "support/temp_folder.h"
@@ -60,7 +61,7 @@ TEST(FullRestore, EveryAccountBackOnlyWhenTheMailClientNoLongerPointsAtTheFilter
     const auto store = profile::makePlatformProfileStore(files);
     std::vector<std::string> logged;
     NoDialogs nobody;
-    MailAccounts mail(registry, nobody, [](int) { return std::string(); },
+    MailAccounts mail(registry, nobody, englishTexts(),
                       [&logged](const settings::ErrorInfo& line, const std::string&) { logged.push_back(line.description); });
 
     const auto restore = restoreEveryAccount(mail, *store, folder.programFolder());

@@ -5,11 +5,14 @@
 #include "accounts/mail_client.h"
 #include "fs/file_system.h"
 #include "support/fake_registry.h"
+#include "support/english_texts.h"
 #include "support/fakes.h"
 #include "support/temp_folder.h"
 
 namespace vorna::testing {
 namespace {
+
+using language::Text;
 
 using namespace accounts;
 using Root = RegistryRoot;
@@ -35,7 +38,7 @@ TEST(MailClient, ValoreDwordReadsTheTwoLowBytes) {
   const std::pair<std::string, std::string> cases[] = {
       {std::string("\xE3\x03\x00\x00", 4), "995"}, {std::string("\x6E\x00\x00\x00", 4), "110"},
       {std::string("\x01\x00\x01\x00", 4), "1"},   {std::string("\x05", 1), "5"}, {"", "0"}};
-  for (const auto& [data, text] : cases) EXPECT_EQ(Valore_DWORD(data), text);
+  for (const auto& [data, text] : cases) EXPECT_EQ(dwordText(data), text);
 }
 
 TEST(MailClient, AnAccountPointsAtTheFilterOnlyWithTheFiltersOwnAddressAndPorts) {
@@ -71,7 +74,7 @@ class MailAccountsTest : public ::testing::Test {
 
   FakeRegistry registry;
   RecordingDialogs dialogs;
-  MailAccounts mail{registry, dialogs, [](int entry) { return "text " + std::to_string(entry); }};
+  MailAccounts mail{registry, dialogs, englishTexts()};
   settings::AccountTable table;
 };
 
@@ -89,7 +92,7 @@ TEST_F(MailAccountsTest, PopAccountsAreReadSkippingOthersAndTheirSlots) {
                        sz("SMTP Email Address", "l@example.org")});
 
   ASSERT_TRUE(mail.Rileva_Account(table));
-  EXPECT_EQ(mail.ChiaveAccount(), kOe);
+  EXPECT_EQ(mail.accountsKey(), kOe);
   ASSERT_EQ(table.NumAccount, 4);
   const std::array<std::array<std::string, 4>, 4> expected{{
       {"00000001", "me@work.example", "pop.work.example", "995"},
@@ -115,10 +118,10 @@ TEST_F(MailAccountsTest, UnrecognisedClientLeavesTheTableAndShows31Once) {
     FakeRegistry fresh;
     if (*command) fresh.key(Root::ClassesRoot, "mailto\\shell\\open\\command").values.push_back({"", kRegString, FakeRegistry::sz(command)});
     RecordingDialogs boxes;
-    MailAccounts other{fresh, boxes, [](int entry) { return "text " + std::to_string(entry); }};
+    MailAccounts other{fresh, boxes, englishTexts()};
     EXPECT_EQ(configureMailClient(other, table, *store, folder.programFolder()), AutoConfigResult::NoMailClient);
     ASSERT_EQ(boxes.shown.size(), 1u);
-    EXPECT_EQ(boxes.shown[0].text, "text 31");
+    EXPECT_EQ(boxes.shown[0].text, english(Text::CannotConfigureAutomatically));
     EXPECT_EQ(boxes.shown[0].icon, BoxIcon::Information);
     EXPECT_EQ(table.NumAccount, 1);
     EXPECT_EQ(fresh.writes, 0);
@@ -130,7 +133,7 @@ TEST_F(MailAccountsTest, MissingAccountsKeyGives28AndAnEmptyTable) {
   table[++table.NumAccount] = {"00000001", "a@example.org", "pop.example.org", "110", ""};
   EXPECT_TRUE(mail.Rileva_Account(table));
   EXPECT_EQ(table.NumAccount, 0);
-  EXPECT_EQ(boxTexts(), std::vector<std::string>{"text 28"});
+  EXPECT_EQ(boxTexts(), std::vector<std::string>{english(Text::RegistryOpenFailed)});
 }
 
 TEST_F(MailAccountsTest, RedirectAndRestoreWriteTheThreeValues) {

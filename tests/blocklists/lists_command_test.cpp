@@ -7,6 +7,7 @@
 #include "fs/file_system.h"
 #include "language/texts.h"
 #include "settings/blocklist_zones.h"
+#include "support/english_texts.h"
 #include "support/fakes.h"
 #include "support/temp_folder.h"
 
@@ -19,15 +20,13 @@ class ListsCommand : public ::testing::Test {
     out.str("");
     errors.str("");
     return blocklists::runListsCommand(
-        words, {*store, folder.programFolder(), dialogs, [this](int entry) { return texts(entry, language::Language::English); }},
-        health, out, errors);
+        words, {*store, folder.programFolder(), dialogs, englishTexts()}, health, out, errors);
   }
 
   TempFolder folder;
   fs::StdFileSystem files;
   std::unique_ptr<profile::ProfileStore> store = profile::makePlatformProfileStore(files);
   RecordingDialogs dialogs;
-  language::Testi texts = language::Carica_Testi();
   std::ostringstream out, errors;
 };
 
@@ -73,7 +72,7 @@ TEST_F(ListsCommand, ChangesAndTheirRefusals) {
   run({"lists"});
   EXPECT_TRUE(errors.str().starts_with("usage: vorna lists\n"));
   ASSERT_EQ(dialogs.shown.size(), 1u);
-  EXPECT_EQ(dialogs.shown[0].text, texts(blocklists::entries::kBadZoneName, language::Language::English));
+  EXPECT_EQ(dialogs.shown[0].text, english(language::Text::BadZoneName));
 }
 
 }  // namespace

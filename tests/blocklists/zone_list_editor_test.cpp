@@ -7,6 +7,7 @@
 #include "fs/file_system.h"
 #include "language/texts.h"
 #include "settings/blocklist_zones.h"
+#include "support/english_texts.h"
 #include "support/fakes.h"
 #include "support/refusing_writes.h"
 #include "support/temp_folder.h"
@@ -18,13 +19,12 @@ using blocklists::Outcome;
 using blocklists::ZoneListEditor;
 using Zones = std::vector<std::string>;
 
-const language::Testi kTexts = language::Carica_Testi();
-
 class ZoneList : public ::testing::Test {
  protected:
+  // The editor of a window opened in a language (the settings' language at each look-up).
   ZoneListEditor open(language::Language language = language::Language::English) {
-    return ZoneListEditor({*store, folder.programFolder(), dialogs,
-                           [language](int entry) { return kTexts(entry, language); },
+    settings.Language = language;
+    return ZoneListEditor({*store, folder.programFolder(), dialogs, language::Texts(settings),
                            [this](const Zones& zones) { handedOn.push_back(zones); }});
   }
   void given(const std::optional<Zones>& zones) {
@@ -45,9 +45,8 @@ class ZoneList : public ::testing::Test {
       std::make_unique<RefusingProfileStore>(profile::makePlatformProfileStore(files));
   RecordingDialogs dialogs;
   std::vector<Zones> handedOn;
+  settings::Settings settings;
 };
-
-std::string english(int entry) { return kTexts(entry, language::Language::English); }
 
 TEST_F(ZoneList, EditingTheList) {
   const Zones ab{"a.test", "b.test"};
@@ -69,11 +68,11 @@ TEST_F(ZoneList, EditingTheList) {
        {"a.test", "b.test", "k3yabc.dq.test"}, 2},
       {"add to the sixteen", std::nullopt, [](auto& e) { return e.add("zen.spamhaus.org"); }, Outcome::Done, sixteenAnd, 16},
       {"a bad zone name", ab, [](auto& e) { return e.add("not a zone"); }, Outcome::Refused, ab, std::nullopt,
-       {english(blocklists::entries::kBadZoneName)}},
+       {english(language::Text::BadZoneName)}},
       {"a zone already there", ab, [](auto& e) { return e.add("B.TEST"); }, Outcome::Refused, ab, std::nullopt,
-       {english(blocklists::entries::kAlreadyListed)}},
+       {english(language::Text::ZoneAlreadyListed)}},
       {"a full list", full, [](auto& e) { return e.add("one.more.test"); }, Outcome::Refused, full, std::nullopt,
-       {english(blocklists::entries::kListFull)}},
+       {english(language::Text::ZoneListFull)}},
       {"remove the selected row", ab, [](auto& e) { e.select(0); return e.removeSelected(); }, Outcome::Done, {"b.test"}},
       {"remove the last zone", Zones{"a.test"}, [](auto& e) { return e.remove("a.test"); }, Outcome::Done, {}},
       {"remove by name", ab, [](auto& e) { return e.remove("B.Test"); }, Outcome::Done, {"a.test"}},
@@ -109,7 +108,7 @@ TEST_F(ZoneList, AListVornaIniCannotTakeIsNotKept) {
   EXPECT_EQ(editor.restoreDefaults(), Outcome::Refused);
   EXPECT_EQ(editor.zones(), Zones{"a.test"});
   EXPECT_EQ(folder.read("VORNA.INI"), before);
-  EXPECT_EQ(messages(), (std::vector<std::string>(2, english(blocklists::entries::kNotWritten))));
+  EXPECT_EQ(messages(), (std::vector<std::string>(2, english(language::Text::SettingsNotWritten))));
   EXPECT_TRUE(handedOn.empty());
 }
 

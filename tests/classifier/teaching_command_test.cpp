@@ -9,11 +9,14 @@
 #include "classifier/store_file.h"
 #include "classifier/training_fixture.h"
 #include "language/texts.h"
+#include "support/english_texts.h"
 #include "support/fakes.h"
 #include "support/temp_folder.h"
 
 namespace vorna::testing {
 namespace {
+
+using language::Text;
 
 // A steady clock that moves by a set step at each reading: a long run in no time.
 class SteppingClock final : public clock::SteadyClock {
@@ -48,9 +51,7 @@ struct Teaching {
   settings::ProgramFolder folder = program.programFolder();
   FixedClock clock{{2026, 12, 13, 10, 0, 0}};
   SteppingClock steady{std::chrono::milliseconds(300)};
-  language::Testi texts = language::Carica_Testi();
-  classifier::TeachingContext context{files, locker, folder, {}, [this](int entry) { return texts(entry, language::Language::English); }, clock,
-                                      steady};
+  classifier::TeachingContext context{files, locker, folder, {}, englishTexts(), clock, steady};
   std::string out, errors;
 
   int run(const std::vector<std::string>& words) {
@@ -124,7 +125,7 @@ TEST(TeachingCommand, ADamagedStoreIsNeitherLearnedIntoNorOverwritten) {
   for (const auto& words : std::vector<std::vector<std::string>>{{"learn", "spam", t.mail.file("one.eml")},
                                                                   {"classify", t.mail.file("one.eml")}}) {
     EXPECT_EQ(t.run(words), 1);
-    EXPECT_EQ(t.errors, t.texts(classifier::kStoreDamagedText, language::Language::English) + "\n");
+    EXPECT_EQ(t.errors, english(Text::StoreDamaged) + "\n");
     EXPECT_EQ(t.out, "");
   }
   EXPECT_EQ(t.program.read("VORNA.LRN"), "VORNALRN and then nonsense");
@@ -139,7 +140,7 @@ TEST(TeachingCommand, AStoreLockedPastTheWaitIsNotWrittenAndSaysSo) {
   const auto held = other.lock(t.folder.file("VORNA.LRN"));
   ASSERT_TRUE(held);
   EXPECT_EQ(t.run({"learn", "spam", t.mail.file("one.eml")}), 1);
-  EXPECT_EQ(t.errors, t.texts(classifier::kStoreNotWrittenText, language::Language::English) + "\n");
+  EXPECT_EQ(t.errors, english(Text::StoreNotWritten) + "\n");
   EXPECT_EQ(t.out.substr(0, t.out.find('\n')), "Learned: 0, already known: 0, moved: 0, unreadable: 0.");
   EXPECT_FALSE(t.program.exists("VORNA.LRN"));
 }

@@ -41,7 +41,7 @@
 #include <string>
 #include <vector>
 
-#include "win32/wide_text.h"
+#include "common/win32/wide_text.h"
 #include "win32/window_messages.h"
 
 using vorna::win32::narrow;

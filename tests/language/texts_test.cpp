@@ -8,48 +8,67 @@
 namespace vorna::testing {
 namespace {
 
-using language::Carica_Testi;
+using language::Language;
+using language::Text;
 
+// Every number from 0 to the last, so a text given a number the table does not expect,
+// or a number left without its text, shows.
 TEST(Texts, EveryEntryHoldsExactlyItsTextInBothLanguages) {
   std::map<int, const ExpectedText*> expected;
   for (const auto& text : kExpectedTexts) expected[text.entry] = &text;
-  const auto testi = Carica_Testi();
+  const auto& catalogue = language::catalogue();
   for (int entry = 0; entry <= language::kLastEntry; ++entry) {
     SCOPED_TRACE(entry);
     const auto found = expected.find(entry);
-    EXPECT_EQ(testi.at(entry, 0), "");
-    EXPECT_EQ(testi.at(entry, language::kItalian), found != expected.end() ? found->second->italian : "");
-    EXPECT_EQ(testi.at(entry, language::kEnglish), found != expected.end() ? found->second->english : "");
+    const auto id = static_cast<Text>(entry);
+    EXPECT_EQ(catalogue(id, Language::Italian), found != expected.end() ? found->second->italian : "");
+    EXPECT_EQ(catalogue(id, Language::English), found != expected.end() ? found->second->english : "");
   }
+  EXPECT_THROW(catalogue(static_cast<Text>(language::kLastEntry + 1), Language::English), std::out_of_range);
+}
+
+TEST(Texts, AnIdGivenTwiceIsRefused) {
+  using Table = text::Catalogue<Text, language::kLastEntry>;
+  EXPECT_THROW(Table({{Text::Version, "Versione", "Version"}, {Text::Version, "Altro", "Other"}}), std::logic_error);
 }
 
 TEST(Texts, AccentsLineBreaksAndBlanksAreKept) {
-  const auto testi = Carica_Testi();
-  EXPECT_EQ(testi.at(3, 1), "Procedura gi\xc3\xa0 in esecuzione.");
-  EXPECT_EQ(testi.at(4, 2),
+  const auto& catalogue = language::catalogue();
+  EXPECT_EQ(catalogue(Text::AlreadyRunning, Language::Italian), "Procedura gi\xc3\xa0 in esecuzione.");
+  EXPECT_EQ(catalogue(Text::ConfigureAccountsQuestion, Language::English),
             "The email's accounts aren't configured\r\nfor VORNA's properly working.\r\n"
             "Proceed with automatic accounts configuration?");
-  EXPECT_EQ(testi.at(23, 2), "Email|POP3 Server|POP3 Port |VORNA Port |");
-  EXPECT_EQ(testi.at(23, 1), "Email|Server POP3|Porta POP3|Porta VORNA|");
-  EXPECT_NE(testi.at(27, 1).find("\r\nScegliere Si per interrompere"), std::string::npos);
-  EXPECT_TRUE(testi.at(29, 1).ends_with("\r\nPremere No per eseguire l'aggiornamento pi\xc3\xb9 tardi."));
+  EXPECT_EQ(catalogue(Text::AccountColumns, Language::English), "Email|POP3 Server|POP3 Port |VORNA Port |");
+  EXPECT_EQ(catalogue(Text::AccountColumns, Language::Italian), "Email|Server POP3|Porta POP3|Porta VORNA|");
+  EXPECT_NE(catalogue(Text::ConfirmEnd, Language::Italian).find("\r\nScegliere Si per interrompere"),
+            std::string::npos);
+  EXPECT_TRUE(catalogue(Text::NewDataVersion, Language::Italian)
+                  .ends_with("\r\nPremere No per eseguire l'aggiornamento pi\xc3\xb9 tardi."));
 }
 
 TEST(Texts, LanguageSettingPicksTheRow) {
   struct Case {
     std::string language;
-    int row;
+    Language row;
   };
-  const Case cases[] = {{"1", 1}, {"2", 2}, {" 1", 1}, {"01", 1}, {"1x", 1}, {"", 2}, {"3", 2}, {"0", 2}, {"it", 2}};
-  const auto testi = Carica_Testi();
+  const Case cases[] = {{"1", Language::Italian}, {"2", Language::English},  {" 1", Language::Italian},
+                        {"01", Language::Italian}, {"1x", Language::Italian}, {"", Language::English},
+                        {"3", Language::English}, {"0", Language::English},  {"it", Language::English}};
+  settings::Settings settings;
+  const language::Texts texts(settings);
   for (const auto& c : cases) {
     SCOPED_TRACE("Language=" + c.language);
-    const auto language = language::languageOfSetting(c.language);
-    EXPECT_EQ(static_cast<int>(language), c.row);
-    EXPECT_EQ(testi(6, language), testi.at(6, c.row));
+    settings.Language = language::languageOf(c.language);
+    EXPECT_EQ(settings.Language, c.row);
+    EXPECT_EQ(texts.language(), c.row) << "the texts follow the setting as it is now";
+    EXPECT_EQ(texts(Text::MenuExit), language::catalogue()(Text::MenuExit, c.row));
   }
-  EXPECT_EQ(language::settingValueOf(language::Language::Italian), "1");
-  EXPECT_EQ(language::settingValueOf(language::Language::English), "2");
+}
+
+TEST(Texts, ValuesTakeTheirPlaces) {
+  EXPECT_EQ(language::withValues("%1 messages, %2 a second", {"12", "3"}), "12 messages, 3 a second");
+  EXPECT_EQ(language::withValues("%1 and %10, %1", {"a", "", "", "", "", "", "", "", "", "j"}), "a and j, a");
+  EXPECT_EQ(language::withValues("file %1.", {"%1%2"}), "file %1%2.") << "a value is not read for marks";
 }
 
 }  // namespace

@@ -8,18 +8,22 @@ namespace {
 using mainwindow::HiddenGesture;
 
 TEST(MainWindowModel, StatusBarTexts) {
-  const auto texts = language::Carica_Testi();
-  EXPECT_EQ(mainwindow::versionLabel(texts, language::Language::English, "1.1.61"), " Version: 1.1.61 ");
-  EXPECT_EQ(mainwindow::versionLabel(texts, language::Language::Italian, "1.0.0"), " Versione: 1.0.0 ");
+  settings::Settings settings;
+  const language::Texts texts(settings);
+  settings.Language = language::Language::English;
+  EXPECT_EQ(mainwindow::versionLabel(texts, "1.1.61"), " Version: 1.1.61 ");
+  settings.Language = language::Language::Italian;
+  EXPECT_EQ(mainwindow::versionLabel(texts, "1.0.0"), " Versione: 1.0.0 ");
   EXPECT_EQ(mainwindow::dateTimeLabel("Sunday, 13 December 2026", 7, 5, 9), " Sunday, 13 December 2026 - 07:05:09 ");
   EXPECT_EQ(mainwindow::nextLabelLeft(0, 1500), 1545);
 }
 
 TEST(MainWindowModel, EveryMenuCaptionHasTextInBothLanguages) {
-  const auto texts = language::Carica_Testi();
+  const auto& catalogue = language::catalogue();
   for (const auto& caption : mainwindow::kMenuCaptions) {
-    EXPECT_FALSE(texts.at(caption.entry, language::kItalian).empty()) << caption.entry;
-    EXPECT_FALSE(texts.at(caption.entry, language::kEnglish).empty()) << caption.entry;
+    const auto entry = static_cast<int>(caption.caption);
+    EXPECT_FALSE(catalogue(caption.caption, language::Language::Italian).empty()) << entry;
+    EXPECT_FALSE(catalogue(caption.caption, language::Language::English).empty()) << entry;
   }
 }
 
@@ -70,8 +74,10 @@ TEST(MainWindowModel, CloseRequestsAndHelpAddresses) {
   EXPECT_EQ(mainwindow::closeAction(CloseReason::UserCommand), CloseAction::HideAndCancel);
   EXPECT_EQ(mainwindow::closeAction(CloseReason::TaskManager), CloseAction::AskToEnd);
   EXPECT_EQ(mainwindow::closeAction(CloseReason::SessionEnd), CloseAction::Proceed);
-  EXPECT_EQ(mainwindow::guideAddress("http://127.0.0.1", language::Language::Italian), "http://127.0.0.1/guida/index.htm");
-  EXPECT_EQ(mainwindow::guideAddress("http://127.0.0.1", language::Language::English), "http://127.0.0.1/guida/index.html");
+  EXPECT_EQ(mainwindow::guideAddress("http://127.0.0.1", language::Language::Italian),
+            "http://127.0.0.1/guida/index.htm");
+  EXPECT_EQ(mainwindow::guideAddress("http://127.0.0.1", language::Language::English),
+            "http://127.0.0.1/guida/index.html");
   EXPECT_EQ(mainwindow::withoutAccessKeys("&Informazioni su VORNA"), "Informazioni su VORNA");
   EXPECT_EQ(mainwindow::supportLink("support@vorna.test"), "mailto:support@vorna.test");
 }

@@ -7,7 +7,7 @@
 #include "net/blocklist_service.h"
 #include "net/control_client.h"
 #include "net/pop3_proxy.h"
-#include "net/socket_state.h"
+#include "activity/socket_state.h"
 #include "support/blocklist_server.h"
 #include "support/fakes.h"
 #include "support/pop3_client.h"
@@ -51,7 +51,7 @@ class ProxyFixture : public ::testing::Test {
     };
     proxy = std::make_unique<net::Pop3Proxy>(io, service, events);
     proxy->setSafeAddresses(proxyAddresses);
-    proxy->Inizializzazione_Socket(accounts, offset, static_cast<std::uint16_t>(7000 + offset));
+    proxy->listen(accounts, offset, static_cast<std::uint16_t>(7000 + offset));
     engine = std::thread([this] { io.run(); });
   }
   void TearDown() override {
@@ -229,19 +229,19 @@ TEST_F(ProxyFixture, ResetEndsSessionsAndStatesFollowThem) {
     return done.get_future().get();
   };
   auto states = [&] { return onEngine([this] { return proxy->socketStates(); }); };
-  EXPECT_EQ(states().accounts, std::vector<int>{net::kListening});
+  EXPECT_EQ(states().accounts, std::vector<int>{activity::kListening});
   auto client = loggedIn(accountPort(1));
   const auto during = states();
-  EXPECT_EQ(during.accounts, std::vector<int>{net::kConnected});
-  EXPECT_EQ(during.upstream, net::kConnected);
-  EXPECT_EQ(during.control, net::kListening);
+  EXPECT_EQ(during.accounts, std::vector<int>{activity::kConnected});
+  EXPECT_EQ(during.upstream, activity::kConnected);
+  EXPECT_EQ(during.control, activity::kListening);
   onEngine([this] {
-    proxy->Reset_Socket();
+    proxy->endSessions();
     return 0;
   });
   EXPECT_TRUE(client->closedByPeer());
-  EXPECT_EQ(states().accounts, std::vector<int>{net::kListening});
-  EXPECT_EQ(states().upstream, net::kClosed);
+  EXPECT_EQ(states().accounts, std::vector<int>{activity::kListening});
+  EXPECT_EQ(states().upstream, activity::kClosed);
   EXPECT_EQ(loggedIn(accountPort(1))->command("STAT"), "+OK 1 0\r\n");
 }
 
@@ -492,8 +492,8 @@ TEST_F(ProxyFixture, BusyPortIsReportedAndTheOtherPortsStillOpen) {
     EXPECT_EQ(error.code(), asio::error::address_in_use);
   }
   const auto states = proxy->socketStates();
-  EXPECT_EQ(states.accounts, (std::vector<int>{net::kClosed, net::kListening}));
-  EXPECT_EQ(states.control, net::kListening);
+  EXPECT_EQ(states.accounts, (std::vector<int>{activity::kClosed, activity::kListening}));
+  EXPECT_EQ(states.control, activity::kListening);
 }
 
 // An account whose server is the filter's own port: one "-ERR" and one log line, and no

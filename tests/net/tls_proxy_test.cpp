@@ -47,7 +47,7 @@ class TlsProxy : public ::testing::Test {
     };
     proxy = std::make_unique<Pop3Proxy>(io, service, events);
     proxy->setCaFile(serverFolder() + "/certs/ca.pem");
-    proxy->Inizializzazione_Socket(table, kOffset, static_cast<std::uint16_t>(kControlPort + kOffset));
+    proxy->listen(table, kOffset, static_cast<std::uint16_t>(kControlPort + kOffset));
     engine = std::thread([this] { io.run(); });
   }
   void TearDown() override {

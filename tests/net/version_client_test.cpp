@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "net/socket_state.h"
+#include "activity/socket_state.h"
 #include "support/version_server.h"
 
 namespace vorna::testing {
@@ -24,7 +24,7 @@ Result check(asio::io_context& io, net::VersionClient& client, std::uint16_t por
              std::chrono::milliseconds limit = 2s) {
   std::optional<version::CheckOutcome> outcome;
   const auto start = std::chrono::steady_clock::now();
-  client.Colloquio_VORNAServer({"127.0.0.1", port}, kRequest, [&](const auto& o) { outcome = o; }, limit);
+  client.check({"127.0.0.1", port}, kRequest, [&](const auto& o) { outcome = o; }, limit);
   io.restart();
   while (!outcome && io.run_one_for(5s) > 0) {
   }
@@ -88,7 +88,7 @@ TEST(VersionClient, ASilentServerCostsTheTimeLimitAndIsAFailedCheck) {
   const auto result = check(io, client, server.port(), 300ms);
   EXPECT_EQ(result.outcome.exchange, Exchange::Failed);
   EXPECT_GE(result.took, 300ms) << "the time limit was waited for";
-  EXPECT_EQ(client.stateCode(), net::kError);
+  EXPECT_EQ(client.stateCode(), activity::kError);
 }
 
 TEST(VersionClient, ARefusedConnectionIsAnUnreachableServer) {
@@ -96,7 +96,7 @@ TEST(VersionClient, ARefusedConnectionIsAnUnreachableServer) {
   net::VersionClient client(io);
   const auto result = check(io, client, closedPort(io));
   EXPECT_EQ(result.outcome.exchange, Exchange::Unreachable);
-  EXPECT_EQ(client.stateCode(), net::kError);
+  EXPECT_EQ(client.stateCode(), activity::kError);
 }
 
 TEST(VersionClient, ServerSettingIsAnAddressAndAPort) {

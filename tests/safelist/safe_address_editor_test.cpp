@@ -4,12 +4,15 @@
 #include <functional>
 
 #include "safelist/safe_address_editor.h"
+#include "support/english_texts.h"
 #include "support/fakes.h"
 #include "support/refusing_writes.h"
 #include "support/temp_folder.h"
 
 namespace vorna::testing {
 namespace {
+
+using language::Text;
 
 using namespace safelist;
 using Rows = std::vector<std::string>;
@@ -18,8 +21,7 @@ class SafeAddressWindow : public ::testing::Test {
  protected:
   SafeAddressEditor open(Rows addresses = {}) {
     list.EmailSicure = std::move(addresses);
-    return SafeAddressEditor({list, files, folder.programFolder(), dialogs, language::Language::English,
-                              [](int entry) { return "text " + std::to_string(entry); }, [this] { ++reloads; }});
+    return SafeAddressEditor({list, files, folder.programFolder(), dialogs, englishTexts(), [this] { ++reloads; }});
   }
   std::vector<std::string> shown() {
     std::vector<std::string> texts;
@@ -40,24 +42,25 @@ TEST_F(SafeAddressWindow, AddAndModifyCompareExactlyAndKeepTheGridSorted) {
   EXPECT_EQ(w.rows(), (Rows{"Anna@example.org", "zeta@example.org"})) << "empty entries are not shown";
   const auto c = w.captions();
   EXPECT_EQ((Rows{c.title, c.label, c.header, c.add, c.modify, c.remove, c.import, c.exit}),
-            (Rows{"text 38", "text 39", "text 39", "text 40", "text 41", "text 42", "text 43", "text 22"}));
+            english({Text::SafeAddresses, Text::EmailAddress, Text::EmailAddress, Text::Add, Text::Modify, Text::Delete,
+                     Text::Import, Text::Exit}));
   w.setText("");
-  EXPECT_EQ(w.InserisciEmail(), Outcome::Nothing);
+  EXPECT_EQ(w.addTyped(), Outcome::Nothing);
   EXPECT_TRUE(shown().empty()) << "an empty text shows nothing";
   w.setText("anna@example.org");
-  EXPECT_EQ(w.InserisciEmail(), Outcome::Done) << "another letter case is another address";
+  EXPECT_EQ(w.addTyped(), Outcome::Done) << "another letter case is another address";
   w.setText("Anna@example.org");
-  EXPECT_EQ(w.InserisciEmail(), Outcome::Refused);
-  EXPECT_EQ(shown(), Rows{"text 33"});
+  EXPECT_EQ(w.addTyped(), Outcome::Refused);
+  EXPECT_EQ(shown(), Rows{english(Text::AlreadyInserted)});
   EXPECT_EQ(w.rows(), (Rows{"Anna@example.org", "anna@example.org", "zeta@example.org"}));
 
-  w.MFGA_Click(3);
+  w.select(3);
   EXPECT_EQ(w.text(), "zeta@example.org");
   w.setText("anna@example.org");
-  EXPECT_EQ(w.ModificaEmail(), Outcome::Refused) << "modified into a listed address";
-  EXPECT_EQ(shown(), Rows{"text 33"});
+  EXPECT_EQ(w.modifySelected(), Outcome::Refused) << "modified into a listed address";
+  EXPECT_EQ(shown(), Rows{english(Text::AlreadyInserted)});
   w.setText("beta@example.org");
-  EXPECT_EQ(w.ModificaEmail(), Outcome::Done);
+  EXPECT_EQ(w.modifySelected(), Outcome::Done);
   EXPECT_EQ(w.rows(), (Rows{"Anna@example.org", "anna@example.org", "beta@example.org"}));
 }
 
@@ -65,16 +68,16 @@ TEST_F(SafeAddressWindow, ImportKeepsAddressFieldsAndReplacesTheGrid) {
   folder.write("contacts.csv", "Name,E-mail,Town\r\nMario Rossi,mario@example.org,Roma\r\n"
                                "\"Bianchi, Anna\",anna@example.it,Milano\r\nno dot,someone@localhost,\r\n");
   auto w = open({"old@example.org"});
-  EXPECT_EQ(w.Importa_Email_Sicure(folder.file("contacts.csv")), Outcome::Done);
+  EXPECT_EQ(w.importCsv(folder.file("contacts.csv")), Outcome::Done);
   EXPECT_EQ(w.rows(), (Rows{"anna@example.it", "mario@example.org"}));
 
   std::string many;
   for (int n = 0; n < 600; ++n) many += "a" + std::to_string(n) + "@example.org\r\n";
   folder.write("many.csv", many);
-  w.Importa_Email_Sicure(folder.file("many.csv"));
+  w.importCsv(folder.file("many.csv"));
   EXPECT_EQ(w.rows().size(), 499u) << "the grid's 500 rows with its header, none empty";
 
-  EXPECT_EQ(w.Importa_Email_Sicure(folder.file("missing.csv")), Outcome::Refused);
+  EXPECT_EQ(w.importCsv(folder.file("missing.csv")), Outcome::Refused);
   EXPECT_EQ(shown(), Rows{"The file " + folder.file("missing.csv") + " cannot be opened."});
   EXPECT_EQ(w.rows().size(), 499u) << "a file that cannot be opened changes nothing";
 }
@@ -82,16 +85,16 @@ TEST_F(SafeAddressWindow, ImportKeepsAddressFieldsAndReplacesTheGrid) {
 TEST_F(SafeAddressWindow, ClosingWritesTheGridAndReloadsTheList) {
   auto w = open({"only@example.org"});
   w.setText("only@example.org");
-  EXPECT_EQ(w.EliminaEmail(), Outcome::Done);
+  EXPECT_EQ(w.deleteTyped(), Outcome::Done);
   EXPECT_TRUE(w.rows().empty());
-  EXPECT_EQ(w.EliminaEmail(), Outcome::Nothing);
-  EXPECT_TRUE(w.Form_Unload());
+  EXPECT_EQ(w.deleteTyped(), Outcome::Nothing);
+  EXPECT_TRUE(w.close());
   EXPECT_EQ(folder.read("VORNA.TXT"), "");
   EXPECT_TRUE(list.EmailSicure.empty());
   EXPECT_EQ(reloads, 1);
 
   auto again = open({"b@example.org", "a@example.org"});
-  EXPECT_TRUE(again.Form_Unload());
+  EXPECT_TRUE(again.close());
   EXPECT_EQ(folder.read("VORNA.TXT"), "a@example.org\r\nb@example.org\r\n");
   EXPECT_EQ(list.EmailSicure, (Rows{"a@example.org", "b@example.org"}));
 }
@@ -101,14 +104,14 @@ TEST_F(SafeAddressWindow, AListThatCannotBeWrittenIsReportedAndKept) {
   files.refuse = true;
   auto w = open({"kept@example.org"});
   w.setText("new@example.org");
-  w.InserisciEmail();
-  EXPECT_FALSE(w.Form_Unload());
+  w.addTyped();
+  EXPECT_FALSE(w.close());
   EXPECT_EQ(shown(), Rows{"VORNA.TXT cannot be written: the previous list stays in use."});
   EXPECT_EQ(folder.read("VORNA.TXT"), "kept@example.org\r\n");
   EXPECT_EQ(reloads, 0);
   EXPECT_EQ(w.rows(), (Rows{"kept@example.org", "new@example.org"})) << "the rows wait for the next try";
   files.refuse = false;
-  EXPECT_TRUE(w.Form_Unload());
+  EXPECT_TRUE(w.close());
   EXPECT_EQ(folder.read("VORNA.TXT"), "kept@example.org\r\nnew@example.org\r\n");
 }
 
@@ -124,26 +127,26 @@ TEST_F(SafeAddressWindow, ModifyActsOnTheRowLastClickedAfterEveryChange) {
   folder.write("import.csv", "d@x.org,c@x.org\r\n");
   const auto type = [](SafeAddressEditor& w, const char* text) { w.setText(text); };
   const Case cases[] = {
-      {"an added row sorts before it", [&](auto& w) { type(w, "a@x.org"), w.InserisciEmail(); }, "m@x.org",
+      {"an added row sorts before it", [&](auto& w) { type(w, "a@x.org"), w.addTyped(); }, "m@x.org",
        {"a@x.org", "b@x.org", "new@x.org", "z@x.org"}},
-      {"a row before it is deleted", [&](auto& w) { type(w, "b@x.org"), w.EliminaEmail(); }, "m@x.org",
+      {"a row before it is deleted", [&](auto& w) { type(w, "b@x.org"), w.deleteTyped(); }, "m@x.org",
        {"new@x.org", "z@x.org"}},
-      {"it was changed and sorted after another", [&](auto& w) { type(w, "zz@x.org"), w.ModificaEmail(); },
+      {"it was changed and sorted after another", [&](auto& w) { type(w, "zz@x.org"), w.modifySelected(); },
        "zz@x.org", {"b@x.org", "new@x.org", "z@x.org"}},
-      {"it is deleted itself", [&](auto& w) { type(w, "m@x.org"), w.EliminaEmail(); }, "", {"b@x.org", "z@x.org"}},
-      {"the grid is replaced by an import", [&](auto& w) { w.Importa_Email_Sicure(folder.file("import.csv")); }, "",
+      {"it is deleted itself", [&](auto& w) { type(w, "m@x.org"), w.deleteTyped(); }, "", {"b@x.org", "z@x.org"}},
+      {"the grid is replaced by an import", [&](auto& w) { w.importCsv(folder.file("import.csv")); }, "",
        {"c@x.org", "d@x.org"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     auto w = open({"z@x.org", "m@x.org", "b@x.org"});
-    w.MFGA_Click(2);
+    w.select(2);
     ASSERT_EQ(w.text(), "m@x.org");
     c.between(w);
     const auto selected = w.selectedRow();
     EXPECT_EQ(selected > 0 ? w.rows().at(static_cast<std::size_t>(selected - 1)) : "", c.highlighted);
     w.setText("new@x.org");
-    EXPECT_EQ(w.ModificaEmail(), c.highlighted.empty() ? Outcome::Nothing : Outcome::Done);
+    EXPECT_EQ(w.modifySelected(), c.highlighted.empty() ? Outcome::Nothing : Outcome::Done);
     EXPECT_EQ(w.rows(), c.afterModify);
   }
 }
@@ -153,23 +156,23 @@ TEST_F(SafeAddressWindow, AddressesTheFileCannotKeepAreRefused) {
   for (int n = 1; n <= 500; ++n) full.push_back("a" + std::to_string(1000 + n) + "@x.org");
   auto w = open(full);
   w.setText("one.more@x.org");
-  EXPECT_EQ(w.InserisciEmail(), Outcome::Refused) << "a 501st would be lost at the next load";
-  EXPECT_EQ(shown(), Rows{"text 77"});
+  EXPECT_EQ(w.addTyped(), Outcome::Refused) << "a 501st would be lost at the next load";
+  EXPECT_EQ(shown(), Rows{english(Text::SafeListFull)});
   EXPECT_EQ(w.rows().size(), 500u);
-  w.MFGA_Click(1);
+  w.select(1);
   w.setText("changed@x.org");
-  EXPECT_EQ(w.ModificaEmail(), Outcome::Done) << "a change adds no row";
+  EXPECT_EQ(w.modifySelected(), Outcome::Done) << "a change adds no row";
 
   auto small = open({"a@x.org"});
   for (const char* text : {"\"quoted\"@x.org", "two\r\nlines@x.org"}) {
     small.setText(text);
-    EXPECT_EQ(small.InserisciEmail(), Outcome::Refused) << text;
+    EXPECT_EQ(small.addTyped(), Outcome::Refused) << text;
   }
-  EXPECT_EQ(shown(), (Rows{"text 78", "text 78"}));
+  EXPECT_EQ(shown(), (Rows{english(Text::UnwritableAddress), english(Text::UnwritableAddress)}));
   small.setText("  Rossi, Mario <mario@x.org>\t");
-  EXPECT_EQ(small.InserisciEmail(), Outcome::Done);
+  EXPECT_EQ(small.addTyped(), Outcome::Done);
   EXPECT_EQ(small.rows(), (Rows{"a@x.org", "Rossi, Mario <mario@x.org>"})) << "blanks around the text dropped";
-  ASSERT_TRUE(small.Form_Unload());
+  ASSERT_TRUE(small.close());
   EXPECT_EQ(list.EmailSicure, small.rows()) << "the entry with a comma reads back as one";
 }
 

@@ -11,7 +11,7 @@ using namespace settings;
 TEST(DataFile, MissingFileIsCreatedForTheRunningVersion) {
   TempFolder folder;
   fs::StdFileSystem files;
-  const auto text = Carica_File_Dati(files, folder.programFolder(), "1.1.61");
+  const auto text = loadDataFile(files, folder.programFolder(), "1.1.61");
   ASSERT_TRUE(text);
   EXPECT_EQ(folder.read("VORNA.DAT"), *text);
   EXPECT_EQ(text->substr(0, 47), "VORNA Data File - Non modificare - Don't edit\r\n");
@@ -23,7 +23,7 @@ TEST(DataFile, ExistingFileIsReadAsItIs) {
   TempFolder folder;
   fs::StdFileSystem files;
   folder.write("VORNA.DAT", "head\r\ninfo\r\n 2.0.7 \r\n");
-  EXPECT_EQ(Carica_File_Dati(files, folder.programFolder(), "1.0.0"), "head\r\ninfo\r\n 2.0.7 \r\n");
+  EXPECT_EQ(loadDataFile(files, folder.programFolder(), "1.0.0"), "head\r\ninfo\r\n 2.0.7 \r\n");
 }
 
 TEST(DataFile, DataVersionIsTheTrimmedThirdLine) {

@@ -25,24 +25,24 @@ class ErrorReport : public ::testing::Test {
 };
 
 TEST_F(ErrorReport, FirstReportCreatesTheLogWithOneLine) {
-  EXPECT_TRUE(reporter.Scrivi_Log({10060, "Connection timed out"},
-                                  "POP_Connect (WSKP) 10060 Connection timed out POP_Connect = WSKP.Connect"));
+  EXPECT_TRUE(reporter.report({10060, "Connection timed out"},
+                              "POP_Connect (WSKP) 10060 Connection timed out POP_Connect = WSKP.Connect"));
   EXPECT_EQ(folder.read("VORNA.LOG"),
             "2026/03/07-09:05:02 - 10060 - Connection timed out - "
             "POP_Connect (WSKP) 10060 Connection timed out POP_Connect = WSKP.Connect\r\n");
 }
 
 TEST_F(ErrorReport, ReportsAppendInOrderAndRoutineTextStandsAsItIs) {
-  reporter.Scrivi_Log({5, "Invalid procedure call"}, "first - with dashes");
+  reporter.report({5, "Invalid procedure call"}, "first - with dashes");
   clock.set({2026, 12, 31, 23, 59, 59, 4});
-  reporter.Scrivi_Log({-2147467259, "Automation error"}, "second");
+  reporter.report({-2147467259, "Automation error"}, "second");
   EXPECT_EQ(folder.read("VORNA.LOG"),
             "2026/03/07-09:05:02 - 5 - Invalid procedure call - first - with dashes\r\n"
             "2026/12/31-23:59:59 - -2147467259 - Automation error - second\r\n");
 }
 
 TEST_F(ErrorReport, BoxShowsNumberDescriptionAndRoutine) {
-  reporter.Scrivi_Log({9, "Subscript out of range"}, "Errore 9 Subscript out of range in Main");
+  reporter.report({9, "Subscript out of range"}, "Errore 9 Subscript out of range in Main");
   ASSERT_EQ(dialogs.shown.size(), 1u);
   const auto& box = dialogs.shown.front();
   EXPECT_EQ(box.text, "9 Subscript out of range\r\nRoutine: Errore 9 Subscript out of range in Main");
@@ -53,7 +53,7 @@ TEST_F(ErrorReport, BoxShowsNumberDescriptionAndRoutine) {
 
 TEST_F(ErrorReport, UnwritableLogStillShowsTheBox) {
   std::filesystem::create_directory(folder.file("VORNA.LOG"));  // a folder where the file should be
-  EXPECT_FALSE(reporter.Scrivi_Log({1, "x"}, "routine"));
+  EXPECT_FALSE(reporter.report({1, "x"}, "routine"));
   EXPECT_EQ(dialogs.shown.size(), 1u);
 }
 

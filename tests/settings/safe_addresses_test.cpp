@@ -49,7 +49,7 @@ TEST(CommaFields, KeepsOnlyTheFirst500Entries) {
 class SafeAddressFile : public ::testing::Test {
  protected:
   SafeAddressList loaded(SafeAddressList list = {}) {
-    Carica_Email_Sicure(list, files, folder.programFolder());
+    loadSafeAddresses(list, files, folder.programFolder());
     return list;
   }
   TempFolder folder;
@@ -68,7 +68,7 @@ TEST_F(SafeAddressFile, EmptyFileEmptiesTheList) {
 
 TEST_F(SafeAddressFile, WrittenListReadsBackEntryForEntry) {
   const Fields addresses{"a@x.it", "Rossi, Mario", "b@y.com"};
-  ASSERT_TRUE(Scrivi_Email_Sicure(addresses, files, folder.programFolder()));
+  ASSERT_TRUE(saveSafeAddresses(addresses, files, folder.programFolder()));
   // An entry with a comma goes between quotes, or it would come back as two entries.
   EXPECT_EQ(folder.read("VORNA.TXT"), "a@x.it\r\n\"Rossi, Mario\"\r\nb@y.com\r\n");
   EXPECT_EQ(loaded().EmailSicure, addresses);
@@ -76,20 +76,20 @@ TEST_F(SafeAddressFile, WrittenListReadsBackEntryForEntry) {
 
 TEST_F(SafeAddressFile, RewriteReplacesTheWholeFile) {
   folder.write("VORNA.TXT", "one\r\ntwo\r\nthree\r\n");
-  ASSERT_TRUE(Scrivi_Email_Sicure({"only@test"}, files, folder.programFolder()));
+  ASSERT_TRUE(saveSafeAddresses({"only@test"}, files, folder.programFolder()));
   EXPECT_EQ(folder.read("VORNA.TXT"), "only@test\r\n");
 }
 
 TEST_F(SafeAddressFile, ALeftoverOfAnEarlierWriteDoesNotStandInTheWay) {
   folder.write("VORNA.TXT", "kept@test\r\n");
   std::filesystem::create_directory(folder.file("VORNA.TXT.new"));  // where a fixed name would put the new list
-  EXPECT_TRUE(Scrivi_Email_Sicure({"new@test"}, files, folder.programFolder()));
+  EXPECT_TRUE(saveSafeAddresses({"new@test"}, files, folder.programFolder()));
   EXPECT_EQ(folder.read("VORNA.TXT"), "new@test\r\n");
 }
 
 TEST_F(SafeAddressFile, AWriteThatCannotCompleteFailsAndLeavesNothingBeside) {
   std::filesystem::create_directories(folder.file("VORNA.TXT") + "/inside");  // nothing can replace it
-  EXPECT_FALSE(Scrivi_Email_Sicure({"new@test"}, files, folder.programFolder()));
+  EXPECT_FALSE(saveSafeAddresses({"new@test"}, files, folder.programFolder()));
   std::vector<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(folder.file(""))) {
     names.push_back(entry.path().filename().string());

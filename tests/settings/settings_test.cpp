@@ -20,7 +20,7 @@ class SettingsFile : public ::testing::Test {
   std::string ini() const { return folder.read("VORNA.INI"); }
   void givenIni(const std::string& text) const { folder.write("VORNA.INI", text); }
   Settings loadWithDefaults(const std::optional<std::string>& programFiles) {
-    auto loaded = Carica_Impostazioni(*store, folder.programFolder());
+    auto loaded = loadSettings(*store, folder.programFolder());
     applyLanguageDefault(loaded, programFiles, *store, folder.programFolder());
     applyDetectedDefault(loaded, *store, folder.programFolder());
     return loaded;
@@ -46,7 +46,7 @@ TEST_F(SettingsFile, FirstStartWritesTheDefaultsByProgramFilesFolder) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.programFiles.value_or("(unset)"));
     TempFolder fresh;
-    auto loaded = Carica_Impostazioni(*store, fresh.programFolder());
+    auto loaded = loadSettings(*store, fresh.programFolder());
     EXPECT_EQ(loaded.Language, std::nullopt);
     applyLanguageDefault(loaded, c.programFiles, *store, fresh.programFolder());
     applyDetectedDefault(loaded, *store, fresh.programFolder());
@@ -86,11 +86,11 @@ TEST_F(SettingsFile, MissingDnsServerIsNeverWritten) {
 
 TEST_F(SettingsFile, ValuesAreSeenUpTo254Characters) {
   givenIni("[VORNA]\r\nDNSServer=" + std::string(300, '9') + "\r\n");
-  EXPECT_EQ(Leggi_INI(*store, "VORNA", "DNSServer", folder.file("VORNA.INI")), std::string(254, '9'));
+  EXPECT_EQ(readSetting(*store, "VORNA", "DNSServer", folder.file("VORNA.INI")), std::string(254, '9'));
 }
 
 TEST_F(SettingsFile, ScriviIniWritesIntoTheProgramFolder) {
-  Scrivi_INI(*store, folder.programFolder(), "VORNA", "Language", "2", "VORNA.INI");
+  writeSetting(*store, folder.programFolder(), "VORNA", "Language", "2", "VORNA.INI");
   EXPECT_EQ(ini(), "[VORNA]\r\nLanguage=2\r\n");
 }
 
@@ -121,7 +121,7 @@ TEST_F(SettingsFile, AccountListEndsAtTheFirstMissingOrEmptyRegKey) {
     SCOPED_TRACE(c.name);
     givenIni(c.ini);
     AccountTable table;
-    Carica_Account_INI(table, *store, folder.programFolder());
+    loadAccounts(table, *store, folder.programFolder());
     EXPECT_EQ(table.NumAccount, c.expected);
   }
 }
@@ -129,14 +129,14 @@ TEST_F(SettingsFile, AccountListEndsAtTheFirstMissingOrEmptyRegKey) {
 TEST_F(SettingsFile, EmptyRegKeyEndsTheListThoughLaterKeysExist) {
   givenIni("[Accounts]\r\nRegKey01=00000001\r\nServer01=a\r\nRegKey02=\r\nServer02=b\r\nRegKey03=00000003\r\n");
   AccountTable table;
-  Carica_Account_INI(table, *store, folder.programFolder());
+  loadAccounts(table, *store, folder.programFolder());
   EXPECT_EQ(table.NumAccount, 1);
 }
 
 TEST_F(SettingsFile, AccountFieldsLoadFromTheirKeys) {
   givenIni(accountsSection(2));
   AccountTable table;
-  Carica_Account_INI(table, *store, folder.programFolder());
+  loadAccounts(table, *store, folder.programFolder());
   ASSERT_EQ(table.NumAccount, 2);
   EXPECT_EQ(table[2].RegKey, "00000002");
   EXPECT_EQ(table[2].Server, "pop02.test");
@@ -150,15 +150,15 @@ TEST_F(SettingsFile, AccountFieldsLoadFromTheirKeys) {
 TEST_F(SettingsFile, SavingWritesKeysInOrderAndLeavesHigherNumbers) {
   givenIni(accountsSection(5));
   AccountTable table;
-  Carica_Account_INI(table, *store, folder.programFolder());
+  loadAccounts(table, *store, folder.programFolder());
   table.NumAccount = 3;
   table[3] = {"00000000", "me@test", "mail.test", "995", "7503"};
-  Salva_Account_INI(table, *store, folder.programFolder());
+  writeAccountKeys(table, *store, folder.programFolder());
   EXPECT_NE(ini().find("RegKey03=00000000\r\nServer03=mail.test\r\nPortNr03=995\r\nEmailA03=me@test\r\n"),
             std::string::npos);
   EXPECT_EQ(ini().find("PortaLocale"), std::string::npos);
   AccountTable reloaded;
-  Carica_Account_INI(reloaded, *store, folder.programFolder());
+  loadAccounts(reloaded, *store, folder.programFolder());
   EXPECT_EQ(reloaded.NumAccount, 5);
 }
 
@@ -166,19 +166,19 @@ TEST_F(SettingsFile, SavingIntoAnEmptyFileWritesTheDocumentedOrder) {
   AccountTable table;
   table.NumAccount = 1;
   table[1] = {"00000001", "a@test", "pop.test", "110", ""};
-  Salva_Account_INI(table, *store, folder.programFolder());
+  writeAccountKeys(table, *store, folder.programFolder());
   EXPECT_EQ(ini(), "[Accounts]\r\nRegKey01=00000001\r\nServer01=pop.test\r\nPortNr01=110\r\nEmailA01=a@test\r\n");
 }
 
 TEST_F(SettingsFile, EmptiedLastEntryIsWrittenAsEmptyKeysAndEndsTheList) {
   givenIni(accountsSection(3));
   AccountTable table;
-  Carica_Account_INI(table, *store, folder.programFolder());
+  loadAccounts(table, *store, folder.programFolder());
   AccountTable edited = table;
   edited[3] = {};
-  Salva_Account_INI(edited, *store, folder.programFolder());
+  writeAccountKeys(edited, *store, folder.programFolder());
   EXPECT_NE(ini().find("RegKey03=\r\nServer03=\r\nPortNr03=\r\nEmailA03=\r\n"), std::string::npos);
-  Carica_Account_INI(table, *store, folder.programFolder());
+  loadAccounts(table, *store, folder.programFolder());
   EXPECT_EQ(table.NumAccount, 2);
   EXPECT_EQ(table[3].RegKey, "00000003") << "slots above the count keep what they held";
 }
@@ -189,17 +189,17 @@ TEST_F(SettingsFile, SecurityIsWrittenOnlyWhereThereIsOneAndOverwrittenWhenItGoe
   table[1] = {"00000000", "a@test", "pop.test", "110", ""};
   table[2] = {"00000000", "b@test", "pop.test", "995", "", Security::Tls};
   table[3] = {"00000000", "c@test", "pop.test", "110", "", Security::Auto};
-  Salva_Account_INI(table, *store, folder.programFolder());
+  writeAccountKeys(table, *store, folder.programFolder());
   EXPECT_EQ(ini().find("Security01"), std::string::npos) << "a plain account keeps its lines";
   EXPECT_NE(ini().find("EmailA02=b@test\r\nSecurity02=tls\r\n"), std::string::npos);
   EXPECT_NE(ini().find("EmailA03=c@test\r\nSecurity03=auto\r\n"), std::string::npos);
   AccountTable reloaded;
-  Carica_Account_INI(reloaded, *store, folder.programFolder());
+  loadAccounts(reloaded, *store, folder.programFolder());
   EXPECT_EQ(reloaded[1].security, Security::None);
   EXPECT_EQ(reloaded[2].security, Security::Tls);
   EXPECT_EQ(reloaded[3].security, Security::Auto);
   reloaded[2].security = Security::None;
-  Salva_Account_INI(reloaded, *store, folder.programFolder());
+  writeAccountKeys(reloaded, *store, folder.programFolder());
   EXPECT_NE(ini().find("Security02=none\r\n"), std::string::npos);
 }
 
@@ -209,10 +209,10 @@ TEST_F(SettingsFile, UnknownSecurityIsKeptAsWritten) {
   givenIni("[Accounts]\r\nRegKey01=00000000\r\nServer01=pop.test\r\nPortNr01=110\r\nEmailA01=a@test\r\n"
            "Security01=ssl\r\n");
   AccountTable table;
-  Carica_Account_INI(table, *store, folder.programFolder());
+  loadAccounts(table, *store, folder.programFolder());
   EXPECT_EQ(table[1].security, Security::Invalid);
   table[1].EmailA = "b@test";
-  Salva_Account_INI(table, *store, folder.programFolder());
+  writeAccountKeys(table, *store, folder.programFolder());
   EXPECT_NE(ini().find("EmailA01=b@test\r\nSecurity01=ssl\r\n"), std::string::npos) << ini();
 }
 

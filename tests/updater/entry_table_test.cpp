@@ -108,7 +108,7 @@ class ReadingTheTable : public ::testing::Test {
 };
 
 TEST_F(ReadingTheTable, NoFirstEntryMeansNoOperations) {
-  const auto table = Leggi_Configurazione(store, "E:\\Tools");
+  const auto table = readEntryTable(store, "E:\\Tools");
   EXPECT_TRUE(table.entries.empty());
   EXPECT_FALSE(table.selfUpdate);
   EXPECT_EQ(store.paths, std::set<std::string>{"E:\\Tools\\Narvel.ini"});
@@ -118,7 +118,7 @@ TEST_F(ReadingTheTable, TheListEndsAtTheFirstEmptyRemotePath) {
   set(1, "http://h/1");
   set(2, "http://h/2");
   set(4, "http://h/4");
-  const auto table = Leggi_Configurazione(store, "E:\\Tools");
+  const auto table = readEntryTable(store, "E:\\Tools");
   ASSERT_EQ(table.entries.size(), 2U);
   EXPECT_EQ(table.entries[1].RemotePath, "http://h/2");
   EXPECT_EQ(table.entries[1].ClientPath, "C:\\Programmi\\V\\f02");
@@ -126,7 +126,7 @@ TEST_F(ReadingTheTable, TheListEndsAtTheFirstEmptyRemotePath) {
 
 TEST_F(ReadingTheTable, AllThirtyEntriesAndNoMore) {
   for (int i = 1; i <= 31; ++i) set(i, "http://h/" + std::to_string(i));
-  const auto table = Leggi_Configurazione(store, "E:\\Tools");
+  const auto table = readEntryTable(store, "E:\\Tools");
   ASSERT_EQ(table.entries.size(), 30U);
   EXPECT_EQ(table.entries[29].RemotePath, "http://h/30");
   EXPECT_EQ(store.writes, 0);

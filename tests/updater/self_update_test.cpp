@@ -9,10 +9,10 @@
 #include <thread>
 
 #include "core/self_update_script.h"
-#include "system_adapters.h"
+#include "win32/system_adapters.h"
 #include "temp_dir.h"
-#include "win32/filter_instance.h"
-#include "win32/wide_text.h"
+#include "common/win32/filter_instance.h"
+#include "common/win32/wide_text.h"
 
 namespace vorna::narvel::testing {
 namespace {

@@ -1,6 +1,6 @@
 // Narvel.ini read through the profile functions under Wine: values written in the ANSI
 // code page, as Notepad writes them, arrive as UTF-8 paths.
-#include "settings_reader.h"
+#include "win32/settings_reader.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -10,7 +10,7 @@
 
 #include "core/entry_table.h"
 #include "temp_dir.h"
-#include "win32/wide_text.h"
+#include "common/win32/wide_text.h"
 
 namespace vorna::narvel::testing {
 namespace {
@@ -28,7 +28,7 @@ TEST(NarvelSettings, AccentedValuesAreReadAsTheyWereWritten) {
       << "ClientPath01=" << toAnsi(L"C:\\Programmi\\Citt\u00e0\\VORNA.exe") << "\r\n"
       << "ServerPath01=" << toAnsi(L"\\\\srv\\Attivit\u00e0\\VORNA.exe") << "\r\n";
   win32::SettingsReader reader;
-  const auto table = Leggi_Configurazione(reader, narrow(folder.wstring()));
+  const auto table = readEntryTable(reader, narrow(folder.wstring()));
   ASSERT_EQ(table.entries.size(), 1U);
   EXPECT_EQ(table.entries[0].ClientPath, "C:\\Programmi\\Citt\xc3\xa0\\VORNA.exe");
   EXPECT_EQ(table.entries[0].ServerPath, "\\\\srv\\Attivit\xc3\xa0\\VORNA.exe");

@@ -79,7 +79,7 @@ class Run : public ::testing::Test {
   FakeCrypto crypto;
   ManualAlarm alarm;
   ErrorReporter reporter{files, clock, view, kLog};
-  OperationsList list{clock, Language::English, nullptr};
+  OperationsList list{clock, Texts(Language::English), nullptr};
   UpdateRun updateRun{table, kFolder, list,
                       {files, http, dialUp, launcher, view, reporter, steady, waiter, crypto, alarm}};
 };

@@ -4,8 +4,12 @@
 
 #include <deque>
 
+#include "support/english_texts.h"
+
 namespace vorna::testing {
 namespace {
+
+using language::Text;
 
 using namespace version;
 
@@ -86,30 +90,31 @@ TEST(UpdateOffer, AsksForWhatIsNewerAndStartsTheUpdaterOnYes) {
   const auto answered = [](const char* program, const char* data) {
     return CheckOutcome{Exchange::Answered, {program, data}};
   };
-  const std::string missing = updaterMissingText(language::Language::English);
-  const std::string warning = updaterWarningText(language::Language::English);
+  const std::string missing = "Narvel.exe cannot be started from the program folder: the update is not possible.";
+  const auto newData = english(Text::NewDataVersion), newProgram = english(Text::NewProgramVersion);
+  const auto warning = english(Text::UpdaterWarning);
   const auto Yes = Answer::Yes;
   const Case cases[] = {
-      {"newer program", answered("1.1.62", "1.1.61"), {Yes, Yes}, true, {"text 30", warning}, true, true},
+      {"newer program", answered("1.1.62", "1.1.61"), {Yes, Yes}, true, {newProgram, warning}, true, true},
       {"newer program, then No to the warning", answered("1.1.62", "1.1.61"), {Yes, Answer::No}, true,
-       {"text 30", warning}, false, false},
-      {"newer data, No", answered("1.1.61", "1.1.62"), {Answer::No}, true, {"text 29"}, false, false},
-      {"newer data, Yes", answered("1.1.61", "1.1.62"), {Yes, Yes}, true, {"text 29", warning}, true, true},
-      {"both, No then Yes", answered("1.2.0", "1.2.0"), {Answer::No, Yes, Yes}, true, {"text 29", "text 30", warning},
+       {newProgram, warning}, false, false},
+      {"newer data, No", answered("1.1.61", "1.1.62"), {Answer::No}, true, {newData}, false, false},
+      {"newer data, Yes", answered("1.1.61", "1.1.62"), {Yes, Yes}, true, {newData, warning}, true, true},
+      {"both, No then Yes", answered("1.2.0", "1.2.0"), {Answer::No, Yes, Yes}, true, {newData, newProgram, warning},
        true, true},
       {"equal", answered("1.1.61", "1.1.61"), {}, true, {}, false, false},
       {"older", answered("1.0.20", "1.0.0"), {}, true, {}, false, false},
       {"no information", answered("99.99.99", "99.99.99"), {}, true, {}, false, false},
-      {"unreachable", {Exchange::Unreachable, {}}, {}, true, {"text 56"}, false, false},
+      {"unreachable", {Exchange::Unreachable, {}}, {}, true, {english(Text::CannotCheckVersion)}, false, false},
       {"failed", {Exchange::Failed, {}}, {}, true, {}, false, false},
-      {"updater missing", answered("1.1.62", "1.1.61"), {Yes, Yes}, false, {"text 30", warning, missing}, true, false},
+      {"updater missing", answered("1.1.62", "1.1.61"), {Yes, Yes}, false, {newProgram, warning, missing}, true, false},
   };
   for (const auto& c : cases) {
     ScriptedDialogs dialogs;
     dialogs.answers = c.answers;
     bool started = false;
-    const UpdateOffer offer{dialogs, [](int entry) { return "text " + std::to_string(entry); }, language::Language::English, "1.1.61",
-                            "1.1.61", [&] { return started = true, c.updaterThere; }};
+    const UpdateOffer offer{dialogs, englishTexts(), "1.1.61", "1.1.61",
+                            [&] { return started = true, c.updaterThere; }};
     EXPECT_EQ(offerUpdate(c.outcome, offer), c.ends) << c.name;
     EXPECT_EQ(started, c.started) << c.name;
     EXPECT_EQ(dialogs.shown, c.shown) << c.name;
@@ -117,9 +122,11 @@ TEST(UpdateOffer, AsksForWhatIsNewerAndStartsTheUpdaterOnYes) {
 }
 
 TEST(UpdateOffer, TheWarningBeforeTheFilterEndsSaysMailIsNotFilteredInEitherLanguage) {
-  EXPECT_EQ(updaterWarningText(language::Language::English), "VORNA stops during the update: mail is not filtered until the update is done.\r\n"
+  using language::catalogue;
+  using language::Language;
+  EXPECT_EQ(catalogue()(Text::UpdaterWarning, Language::English), "VORNA stops during the update: mail is not filtered until the update is done.\r\n"
                                      "Continue?");
-  EXPECT_EQ(updaterWarningText(language::Language::Italian),
+  EXPECT_EQ(catalogue()(Text::UpdaterWarning, Language::Italian),
             "Durante l'aggiornamento VORNA si ferma: la posta non viene filtrata finch\xc3\xa9 l'aggiornamento non \xc3\xa8 "
             "terminato.\r\nContinuare?");
 }

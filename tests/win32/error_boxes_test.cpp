@@ -16,7 +16,7 @@
 #include "win32/message_box_dialogs.h"
 #include "win32/posted_dialogs.h"
 #include "win32/ui_dispatcher.h"
-#include "win32/wide_text.h"
+#include "common/win32/wide_text.h"
 
 namespace vorna::testing {
 namespace {
@@ -98,7 +98,7 @@ TEST(ErrorBoxes, FiftyErrorsGiveOneBoxAtATime) {
   Watcher first;
   std::thread watching([&] { first.watchOne(); });
   std::thread engine([&] {
-    for (int i = 1; i <= 50; ++i) errors.Scrivi_Log({0, "certificate expired"}, "WSKP_Error poll " + std::to_string(i));
+    for (int i = 1; i <= 50; ++i) errors.report({0, "certificate expired"}, "WSKP_Error poll " + std::to_string(i));
   });
   const bool ended = pumpUntil(first.done);
   engine.join();
@@ -109,7 +109,7 @@ TEST(ErrorBoxes, FiftyErrorsGiveOneBoxAtATime) {
 
   Watcher next;
   std::thread watchingNext([&] { next.watchOne(); });
-  std::thread later([&] { errors.Scrivi_Log({0, "certificate expired"}, "WSKP_Error poll 51"); });
+  std::thread later([&] { errors.report({0, "certificate expired"}, "WSKP_Error poll 51"); });
   const bool nextEnded = pumpUntil(next.done);
   later.join();
   watchingNext.join();

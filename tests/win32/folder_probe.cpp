@@ -22,12 +22,12 @@ int main() {
   const auto folder = settings::runningProgramFolder();
   fs::StdFileSystem files;
   profile::Win32ProfileStore store;
-  settings::Scrivi_INI(store, folder, "VORNA", "Language", "2", settings::kSettingsFile);
+  settings::writeSetting(store, folder, "VORNA", "Language", "2", settings::kSettingsFile);
   files.append(folder.file(settings::kLogFile), "logged");
   const std::string lines[] = {
       folder.path(),
       startup::formatVersion(startup::runningProgramVersion()),
-      settings::Leggi_INI(store, "VORNA", "Language", folder.file(settings::kSettingsFile)),
+      settings::readSetting(store, "VORNA", "Language", folder.file(settings::kSettingsFile)),
       files.readAll(folder.file(settings::kLogFile)).value_or("(no log)"),
       win32::startUpdater(folder) ? "1" : "0",
   };

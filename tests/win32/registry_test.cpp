@@ -7,6 +7,7 @@
 
 #include "accounts/mail_accounts.h"
 #include "fs/file_system.h"
+#include "support/english_texts.h"
 #include "support/fakes.h"
 #include "support/temp_folder.h"
 #include "win32/registry.h"
@@ -66,7 +67,7 @@ class RealRegistry : public ::testing::Test {
   std::string savedMailto;
   win32::Win32Registry registry;
   RecordingDialogs dialogs;
-  accounts::MailAccounts mail{registry, dialogs, [](int entry) { return "text " + std::to_string(entry); }};
+  accounts::MailAccounts mail{registry, dialogs, englishTexts()};
   TempFolder folder;
   fs::StdFileSystem files;
   std::unique_ptr<profile::ProfileStore> store = profile::makePlatformProfileStore(files);
@@ -131,7 +132,7 @@ TEST_F(RealRegistry, OutlookInAMixedCaseOfficeFolderIsNotRecognised) {
   settings::AccountTable table;
   EXPECT_FALSE(mail.Rileva_Account(table));
   ASSERT_EQ(dialogs.shown.size(), 1u);
-  EXPECT_EQ(dialogs.shown[0].text, "text 31");
+  EXPECT_EQ(dialogs.shown[0].text, english(language::Text::CannotConfigureAutomatically));
 }
 
 }  // namespace

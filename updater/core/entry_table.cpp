@@ -11,7 +11,7 @@ constexpr std::size_t kValueBuffer = 255;
 
 }  // namespace
 
-std::string Leggi_INI(profile::ProfileStore& store, const std::string& settingsPath, const std::string& section,
+std::string readValue(profile::ProfileStore& store, const std::string& settingsPath, const std::string& section,
                       const std::string& key) {
   return store.read(section, key, settingsPath, kValueBuffer);
 }
@@ -42,16 +42,16 @@ Entry placeEntry(Entry entry, const std::string& updaterFolder, bool& selfUpdate
   return entry;
 }
 
-EntryTable Leggi_Configurazione(profile::ProfileStore& store, const std::string& updaterFolder) {
+EntryTable readEntryTable(profile::ProfileStore& store, const std::string& updaterFolder) {
   const auto path = updaterFolder + "\\" + kSettingsFileName;
   EntryTable table;
   for (int i = 1; i <= kMaxEntries; ++i) {
     const auto number = text::twoDigits(i);
     Entry entry;
-    entry.RemotePath = Leggi_INI(store, path, kProductName, "RemotePath" + number);
+    entry.RemotePath = readValue(store, path, kProductName, "RemotePath" + number);
     if (entry.RemotePath.empty()) break;
-    entry.ClientPath = Leggi_INI(store, path, kProductName, "ClientPath" + number);
-    entry.ServerPath = Leggi_INI(store, path, kProductName, "ServerPath" + number);
+    entry.ClientPath = readValue(store, path, kProductName, "ClientPath" + number);
+    entry.ServerPath = readValue(store, path, kProductName, "ServerPath" + number);
     table.entries.push_back(placeEntry(std::move(entry), updaterFolder, table.selfUpdate));
   }
   return table;

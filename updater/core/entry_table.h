@@ -34,7 +34,7 @@ struct EntryTable {
 
 // One value of the settings file, as the profile functions report it into a buffer of
 // 255 characters: missing file, section or key read as "".
-std::string Leggi_INI(profile::ProfileStore& store, const std::string& settingsPath, const std::string& section,
+std::string readValue(profile::ProfileStore& store, const std::string& settingsPath, const std::string& section,
                       const std::string& key);
 
 // Folder part of a path: up to and including its last backslash; "" without one.
@@ -49,6 +49,6 @@ Entry placeEntry(Entry entry, const std::string& updaterFolder, bool& selfUpdate
 
 // The entry table from Narvel.ini in updaterFolder. Never fails: whatever the file holds
 // gives some table.
-EntryTable Leggi_Configurazione(profile::ProfileStore& store, const std::string& updaterFolder);
+EntryTable readEntryTable(profile::ProfileStore& store, const std::string& updaterFolder);
 
 }  // namespace vorna::narvel

@@ -13,7 +13,7 @@ std::string errorLogLine(const clock::LocalTime& time, const ErrorInfo& error, c
          routine + "\r\n";
 }
 
-void ErrorReporter::Gestione_Errore(const ErrorInfo& error, const std::string& routine) {
+void ErrorReporter::report(const ErrorInfo& error, const std::string& routine) {
   files_.append(logPath_, errorLogLine(clock_.localNow(), error, routine));
   collected_.push_back(errorBoxText(error, routine));
 }

@@ -35,7 +35,7 @@ class ErrorReporter {
       : files_(files), clock_(clock), box_(box), logPath_(std::move(logPath)) {}
   // The log line now (a log that cannot be written costs only the line); the box's text
   // waits for showCollected.
-  void Gestione_Errore(const ErrorInfo& error, const std::string& routine);
+  void report(const ErrorInfo& error, const std::string& routine);
   // One box with every error reported since the last box, in order, each as its own box
   // would have said it; none when there was none.
   void showCollected();

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "core/crypto.h"
-#include "version/version_number.h"
+#include "common/version/version_number.h"
 
 namespace vorna::narvel {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "clock/clock.h"
-#include "version/version_number.h"
+#include "common/version/version_number.h"
 
 namespace vorna::narvel {
 

@@ -86,7 +86,7 @@ class UpdateRun::Transfer final : public http::FetchEvents {
     setLimit(std::nullopt);
   }
 
-  void state(http::ClientState state) override { run_.list_.Inet1_StateChanged(static_cast<int>(state)); }
+  void state(http::ClientState state) override { run_.list_.showState(static_cast<int>(state)); }
   bool response(int status, const std::optional<std::uint64_t>& length) override {
     length_ = length;
     if (length) setLimit(length);  // the limit grows with what the server says it sends
@@ -178,7 +178,7 @@ void UpdateRun::cancel() {
 
 void UpdateRun::report(const Failure& failure, const char* routine) {
   if (failure.kind == Failure::Kind::Cancelled) return;  // the user's choice, not an error
-  ports_.errors.Gestione_Errore(errorInfoOf(failure), routine);
+  ports_.errors.report(errorInfoOf(failure), routine);
 }
 
 // Runs a step; what it raises is given back.
@@ -261,10 +261,10 @@ void UpdateRun::finish(RunConclusion conclusion) {
       auto report = reports_[i];
       if (cancelled_ && report.state == EntryReport::State::NotReached)
         report = {EntryReport::State::Failed, {Failure::Kind::Cancelled, 0, {}, {}, 0, 0}, {}};
-      list_.Aggiorna_Lista_Operazioni(entryLine(list_.language(), table_.entries[i].fileName, report));
+      list_.addLine(entryLine(list_.texts(), table_.entries[i].fileName, report));
     }
   }
-  list_.Aggiorna_Lista_Operazioni(conclusionLine(list_.language(), conclusion));
+  list_.addLine(conclusionLine(list_.texts(), conclusion));
   Pausa(5, ports_.steadyClock, ports_.waiter);  // time to read the list
   if (selfUpdatePlaced_) {
     trapped("Avvia_Aggiornamento", [&] {
@@ -330,12 +330,12 @@ bool UpdateRun::Leggi_Manifesto() {
   if (manifest_) return true;
   // The reason is in the log and the box; the list says what it means for the run.
   if (failure && failure->kind != Failure::Kind::Cancelled)
-    list_.Aggiorna_Lista_Operazioni(manifestProblemLine(list_.language(), *failure));
+    list_.addLine(manifestProblemLine(list_.texts(), *failure));
   return false;
 }
 
 void UpdateRun::takeManifest(Manifest manifest, std::string bytes, const std::string& folder) {
-  list_.Aggiorna_Lista_Operazioni(manifestVerifiedLine(list_.language(), versionText(manifest.version)));
+  list_.addLine(manifestVerifiedLine(list_.texts(), versionText(manifest.version)));
   manifest_ = std::move(manifest);
   manifestBytes_ = std::move(bytes);
   manifestFolder_ = folder;
@@ -349,15 +349,15 @@ std::optional<std::string> UpdateRun::fetchManifest(const std::string& url, Fail
   // Not reported here: the shared folder may still have it.
   const auto failed = attempt([&] {
     dialUpName_.clear();
-    Connessioni_Attive();
+    noteDialUpLine();
     enumerated = true;
     fetch(url, [&](std::string_view piece) { return bytes.append(piece), true; }, kMaxManifestBytes);
     ports_.http.cancel();
-    Chiudi_connessione();
+    hangUpDialledLine();
   });
   if (!failed) return bytes;
   ports_.http.cancel();
-  if (enumerated) trapped("Leggi_Manifesto", [&] { Chiudi_connessione(); });
+  if (enumerated) trapped("Leggi_Manifesto", [&] { hangUpDialledLine(); });
   failure = *failed;
   return std::nullopt;
 }
@@ -404,12 +404,12 @@ bool UpdateRun::Controllo_Server(int NumPgm) {
     const auto digest = measure.sha->finish();
     if (checkFile(*manifest_, entry.fileName, measure.size, digest) != FileCheck::Matches) {
       files.remove(proof);
-      list_.Aggiorna_Lista_Operazioni(sharedCopyRefusedLine(list_.language(), entry.fileName));
+      list_.addLine(sharedCopyRefusedLine(list_.texts(), entry.fileName));
       return;
     }
     check(files.copy(entry.ClientPath, backupName(entry.ClientPath)), entry.ClientPath);
     check(files.replace(proof, entry.ClientPath), entry.ClientPath);
-    list_.Aggiorna_Lista_Operazioni(kUpdatedFromServer);
+    list_.addLine(kUpdatedFromServer);
     if (isUpdaterEntry(entry)) selfUpdatePlaced_ = true;
     updated = true;
   });
@@ -425,20 +425,20 @@ bool UpdateRun::Aggiorna_Da_Internet(int NumPgm) {
   bool replaced = false;
   const auto failure = trapped("Aggiorna_Da_Internet", [&] {
     dialUpName_.clear();
-    Connessioni_Attive();
+    noteDialUpLine();
     enumerated = true;
     download(entry);
     replaced = true;
     ports_.http.cancel();
     Pausa(1, ports_.steadyClock, ports_.waiter);
-    Chiudi_connessione();
+    hangUpDialledLine();
     Pausa(1, ports_.steadyClock, ports_.waiter);
   });
   if (failure) {
     ports_.http.cancel();
     // A line the download dialled is hung up even when the download failed: left up,
     // it would stay connected (and charged) until somebody noticed.
-    if (enumerated && !replaced) trapped("Aggiorna_Da_Internet", [&] { Chiudi_connessione(); });
+    if (enumerated && !replaced) trapped("Aggiorna_Da_Internet", [&] { hangUpDialledLine(); });
   }
   // A failure after the file was replaced (the hang-up) is reported, but the file is new.
   if (replaced) {
@@ -517,14 +517,14 @@ void UpdateRun::passManifestToSharedFolders() {
   }
 }
 
-void UpdateRun::Connessioni_Attive() {
+void UpdateRun::noteDialUpLine() {
   FileResult failure;
   const auto connections = ports_.dialUp.activeConnections(failure);
   check(failure, "RasApi32.dll");
   for (const auto& connection : connections) dialUpName_ = connection.entryName;
 }
 
-void UpdateRun::Chiudi_connessione() {
+void UpdateRun::hangUpDialledLine() {
   FileResult failure;
   const auto connections = ports_.dialUp.activeConnections(failure);
   check(failure, "RasApi32.dll");

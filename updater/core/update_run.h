@@ -66,8 +66,8 @@ class UpdateRun {
   bool Controllo_Server(int NumPgm);
   // True when entry NumPgm's file now holds the downloaded copy.
   bool Aggiorna_Da_Internet(int NumPgm);
-  void Connessioni_Attive();
-  void Chiudi_connessione();
+  void noteDialUpLine();
+  void hangUpDialledLine();
 
   // From another thread (the window's Cancel): the transfer in progress ends and no
   // further entry is begun; the files already replaced stay.

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "system_adapters.h"
+#include "win32/system_adapters.h"
 #include "text/system_error_text.h"
 
 namespace vorna::narvel::win32 {

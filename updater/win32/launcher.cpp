@@ -3,10 +3,10 @@
 
 #include <thread>
 
-#include "system_adapters.h"
+#include "win32/system_adapters.h"
 #include "text/system_error_text.h"
-#include "win32/filter_instance.h"
-#include "win32/wide_text.h"
+#include "common/win32/filter_instance.h"
+#include "common/win32/wide_text.h"
 
 namespace vorna::narvel::win32 {
 namespace {

@@ -6,12 +6,12 @@
 #include "core/filter_restart.h"
 #include "env/environment.h"
 #include "narvel_public_key.h"
-#include "narvel_window.h"
-#include "program_files.h"
-#include "settings_reader.h"
-#include "system_adapters.h"
-#include "win32/file_version.h"
-#include "win32/wide_text.h"
+#include "win32/narvel_window.h"
+#include "win32/program_files.h"
+#include "win32/settings_reader.h"
+#include "win32/system_adapters.h"
+#include "common/win32/file_version.h"
+#include "common/win32/wide_text.h"
 
 using namespace vorna::narvel;
 
@@ -34,8 +34,8 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     win32::NarvelSetup setup;
     setup.folder = folder;
     win32::SettingsReader store;
-    setup.table = Leggi_Configurazione(store, setup.folder);
-    setup.language = languageOf(vorna::env::environmentValue("ProgramFiles"));
+    setup.table = readEntryTable(store, setup.folder);
+    setup.texts = Texts(languageOf(vorna::env::environmentValue("ProgramFiles")));
     setup.version = vorna::win32::runningExecutableVersion();
     setup.crypto = makeReleaseCrypto(kMakerPublicKey);
     if (!setup.crypto) {

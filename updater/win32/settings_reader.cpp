@@ -1,10 +1,10 @@
-#include "settings_reader.h"
+#include "win32/settings_reader.h"
 
 #include <windows.h>
 
 #include <stdexcept>
 
-#include "win32/wide_text.h"
+#include "common/win32/wide_text.h"
 
 namespace vorna::narvel::win32 {
 

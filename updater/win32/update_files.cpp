@@ -2,10 +2,10 @@
 
 #include <vector>
 
-#include "system_adapters.h"
+#include "win32/system_adapters.h"
 #include "text/system_error_text.h"
-#include "win32/file_version.h"
-#include "win32/wide_text.h"
+#include "common/win32/file_version.h"
+#include "common/win32/wide_text.h"
 
 namespace vorna::narvel::win32 {
 namespace {
