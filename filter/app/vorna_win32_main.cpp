@@ -18,6 +18,7 @@
 #include "clock/clock.h"
 #include "safelist/safe_address_editor.h"
 #include "settings/blocklist_zones.h"
+#include "blocklists/zone_list_editor.h"
 #include "startup/escaped_exception.h"
 #include "startup/program_state.h"
 #include "version/version_check.h"
@@ -32,6 +33,7 @@
 #include "win32/posted_dialogs.h"
 #include "win32/registry.h"
 #include "win32/safe_address_window.h"
+#include "win32/zone_list_window.h"
 #include "win32/single_instance.h"
 #include "win32/updater.h"
 #include "common/win32/wide_text.h"
@@ -129,6 +131,14 @@ int run(fs::StdFileSystem& files, const clock::Clock& clock, const settings::Pro
             [](std::string_view utf8) { return win32::toAnsi(win32::widen(utf8)); }});
       },
       folder.path());
+  // The blocklist window: each change is in VORNA.INI at once and asked from the next message.
+  win32::ZoneListWindow blocklistWindow(
+      [&](Dialogs& boxes) {
+        return std::make_unique<blocklists::ZoneListEditor>(blocklists::ZoneListContext{
+            *store, folder, boxes, texts,
+            [&engine](const std::vector<std::string>& zones) { engine.setBlocklistZones(zones); }});
+      },
+      [&engine](auto done) { engine.requestBlocklistHealth(std::move(done)); });
 
   win32::MainWindow window({.state = *state,
                             .store = *store,
@@ -146,12 +156,14 @@ int run(fs::StdFileSystem& files, const clock::Clock& clock, const settings::Pro
                                       [&engine] { engine.reset(); }},
                             .openAccountWindow = [&] { accountWindow.open(window.window()); },
                             .openSafeAddressWindow = [&] { safeWindow.open(window.window()); },
+                            .openBlocklistWindow = [&] { blocklistWindow.open(window.window()); },
                             // The open windows close as their close buttons would: the
                             // safe addresses are written before the program ends.
                             .beforeEnd =
                                 [&] {
                                   safeWindow.closeForEnd();
                                   accountWindow.close();
+                                  blocklistWindow.close();
                                   engine.stop();
                                 }});
   window.load();
@@ -201,7 +213,7 @@ int run(fs::StdFileSystem& files, const clock::Clock& clock, const settings::Pro
     });
   });
   checkVersion(*state, engine, window, dialogs, folder);
-  return runMessageLoop(window, {&accountWindow, &safeWindow});
+  return runMessageLoop(window, {&accountWindow, &safeWindow, &blocklistWindow});
 }
 
 // VORNA.exe /learn spam|ham PATH... and /classify PATH...: no window, output to the

@@ -3,8 +3,8 @@
 // they are asked, each with its health; add (a zone name checked for DNS syntax, at most
 // 32 zones, none twice), remove, move up and down, restore the sixteen built-in zones.
 // Every change is written to VORNA.INI at once (kept only when the write succeeded) and
-// handed on, so it applies from the next message. The Linux command `vorna lists` works
-// through it, and so will the window.
+// handed on, so it applies from the next message. The Linux command `vorna lists` and
+// VORNA.exe's blocklist window work through it.
 #include <functional>
 #include <optional>
 #include <string>

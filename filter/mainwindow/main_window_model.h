@@ -13,6 +13,7 @@ namespace vorna::mainwindow {
 enum class MenuItem {
   File, Exit, Options, Accounts, SafeAddresses, LanguageMenu, Italian, English,
   Help, About, OnlineUpdate, Support, HomePage, Guide,
+  Blocklists,  // last, so the other items keep their command ids
 };
 
 struct MenuCaption {
@@ -27,6 +28,7 @@ inline constexpr MenuCaption kMenuCaptions[] = {
     {MenuItem::Options, language::Text::MenuOptions},
     {MenuItem::Accounts, language::Text::MenuAccounts},
     {MenuItem::SafeAddresses, language::Text::SafeAddresses},
+    {MenuItem::Blocklists, language::Text::Blocklists},
     {MenuItem::LanguageMenu, language::Text::MenuLanguage},
     {MenuItem::Italian, language::Text::MenuItalian},
     {MenuItem::English, language::Text::MenuEnglish},

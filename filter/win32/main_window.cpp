@@ -90,7 +90,7 @@ void MainWindow::buildMenus() {
   };
   const Popup popups[] = {
       {MenuItem::File, {MenuItem::Exit}},
-      {MenuItem::Options, {MenuItem::Accounts, MenuItem::SafeAddresses, MenuItem::LanguageMenu}},
+      {MenuItem::Options, {MenuItem::Accounts, MenuItem::SafeAddresses, MenuItem::Blocklists, MenuItem::LanguageMenu}},
       {MenuItem::Help,
        {MenuItem::About, MenuItem::OnlineUpdate, MenuItem::Support, MenuItem::HomePage, MenuItem::Guide}},
   };
@@ -118,6 +118,7 @@ void MainWindow::buildMenus() {
   if (!services_.openSafeAddressWindow) {
     EnableMenuItem(bar, menuId(MenuItem::SafeAddresses), MF_BYCOMMAND | MF_GRAYED);
   }
+  if (!services_.openBlocklistWindow) EnableMenuItem(bar, menuId(MenuItem::Blocklists), MF_BYCOMMAND | MF_GRAYED);
 }
 
 // The menus and the version panel in the current language.
@@ -185,6 +186,7 @@ void MainWindow::onCommand(int id) {
     case MenuItem::Exit: ShowWindow(window(), SW_HIDE); break;
     case MenuItem::Accounts: if (services_.openAccountWindow) services_.openAccountWindow(); break;
     case MenuItem::SafeAddresses: if (services_.openSafeAddressWindow) services_.openSafeAddressWindow(); break;
+    case MenuItem::Blocklists: if (services_.openBlocklistWindow) services_.openBlocklistWindow(); break;
     case MenuItem::Italian: chooseLanguage(language::Language::Italian); break;
     case MenuItem::English: chooseLanguage(language::Language::English); break;
     default: openHelpItem(item); break;

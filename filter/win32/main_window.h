@@ -36,9 +36,10 @@ struct MainWindowServices {
   Dialogs& dialogs;
   WebAddresses web;
   ControlPanel::Hooks panel;
-  // The account and safe-address windows; their menu items stay grayed while unset.
+  // The account, safe-address and blocklist windows; their menu items stay grayed while unset.
   std::function<void()> openAccountWindow;
   std::function<void()> openSafeAddressWindow;
+  std::function<void()> openBlocklistWindow;
   std::function<void()> beforeEnd;  // stops the engine
 };
 
