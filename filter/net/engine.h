@@ -30,6 +30,8 @@ struct EngineEvents {
   std::function<void()> resetTimerFired = [] {};
   std::function<void()> controlCommand = [] {};
   std::function<void(int account, const analysis::Verdict&)> verdict = [](int, const analysis::Verdict&) {};
+  std::function<void(int account, const proxy::TaggedMessage&)> tagged = [](int, const proxy::TaggedMessage&) {};
+  std::function<void(int account, const proxy::FetchReport&)> fetchEnded = [](int, const proxy::FetchReport&) {};
 };
 
 struct EngineSetup {

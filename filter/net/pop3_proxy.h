@@ -13,6 +13,7 @@
 
 #include "analysis/verdict.h"
 #include "proxy/pop3_session.h"
+#include "proxy/session_report.h"
 #include "settings/account_table.h"
 #include "settings/error_report.h"
 #include "settings/own_listeners.h"
@@ -39,6 +40,10 @@ struct ProxyEvents {
   std::function<void()> controlCommand = [] {};   // restore the accounts and end
   // A retrieved message has been judged (account number from 1, the verdict).
   std::function<void(int, const analysis::Verdict&)> verdict = [](int, const analysis::Verdict&) {};
+  // A tagged message's note, after its verdict (account number from 1).
+  std::function<void(int, const proxy::TaggedMessage&)> tagged = [](int, const proxy::TaggedMessage&) {};
+  // A session that asked for the real server has ended: how its fetch went.
+  std::function<void(int, const proxy::FetchReport&)> fetchEnded = [](int, const proxy::FetchReport&) {};
   // An unexpected error: number, description and the routine text of the log line.
   std::function<void(const settings::ErrorInfo&, const std::string&)> error =
       [](const settings::ErrorInfo&, const std::string&) {};
