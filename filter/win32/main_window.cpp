@@ -2,6 +2,8 @@
 
 #include <shellapi.h>
 
+#include <array>
+
 #include "settings/ini_access.h"
 #include "win32/images.h"
 #include "win32/text_width.h"
@@ -20,7 +22,6 @@ constexpr int kLampSize = 14;
 constexpr int kFirstMenuId = 1000;
 
 int menuId(MenuItem item) { return kFirstMenuId + static_cast<int>(item); }
-int toPixels(int twips) { return twips / mainwindow::kTwipsPerPixel; }
 
 const std::string& product() {
   static const std::string title(settings::kProductName);
@@ -85,7 +86,9 @@ void MainWindow::load() {
   CreateWindowExW(0, kMainWindowClass, widen(product()).c_str(), WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
                   CW_USEDEFAULT, CW_USEDEFAULT, 600, 380, nullptr, nullptr, instance, this);
   SetWindowPos(window_, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-  tray_.add(window_, smallIcon_, widen(product()));
+  status_.setAccounts(services_.state.accounts);
+  trayTip_ = widen(status_.trayTip(services_.state.texts(), now()));
+  tray_.add(window_, smallIcon_, trayTip_);
   buildMenus();
   createStatusBar();
   chooseLanguage(services_.state.texts().language());
@@ -150,6 +153,52 @@ void MainWindow::showLanguage() {
   }
   DrawMenuBar(window_);
   showVersion();
+  showStatus();
+}
+
+// The tip and the window's empty area say the state again when it changed (the clock's
+// tick also turns the counts over at midnight).
+void MainWindow::showStatus() {
+  const auto& texts = services_.state.texts();
+  const auto moment = now();
+  auto tip = widen(status_.trayTip(texts, moment));
+  if (tip != trayTip_) {
+    trayTip_ = std::move(tip);
+    tray_.setTip(trayTip_);
+  }
+  auto lines = status_.lines(texts, moment);
+  if (lines == statusLines_) return;
+  statusLines_ = std::move(lines);
+  RECT area{};
+  GetClientRect(window_, &area);
+  area.bottom -= kStatusBarHeight;
+  InvalidateRect(window_, &area, TRUE);
+}
+
+// The lines of the status in the empty area, in a colour that reads on its background.
+void MainWindow::paintStatus() {
+  PAINTSTRUCT paint;
+  const HDC dc = BeginPaint(window_, &paint);
+  const COLORREF background = GetSysColor(COLOR_APPWORKSPACE);
+  const int light = (GetRValue(background) * 299 + GetGValue(background) * 587 + GetBValue(background) * 114) / 1000;
+  SetTextColor(dc, light > 128 ? RGB(0, 0, 0) : RGB(255, 255, 255));
+  SetBkMode(dc, TRANSPARENT);
+  const HGDIOBJ oldFont = SelectObject(dc, statusFont_);
+  TEXTMETRICW metrics{};
+  GetTextMetricsW(dc, &metrics);
+  RECT client{};
+  GetClientRect(window_, &client);
+  int top = 10;
+  for (std::size_t i = 0; i < statusLines_.size(); ++i) {
+    // A blank line after the day's counts, and before the last tagged message.
+    if (i == 1 || i + 1 == statusLines_.size()) top += metrics.tmHeight / 2;
+    RECT line{10, top, client.right - 10, top + metrics.tmHeight};
+    auto text = widen(statusLines_[i]);
+    DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &line, DT_LEFT | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
+    top += metrics.tmHeight + 2;
+  }
+  SelectObject(dc, oldFont);
+  EndPaint(window_, &paint);
 }
 
 void MainWindow::showVersion() {
@@ -199,6 +248,8 @@ void MainWindow::onCommand(int id) {
   const auto item = static_cast<MenuItem>(id - kFirstMenuId);
   switch (item) {
     case MenuItem::Exit: ShowWindow(window_, SW_HIDE); break;
+    case MenuItem::OpenWindow: showWindow(); break;
+    case MenuItem::EndProgram: askToEnd(); break;
     case MenuItem::Accounts: if (services_.openAccountWindow) services_.openAccountWindow(); break;
     case MenuItem::SafeAddresses: if (services_.openSafeAddressWindow) services_.openSafeAddressWindow(); break;
     case MenuItem::Italian: chooseLanguage(language::Language::Italian); break;
@@ -235,12 +286,51 @@ void MainWindow::onCloseRequest(mainwindow::CloseReason reason) {
 }
 
 void MainWindow::toggleVisible() {
-  if (IsWindowVisible(window_)) {
+  if (mainwindow::trayToggle(IsWindowVisible(window_) != FALSE, IsIconic(window_) != FALSE) ==
+      mainwindow::TrayToggle::Hide) {
     ShowWindow(window_, SW_HIDE);
     return;
   }
+  showWindow();
+}
+
+void MainWindow::showWindow() {
   ShowWindow(window_, IsIconic(window_) ? SW_RESTORE : SW_SHOW);
   SetForegroundWindow(window_);
+}
+
+// The tray icon's menu, as Windows' own tray programs show it: the window comes to the
+// foreground first so the menu closes when the user clicks elsewhere, and a message
+// after it lets the menu go away at once.
+void MainWindow::showTrayMenu() {
+  const HMENU menu = CreatePopupMenu();
+  const auto& state = services_.state;
+  for (const auto& entry : mainwindow::kTrayMenu) {
+    if (entry.item == MenuItem::Separator) {
+      AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+      continue;
+    }
+    const bool available = (entry.item != MenuItem::Accounts || services_.openAccountWindow) &&
+                           (entry.item != MenuItem::SafeAddresses || services_.openSafeAddressWindow);
+    AppendMenuW(menu, MF_STRING | (available ? 0 : MF_GRAYED), menuId(entry.item),
+                widen(state.text(entry.caption)).c_str());
+  }
+  SetMenuDefaultItem(menu, menuId(MenuItem::OpenWindow), FALSE);
+  POINT at{};
+  GetCursorPos(&at);
+  SetForegroundWindow(window_);
+  const int chosen = static_cast<int>(TrackPopupMenu(menu, TPM_RIGHTBUTTON | TPM_RETURNCMD | TPM_NONOTIFY, at.x, at.y,
+                                                     0, window_, nullptr));
+  PostMessageW(window_, WM_NULL, 0, 0);
+  DestroyMenu(menu);
+  if (chosen != 0) onCommand(chosen);
+}
+
+// Exit from the tray ends the filter, after the user has read what that means for mail.
+void MainWindow::askToEnd() {
+  const auto answer = services_.dialogs.show(
+      startup::textBox(services_.state, language::Text::ConfirmExit, Buttons::YesNo, BoxIcon::Exclamation));
+  if (answer == Answer::Yes) end();
 }
 
 void MainWindow::setLamp(net::Lamp lamp, net::LampImage image) {
@@ -259,15 +349,18 @@ void MainWindow::createStatusBar() {
   const HINSTANCE instance = GetModuleHandleW(nullptr);
   statusBar_ = CreateWindowExW(0, kStatusBarClass, L"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 0,
                                kStatusBarHeight, window_, nullptr, instance, this);
+  // Siblings clip one another, so a label never draws into a lamp's place.
   for (auto& label : labels_) {
-    label = CreateWindowExW(WS_EX_STATICEDGE, L"STATIC", L"", WS_CHILD | WS_VISIBLE | SS_CENTERIMAGE | SS_NOPREFIX,
-                            0, 2, 0, kStatusBarHeight - 4, statusBar_, nullptr, instance, nullptr);
+    label = CreateWindowExW(WS_EX_STATICEDGE, L"STATIC", L"",
+                            WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | SS_CENTERIMAGE | SS_NOPREFIX, 0, 2, 0,
+                            kStatusBarHeight - 4, statusBar_, nullptr, instance, nullptr);
     SendMessageW(label, WM_SETFONT, reinterpret_cast<WPARAM>(statusFont_), FALSE);
   }
   for (auto& lamp : lamps_) {
-    lamp = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE | SS_OWNERDRAW, 0,
+    lamp = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | SS_OWNERDRAW, 0,
                            (kStatusBarHeight - kLampSize) / 2, kLampSize, kLampSize, statusBar_, nullptr, instance,
                            nullptr);
+    SetWindowPos(lamp, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   }
   showVersion();
   showClock();
@@ -282,17 +375,28 @@ void MainWindow::layoutStatusBar() {
   GetWindowRect(window_, &outer);
   MoveWindow(statusBar_, 0, client.bottom - kStatusBarHeight, client.right, kStatusBarHeight, TRUE);
 
-  int left = 2;
-  for (const HWND label : labels_) {
-    const int width = textWidth(label, statusFont_, windowText(label)) + 6;  // the label's edge and margin
-    MoveWindow(label, left, 2, width, kStatusBarHeight - 4, TRUE);
-    left = toPixels(mainwindow::nextLabelLeft(left * mainwindow::kTwipsPerPixel, width * mainwindow::kTwipsPerPixel));
+  std::array<int, 2> textWidths{};
+  for (std::size_t i = 0; i < textWidths.size(); ++i) {
+    textWidths[i] = textWidth(labels_[i], statusFont_, windowText(labels_[i])) + 6;  // the label's edge and margin
   }
-
-  const int width = outer.right - outer.left;
+  const auto layout = mainwindow::statusBarLayout(outer.right - outer.left, textWidths);
+  for (std::size_t i = 0; i < textWidths.size(); ++i) {
+    placeChild(labels_[i], {layout.labelLeft[i], 2, layout.labelLeft[i] + layout.labelWidth[i], kStatusBarHeight - 2});
+  }
   const int top = (kStatusBarHeight - kLampSize) / 2;
-  MoveWindow(lamps_[0], width - toPixels(mainwindow::kClientLampFromRight), top, kLampSize, kLampSize, TRUE);
-  MoveWindow(lamps_[1], width - toPixels(mainwindow::kServerLampFromRight), top, kLampSize, kLampSize, TRUE);
+  placeChild(lamps_[0], {layout.clientLampLeft, top, layout.clientLampLeft + kLampSize, top + kLampSize});
+  placeChild(lamps_[1], {layout.serverLampLeft, top, layout.serverLampLeft + kLampSize, top + kLampSize});
+}
+
+// A child moved only when its place changed, and then drawn again whole (the clock's
+// label is laid out every second).
+void MainWindow::placeChild(HWND child, RECT place) {
+  RECT now{};
+  GetWindowRect(child, &now);
+  MapWindowPoints(nullptr, statusBar_, reinterpret_cast<POINT*>(&now), 2);
+  if (EqualRect(&now, &place)) return;
+  MoveWindow(child, place.left, place.top, place.right - place.left, place.bottom - place.top, TRUE);
+  RedrawWindow(child, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME);
 }
 
 void MainWindow::showClock() {
@@ -313,13 +417,14 @@ LRESULT CALLBACK MainWindow::procedure(HWND window, UINT message, WPARAM wParam,
 LRESULT MainWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == kTaskbarCreated && tray_.shown()) {  // a new taskbar has no icons yet
     tray_.remove();
-    tray_.add(window_, smallIcon_, widen(product()));
+    tray_.add(window_, smallIcon_, trayTip_);
     return 0;
   }
   switch (message) {
     case kTrayCallback:
-      // Only the left double-click does something: it shows or hides the window.
+      // The left double-click shows or hides the window; the right button opens the menu.
       if (static_cast<UINT>(lParam) == WM_LBUTTONDBLCLK) toggleVisible();
+      if (static_cast<UINT>(lParam) == WM_RBUTTONUP) showTrayMenu();
       return 0;
     case WM_COMMAND:
       if (HIWORD(wParam) == 0 && lParam == 0) onCommand(LOWORD(wParam));
@@ -336,9 +441,16 @@ LRESULT MainWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_SIZE:
       layoutStatusBar();
+      InvalidateRect(window_, nullptr, TRUE);  // the status lines are cut to the new width
+      return 0;
+    case WM_PAINT:
+      paintStatus();
       return 0;
     case WM_TIMER:
-      if (wParam == kClockTimer) showClock();
+      if (wParam == kClockTimer) {
+        showClock();
+        showStatus();
+      }
       return 0;
     case WM_SYSCOMMAND:
       if ((wParam & 0xFFF0) == SC_CLOSE) {  // the close button or the window menu

@@ -9,7 +9,10 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "clock/clock.h"
+#include "mainwindow/filter_status.h"
 #include "mainwindow/main_window_model.h"
 #include "net/pop3_proxy.h"
 #include "ports/dialogs.h"
@@ -55,6 +58,9 @@ class MainWindow {
   void end();
 
   void setLamp(net::Lamp lamp, net::LampImage image);
+  // What the engine reported; the tray tip and the window's empty area follow it.
+  mainwindow::FilterStatus& status() { return status_; }
+  void showStatus();
   ControlPanel& controlPanel() { return panel_; }
   HWND window() const { return window_; }
   // The dialog keys of the program's modeless windows, inside the message loop.
@@ -73,9 +79,15 @@ class MainWindow {
   void onMousePress(bool rightButton, WPARAM keys);
   void onCloseRequest(mainwindow::CloseReason reason);
   void toggleVisible();
+  void showWindow();
+  void showTrayMenu();
+  void askToEnd();
+  void paintStatus();
+  clock::LocalTime now() const { return clock_->localNow(); }
   void createStatusBar();
   void showVersion();
   void layoutStatusBar();
+  void placeChild(HWND child, RECT place);
   void showClock();
   void openUrl(const std::string& url);
 
@@ -94,6 +106,10 @@ class MainWindow {
   };
   std::map<mainwindow::MenuItem, MenuPlace> menuPlaces_;
   mainwindow::HiddenGesture gesture_;
+  mainwindow::FilterStatus status_;
+  std::unique_ptr<clock::Clock> clock_ = clock::makeSystemClock();
+  std::vector<std::string> statusLines_;  // as drawn
+  std::wstring trayTip_;                  // as shown
   TrayIcon tray_;
   AboutWindow about_;
   ControlPanel panel_;
