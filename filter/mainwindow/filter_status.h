@@ -31,7 +31,7 @@ class FilterStatus {
   // A session of account n (from 1) ended.
   void fetchEnded(int account, const proxy::FetchReport& report, const clock::LocalTime& at);
 
-  // "VORNA - 2 accounts, 14 messages today, 3 tagged", at most kTrayTipLength characters.
+  // "VORNA - accounts: 2, messages today: 14, tagged: 3", at most kTrayTipLength characters.
   std::string trayTip(const language::Texts& texts, const clock::LocalTime& now) const;
   // The main window's lines: today's counts, one line per account, the last tagged.
   std::vector<std::string> lines(const language::Texts& texts, const clock::LocalTime& now) const;

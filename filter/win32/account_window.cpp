@@ -23,7 +23,7 @@ int securityIndex(settings::Security security) {
 }  // namespace
 
 void AccountWindow::open(HWND owner) {
-  createFrom(IDD_ACCOUNTS, owner);
+  createFrom(IDD_ACCOUNTS, owner, Taskbar::OwnButton);
   ShowWindow(window(), SW_SHOWNORMAL);
   SetForegroundWindow(window());
 }

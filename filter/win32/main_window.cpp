@@ -2,6 +2,7 @@
 
 #include <shellapi.h>
 
+#include <algorithm>
 #include <array>
 
 #include "settings/ini_access.h"
@@ -169,36 +170,22 @@ void MainWindow::showStatus() {
   auto lines = status_.lines(texts, moment);
   if (lines == statusLines_) return;
   statusLines_ = std::move(lines);
-  RECT area{};
-  GetClientRect(window_, &area);
-  area.bottom -= kStatusBarHeight;
-  InvalidateRect(window_, &area, TRUE);
+  // A blank line after the day's counts, and before the last tagged message.
+  std::string text;
+  for (std::size_t i = 0; i < statusLines_.size(); ++i) {
+    if (i == 1 || (i > 1 && i + 1 == statusLines_.size())) text += "\r\n";
+    text += statusLines_[i] + "\r\n";
+  }
+  SetWindowTextW(statusArea_, widen(text).c_str());
 }
 
-// The lines of the status in the empty area, in a colour that reads on its background.
-void MainWindow::paintStatus() {
-  PAINTSTRUCT paint;
-  const HDC dc = BeginPaint(window_, &paint);
+// The status on the window's own background, in a colour that reads on it.
+LRESULT MainWindow::colourStatusArea(HDC dc) {
   const COLORREF background = GetSysColor(COLOR_APPWORKSPACE);
   const int light = (GetRValue(background) * 299 + GetGValue(background) * 587 + GetBValue(background) * 114) / 1000;
   SetTextColor(dc, light > 128 ? RGB(0, 0, 0) : RGB(255, 255, 255));
-  SetBkMode(dc, TRANSPARENT);
-  const HGDIOBJ oldFont = SelectObject(dc, statusFont_);
-  TEXTMETRICW metrics{};
-  GetTextMetricsW(dc, &metrics);
-  RECT client{};
-  GetClientRect(window_, &client);
-  int top = 10;
-  for (std::size_t i = 0; i < statusLines_.size(); ++i) {
-    // A blank line after the day's counts, and before the last tagged message.
-    if (i == 1 || i + 1 == statusLines_.size()) top += metrics.tmHeight / 2;
-    RECT line{10, top, client.right - 10, top + metrics.tmHeight};
-    auto text = widen(statusLines_[i]);
-    DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &line, DT_LEFT | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
-    top += metrics.tmHeight + 2;
-  }
-  SelectObject(dc, oldFont);
-  EndPaint(window_, &paint);
+  SetBkColor(dc, background);
+  return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_APPWORKSPACE));
 }
 
 void MainWindow::showVersion() {
@@ -362,6 +349,11 @@ void MainWindow::createStatusBar() {
                            nullptr);
     SetWindowPos(lamp, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   }
+  // The status in the window's empty area: a label the mouse passes through (no
+  // SS_NOTIFY), so clicks on the background still reach the window.
+  statusArea_ = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX, 0, 0, 0, 0,
+                                window_, nullptr, instance, nullptr);
+  SendMessageW(statusArea_, WM_SETFONT, reinterpret_cast<WPARAM>(statusFont_), FALSE);
   showVersion();
   showClock();
 }
@@ -374,6 +366,10 @@ void MainWindow::layoutStatusBar() {
   GetClientRect(window_, &client);
   GetWindowRect(window_, &outer);
   MoveWindow(statusBar_, 0, client.bottom - kStatusBarHeight, client.right, kStatusBarHeight, TRUE);
+  if (statusArea_ != nullptr) {
+    MoveWindow(statusArea_, 10, 10, std::max(0, static_cast<int>(client.right) - 20),
+               std::max(0, static_cast<int>(client.bottom) - kStatusBarHeight - 20), TRUE);
+  }
 
   std::array<int, 2> textWidths{};
   for (std::size_t i = 0; i < textWidths.size(); ++i) {
@@ -441,11 +437,10 @@ LRESULT MainWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_SIZE:
       layoutStatusBar();
-      InvalidateRect(window_, nullptr, TRUE);  // the status lines are cut to the new width
       return 0;
-    case WM_PAINT:
-      paintStatus();
-      return 0;
+    case WM_CTLCOLORSTATIC:
+      if (reinterpret_cast<HWND>(lParam) == statusArea_) return colourStatusArea(reinterpret_cast<HDC>(wParam));
+      break;
     case WM_TIMER:
       if (wParam == kClockTimer) {
         showClock();

@@ -82,7 +82,7 @@ class MainWindow {
   void showWindow();
   void showTrayMenu();
   void askToEnd();
-  void paintStatus();
+  LRESULT colourStatusArea(HDC dc);
   clock::LocalTime now() const { return clock_->localNow(); }
   void createStatusBar();
   void showVersion();
@@ -95,6 +95,7 @@ class MainWindow {
   HWND window_ = nullptr;
   HWND statusBar_ = nullptr;
   HWND labels_[2] = {};  // version, date and time
+  HWND statusArea_ = nullptr;
   HWND lamps_[2] = {};   // client, server
   net::LampImage lampImages_[2] = {net::LampImage::Idle, net::LampImage::Idle};
   HFONT statusFont_ = nullptr;

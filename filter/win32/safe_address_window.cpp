@@ -16,7 +16,7 @@ void SafeAddressWindow::closeForEnd() {
 }
 
 void SafeAddressWindow::open(HWND owner) {
-  createFrom(IDD_SAFE_ADDRESSES, owner);
+  createFrom(IDD_SAFE_ADDRESSES, owner, Taskbar::OwnButton);
   ShowWindow(window(), SW_SHOWNORMAL);
   SetForegroundWindow(window());
 }

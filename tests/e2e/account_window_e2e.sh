@@ -2,9 +2,10 @@
 # The account window of VORNA.exe under Wine, driven as a person would: opened from the
 # Options menu, two accounts typed in by hand (served at once on 7501 and 7502), the
 # duplicate, port, VORNA-itself and delete messages, a row clicked again after Add filling
-# the boxes, automatic configuration against Wine's registry clicked twice, then restore
-# giving the mail client its real server back, in English and in Italian. Screenshots go
-# to <shots>.
+# the boxes, Enter adding filled boxes, automatic configuration against Wine's registry
+# clicked twice and its one box, then restore, asked first, giving the mail client its
+# real server back and keeping the account typed in by hand, in English and in Italian.
+# Screenshots go to <shots>.
 # Usage: account_window_e2e.sh <VORNA.exe> <ui_driver.exe> <shots> <wine>
 set -euo pipefail
 program="$1"; driver="$2"; shots="$3"; wine="$4"
@@ -20,7 +21,7 @@ mkdir -p "$shots"
 cp "$program" "$folder/"
 title="Account configuration"
 # Control identifiers of the window (its dialog resource).
-GRID=131 EMAIL=135 SERVER=136 PORT=137 ADD=138 DELETE=140 AUTO=141 RESTORE=142 SECURITY=145
+GRID=131 EMAIL=135 SERVER=136 PORT=137 ADD=138 MODIFY=139 DELETE=140 AUTO=141 RESTORE=142 SECURITY=145
 
 accounts='HKCU\Software\Microsoft\Internet Account Manager\Accounts'
 mailto='HKCR\mailto\shell\open\command'
@@ -76,15 +77,16 @@ drive wait "$title" 10 || fail "the window did not open"
 enabled "$title" $AUTO || fail "auto config disabled"
 ! enabled "$title" $RESTORE || fail "restore enabled without detected accounts"
 enabled "$title" $EMAIL && enabled "$title" $ADD || fail "hand entry disabled"
+! enabled "$title" $MODIFY && ! enabled "$title" $DELETE || fail "Modify or Delete enabled without a chosen row"
 columns="$(drive columns "$title" $GRID | tr -d '\r')"
 grep -q '^Email | ' <<<"$columns" && grep -q '^VORNA Port  | ' <<<"$columns" || fail "columns: $columns"
 [[ "$(sed -n 5p <<<"$columns")" == " | 0" ]] || fail "the fifth column is not hidden: $columns"
 
-echo "--- two accounts typed in: served at once"
+echo "--- two accounts typed in: served at once; Enter adds the first"
 type_into "$title" $EMAIL anna@example.org
 type_into "$title" $SERVER 127.0.0.1
 type_into "$title" $PORT "$pop_port"
-click_control "$title" $ADD
+xdotool key Return
 grid_shows "anna@example.org | 127.0.0.1 | $pop_port | 7501 | 00000000 | Automatic" || fail "grid: $(grid_rows)"
 wait_for 10 listening $port1 || fail "the new account is not served on $port1"
 click_control "$title" $ADD
@@ -98,6 +100,7 @@ box_says "The POP3 port must be a number from 1 to 65535."
 # The row clicked fills the boxes; after the next Add a click on it fills them again.
 click_row "$title" $GRID 0
 [[ "$(control_text "$title" $PORT)" == "$pop_port" ]] || fail "the chosen row did not fill the port"
+enabled "$title" $MODIFY && enabled "$title" $DELETE || fail "Modify or Delete disabled with a chosen row"
 type_into "$title" $EMAIL bruno@example.org
 click_control "$title" $PORT
 xdotool key --delay 80 Tab Down Down Down  # the security choice follows the port: from Automatic to STARTTLS
@@ -151,7 +154,9 @@ click_control "$title" $AUTO
 registry_redirected() { [[ "$(value "$accounts\\00000001" "POP3 Server")" == localhost ]]; }
 wait_for 10 registry_redirected || fail "the registry was not rewritten"
 expected="$(printf 'anna@example.org | 127.0.0.1 | %s | 7501 | 00000000 | Automatic\nme@example.org | 127.0.0.1 | %s | 7502 | 00000001 | None' "$pop_port" "$pop_port")"
-grid_shows "$expected" || fail "grid after auto config: $(grid_rows)"
+grid_shows "$expected" || fail "grid after auto config, under its box: $(grid_rows)"
+shot account-window-auto-config-box
+box_says $'Accounts of the mail client that now fetch their mail through VORNA: 1.\nIf the mail client is open, close it and start it again.'
 ! enabled "$title" $AUTO || fail "auto config still enabled after it ran"
 enabled "$title" $RESTORE || fail "restore disabled with a detected account"
 click_control "$title" $AUTO
@@ -172,21 +177,36 @@ drive wait "$title" 10 || fail "the window did not open again"
 enabled "$title" $RESTORE || fail "restore disabled with a detected account"
 ! enabled "$title" $EMAIL || ! enabled "$title" $ADD || fail "hand entry enabled with a detected account"
 grid_shows "$expected" || fail "grid: $(grid_rows)"
+click_row "$title" $GRID 1
+enabled "$title" $SECURITY && enabled "$title" $MODIFY || fail "a detected account's security cannot be changed"
+! enabled "$title" $DELETE && ! enabled "$title" $EMAIL || fail "a detected account can be deleted or typed over"
 shot account-window-detected
 
-echo "--- restore: the registry gets its server back, the file only Detected=0"
+echo "--- restore, asked first: the registry gets its server back, the file keeps the account typed in"
 click_control "$title" $RESTORE
+asked="$(drive box VORNA no 20)" || fail "no question before restore"
+[[ "$(tr -d '\r' <<<"$asked")" == $'Give the mail client\'s accounts their original servers back?\nFrom then on VORNA no longer filters their mail.' ]] \
+  || fail "restore question: $asked"
+[[ "$(value "$accounts\\00000001" "POP3 Server")" == localhost ]] || fail "No restored the registry"
+grid_shows "$expected" || fail "No changed the grid: $(grid_rows)"
+click_control "$title" $RESTORE
+drive box VORNA yes 20 >/dev/null || fail "no question before restore"
+kept="anna@example.org | 127.0.0.1 | $pop_port | 7501 | 00000000 | Automatic"
+grid_shows "$kept" || fail "grid under the restore's boxes: $(grid_rows)"
+enabled "$title" $AUTO && enabled "$title" $EMAIL || fail "hand entry and auto config not offered under the boxes"
+shot account-window-restored-box
 box_says "Account restored with the original definition."
 box_says "Restart the email client to give back it effective."
 box_says $'Warning!!! From now VORNA is inactive.\nDon\'t will be possible receive electronic mails.'
 [[ "$(value "$accounts\\00000001" "POP3 Server")" == 127.0.0.1 ]] || fail "the registry was not restored"
 [[ "$(value "$accounts\\00000001" "POP3 Port")" == "$(printf '0x%x' "$pop_port")" ]] || fail "the real port was not restored"
 [[ "$(value "$accounts\\00000001" "POP3 Timeout")" == 0x3c ]] || fail "timeout not 60 after restore"
-[[ "$(accounts_section)" == $'[Accounts]\nDetected=0' ]] || fail "Accounts section: $(accounts_section)"
-grid_shows "" || fail "grid after restore: $(grid_rows)"
+[[ "$(accounts_section)" == "$(printf '[Accounts]\nDetected=0\nRegKey01=00000000\nServer01=127.0.0.1\nPortNr01=%s\nEmailA01=anna@example.org\nSecurity01=auto' "$pop_port")" ]] \
+  || fail "Accounts section: $(accounts_section)"
+grid_shows "$kept" || fail "grid after restore: $(grid_rows)"
 enabled "$title" $AUTO || fail "auto config disabled after restore"
-wait_for 10 closed $port1 || fail "$port1 still listens after restore"
 wait_for 10 closed $port2 || fail "$port2 still listens after restore"
+listening $port1 || fail "the account typed in is no longer served after restore"
 
 echo "--- in Italian"
 drive keys "$title" escape
@@ -207,7 +227,7 @@ click_control "Configurazione account" $ADD
 sleep 1
 shot account-window-italian-port-message
 box_says "La porta POP3 deve essere un numero da 1 a 65535."
-[[ -z "$(drive grid "Configurazione account" $GRID | tr -d '\r')" ]] || fail "a refused entry was added"
+[[ "$(drive grid "Configurazione account" $GRID | tr -d '\r')" == "${kept/Automatic/Automatica}" ]] || fail "a refused entry was added"
 stop_filter
 drive gone main 20 || fail "the control command did not end the filter"
 echo "account window: OK"

@@ -38,7 +38,7 @@ TEST(FilterStatus, SaysWhatTheEngineReported) {
     for (int i = 0; i < spam; ++i) s.messageJudged(true, at);
   };
   const Case cases[] = {
-      {"nothing fetched yet", [](FilterStatus&) {}, kMorning, "VORNA - 2 accounts, 0 messages today, 0 tagged",
+      {"nothing fetched yet", [](FilterStatus&) {}, kMorning, "VORNA - accounts: 2, messages today: 0, tagged: 0",
        {"Accounts served: 2 - messages judged today: 0, tagged: 0",
         "me@example.org - pop.example.org:995 (TLS) - no mail fetched yet",
         "other@example.net - mail.example.net:110 (None) - no mail fetched yet", "No message tagged yet."}},
@@ -49,7 +49,7 @@ TEST(FilterStatus, SaysWhatTheEngineReported) {
          s.fetchEnded(1, {FetchResult::Done, 3, 1, ""}, kMorning);
          s.fetchEnded(2, {FetchResult::NotConnected, 0, 0, "Connection refused"}, kMorning);
        },
-       kNoon, "VORNA - 2 accounts, 3 messages today, 1 tagged",
+       kNoon, "VORNA - accounts: 2, messages today: 3, tagged: 1",
        {"Accounts served: 2 - messages judged today: 3, tagged: 1",
         "me@example.org - pop.example.org:995 (TLS) - last fetch 09:05: 3 messages, 1 tagged",
         "other@example.net - mail.example.net:110 (None) - last fetch 09:05: server not reached (Connection refused)",
@@ -61,18 +61,18 @@ TEST(FilterStatus, SaysWhatTheEngineReported) {
          s.fetchEnded(1, {FetchResult::Interrupted, 1, 0, "Connection reset by peer"}, kMorning);
          judged(s, 1, 0, kNextDay);
        },
-       kNextDay, "VORNA - 2 accounts, 1 messages today, 0 tagged",
+       kNextDay, "VORNA - accounts: 2, messages today: 1, tagged: 0",
        {"Accounts served: 2 - messages judged today: 1, tagged: 0",
         "me@example.org - pop.example.org:995 (TLS) - last fetch 06/05 09:05: interrupted (Connection reset by peer)",
         "other@example.net - mail.example.net:110 (None) - no mail fetched yet",
         "Last tagged message, 06/05 09:05: a@example.com - \"Offer\" - reason: SpamList 192.0.2.7"}},
       {"no more accounts", [](FilterStatus& s) { s.setAccounts({}); }, kMorning,
-       "VORNA - 0 accounts, 0 messages today, 0 tagged",
+       "VORNA - accounts: 0, messages today: 0, tagged: 0",
        {"Accounts served: 0 - messages judged today: 0, tagged: 0", english(language::Text::StatusNoAccount),
         "No message tagged yet."}},
       {"a session of an account no longer served is passed over",
        [](FilterStatus& s) { s.fetchEnded(3, {FetchResult::Done, 1, 0, ""}, kMorning); }, kMorning,
-       "VORNA - 2 accounts, 0 messages today, 0 tagged",
+       "VORNA - accounts: 2, messages today: 0, tagged: 0",
        {"Accounts served: 2 - messages judged today: 0, tagged: 0",
         "me@example.org - pop.example.org:995 (TLS) - no mail fetched yet",
         "other@example.net - mail.example.net:110 (None) - no mail fetched yet", "No message tagged yet."}},
@@ -109,8 +109,9 @@ TEST(FilterStatus, TheTipFitsItsField) {
   for (int i = 0; i < 123456; ++i) status.messageJudged(true, kMorning);
   settings::Settings italian;
   italian.Language = "1";
-  EXPECT_LE(status.trayTip(language::Texts(italian), kMorning).size(), mainwindow::kTrayTipLength);
-  EXPECT_EQ(status.trayTip(englishTexts(), kMorning), "VORNA - 50 accounts, 123456 messages today, 123456 tagged");
+  EXPECT_EQ(status.trayTip(language::Texts(italian), kMorning),
+            "VORNA - account 50, oggi 123456 messaggi, 123456 contrassegnati");
+  EXPECT_EQ(status.trayTip(englishTexts(), kMorning), "VORNA - accounts: 50, messages today: 123456, tagged: 123456");
 }
 
 // The note of a tagged message: From's address, the decoded subject's first line.
