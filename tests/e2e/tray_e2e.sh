@@ -43,14 +43,15 @@ printf 'From: Friend <friend@example.org>\r\nSubject: Lunch\r\n\r\nSee you at no
 printf 'From: Seller <seller@example.com>\r\nSubject: Prices\r\n\r\nCheap viagra today.\r\n' >"$folder/mailbox/2.eml"
 printf 'From: Nobody <nobody@example.com>\r\n\r\nNo subject at all.\r\n' >"$folder/mailbox/3.eml"
 python3 "$root/demo/pop3_server.py" "$pop_port" "$folder/mailbox" >/dev/null 2>&1 & pids+=($!)
-python3 "$root/tests/e2e/version_server.py" "$version_port" 'reply:1|99.99.99|99.99.99' >/dev/null 2>&1 & pids+=($!)
-for _ in $(seq 100); do (exec 3<>/dev/tcp/127.0.0.1/$version_port) 2>/dev/null && break; sleep 0.05; done
+# No version server listens: the check fails (its box is answered), and the control
+# panel's update row shows the error, through a Reset too.
 printf '[VORNA]\r\nLanguage=2\r\nDNSServer=127.0.0.1\r\nVersionServer=127.0.0.1:'"$version_port"'\r\n[Accounts]\r\nDetected=1\r\nRegKey01=00000000\r\nServer01=127.0.0.1\r\nPortNr01=%s\r\nEmailA01=me@example.net\r\n' \
   "$pop_port" >"$folder/VORNA.INI"
 
 echo "--- the status after a fetch: three judged, two tagged"
 start_filter
 drive wait main 60 || fail "no main window"
+drive box VORNA ok 60 >/dev/null || fail "no box for the failed version check"
 wait_for 30 listening $filter_port || fail "port $filter_port is not listening"
 status_says "Accounts served: 1 - messages judged today: 0, tagged: 0" || fail "status at start: $(drive status)"
 python3 - "$filter_port" <<'PY' || fail "fetch through the filter"
@@ -82,6 +83,22 @@ right_click_icon
 menu_keys down enter  # the first item
 wait_for 10 main_shown || fail "Open VORNA did not show the window"
 shot main-window-status-english
+
+echo "--- the control panel's Reset keeps the update row's state"
+read -r background_x background_y _ <<<"$(drive where)"
+xclick "$background_x" "$background_y" keydown shift sleep 0.2 click --repeat 5 --delay 120 3 sleep 0.2 keyup shift
+drive wait "Control Panel" 10 || fail "five Shift+right-clicks did not open the panel"
+update_row() { drive grid "Control Panel" 122 | tr -d '\r' | grep '^Aggiornamenti'; }
+update_row_is() { [[ "$(update_row)" == "$1" ]]; }
+wait_for 5 update_row_is "Aggiornamenti | 30000 | sckError" || fail "update row: $(update_row)"
+drive keys "Control Panel" alt+s
+sleep 1
+update_row_is "Aggiornamenti | 30000 | sckError" || fail "update row after Reset: $(update_row)"
+drive keys "Control Panel" alt+r
+sleep 1
+update_row_is "Aggiornamenti | 30000 | sckError" || fail "update row at the refresh after Reset: $(update_row)"
+drive keys "Control Panel" escape
+drive gone "Control Panel" 10 || fail "Escape did not close the control panel"
 
 echo "--- narrowed and widened again by its edge: the lamps come back whole"
 lamps_at_right() {  # lamps_at_right: each lamp where the window's width puts it, shown
