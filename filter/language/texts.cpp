@@ -165,6 +165,10 @@ const Catalogue& catalogue() {
       {Text::UpdaterMissing,
        "Impossibile avviare Narvel.exe dalla cartella del programma: l'aggiornamento non è possibile.",
        "Narvel.exe cannot be started from the program folder: the update is not possible."},
+      {Text::UpdaterWarning,
+       "Durante l'aggiornamento VORNA si ferma: la posta non viene filtrata finché l'aggiornamento non è "
+       "terminato.\r\nContinuare?",
+       "VORNA stops during the update: mail is not filtered until the update is done.\r\nContinue?"},
       // The tray menu, the status at a glance, and the account window's confirmations.
       {Text::RestoreQuestion,
        "Ripristinare gli account del client di posta con i server originali?\r\n"
@@ -217,7 +221,6 @@ const Catalogue& catalogue() {
       {Text::NothingTagged,
        "Nessun messaggio contrassegnato finora.",
        "No message tagged yet."},
-
   };
   return table;
 }

@@ -82,6 +82,7 @@ enum class Text : int {
   CannotOpenFile = 92,    // %1 the path
   SafeListNotWritten = 93,
   UpdaterMissing = 94,
+  UpdaterWarning = 95,  // before the filter ends for the updater
   // The windows as the user of a tray program expects them.
   RestoreQuestion = 170,
   AccountsNowFiltered = 171,    // %1 the accounts now pointed at the filter

@@ -5,23 +5,12 @@
 # double-click restores the minimized main window; the lamps after the window was made
 # narrow and wide by dragging its edge; a minimized tool window brought back by its
 # taskbar button while the main window is hidden; in English and in Italian.
-# Screenshots go to <shots>.
-# Usage: tray_e2e.sh <VORNA.exe> <ui_driver.exe> <shots> <wine>
-set -euo pipefail
-program="$1"; driver="$2"; shots="$3"; wine="$4"
-root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
-folder="$(mktemp -d)"
-offset="$(bash "$(dirname "${BASH_SOURCE[0]}")/port_offset.sh" tray_e2e)"  # this test's own ports
-pop_port=$((offset + 110)); filter_port=$((offset + 7501)); control_port=$((offset + 7000)); version_port=$((offset + 300))
-desktop="vorna-tray-$offset"; desktop_size=800x560
-export UI_DESKTOP="$desktop" VORNA_PORT_OFFSET="$offset" VORNA_DNS_PORT=$((offset + 53))
-source "$root/tests/e2e/desktop_session.sh"
-mkdir -p "$shots" "$folder/mailbox"
-cp "$program" "$folder/"
-pids=()
-cleanup() { stop_filter; kill "${pids[@]}" 2>/dev/null || true; rm -rf "$folder"; }
-trap cleanup EXIT
-fail() { echo "FAIL: $*"; shot tray-failure || true; [[ -f "$folder/VORNA.LOG" ]] && cat "$folder/VORNA.LOG"; exit 1; }
+# Screenshots go to build/windows/tests/screenshots.
+# Usage: tray_e2e.sh <VORNA.exe>   (under Wine)
+source "$(dirname "${BASH_SOURCE[0]}")/harness.sh"
+begin_test tray_e2e
+begin_desktop 800x560
+install_program "$1"
 main_shown() { [[ "$(drive visible main)" == 1* ]]; }
 main_hidden() { [[ "$(drive visible main)" == 0* ]]; }
 not_iconic() { [[ "$(drive iconic "$1")" == 0* ]]; }
@@ -36,17 +25,18 @@ right_click_icon() {
 # Keys for the open menu go in as the other tests' menu keys do (without a window
 # manager, X keys from outside reach a menu only while the pointer happens to rest on it).
 menu_keys() { drive keys menu "$@"; }
-status_says() { grep -qF "$1" <<<"$(drive status | tr -d '\r')"; }
+status_says() { grep -qF "$1" <<<"$(drive status)"; }
 
 # Three messages without relay addresses (no lookups): one clean, two tagged.
-printf 'From: Friend <friend@example.org>\r\nSubject: Lunch\r\n\r\nSee you at noon.\r\n' >"$folder/mailbox/1.eml"
-printf 'From: Seller <seller@example.com>\r\nSubject: Prices\r\n\r\nCheap viagra today.\r\n' >"$folder/mailbox/2.eml"
-printf 'From: Nobody <nobody@example.com>\r\n\r\nNo subject at all.\r\n' >"$folder/mailbox/3.eml"
-python3 "$root/demo/pop3_server.py" "$pop_port" "$folder/mailbox" >/dev/null 2>&1 & pids+=($!)
+mailbox="$work/mailbox"; mkdir -p "$mailbox"
+crlf_lines 'From: Friend <friend@example.org>' 'Subject: Lunch' '' 'See you at noon.' >"$mailbox/1.eml"
+crlf_lines 'From: Seller <seller@example.com>' 'Subject: Prices' '' 'Cheap viagra today.' >"$mailbox/2.eml"
+crlf_lines 'From: Nobody <nobody@example.com>' '' 'No subject at all.' >"$mailbox/3.eml"
+start_pop3_server "$mailbox"
 # No version server listens: the check fails (its box is answered), and the control
 # panel's update row shows the error, through a Reset too.
-printf '[VORNA]\r\nLanguage=2\r\nDNSServer=127.0.0.1\r\nVersionServer=127.0.0.1:'"$version_port"'\r\n[Accounts]\r\nDetected=1\r\nRegKey01=00000000\r\nServer01=127.0.0.1\r\nPortNr01=%s\r\nEmailA01=me@example.net\r\n' \
-  "$pop_port" >"$folder/VORNA.INI"
+crlf_lines '[VORNA]' Language=2 DNSServer=127.0.0.1 "VersionServer=127.0.0.1:$version_port" '[Accounts]' \
+  Detected=1 RegKey01=00000000 Server01=127.0.0.1 "PortNr01=$pop_port" EmailA01=me@example.net >"$folder/VORNA.INI"
 
 echo "--- the status after a fetch: three judged, two tagged"
 start_filter
@@ -88,7 +78,7 @@ echo "--- the control panel's Reset keeps the update row's state"
 read -r background_x background_y _ <<<"$(drive where)"
 xclick "$background_x" "$background_y" keydown shift sleep 0.2 click --repeat 5 --delay 120 3 sleep 0.2 keyup shift
 drive wait "Control Panel" 10 || fail "five Shift+right-clicks did not open the panel"
-update_row() { drive grid "Control Panel" 122 | tr -d '\r' | grep '^Aggiornamenti'; }
+update_row() { drive grid "Control Panel" $IDC_PANEL_MFGS | grep '^Aggiornamenti'; }
 update_row_is() { [[ "$(update_row)" == "$1" ]]; }
 wait_for 5 update_row_is "Aggiornamenti | 30000 | sckError" || fail "update row: $(update_row)"
 drive keys "Control Panel" alt+s
@@ -102,14 +92,14 @@ drive gone "Control Panel" 10 || fail "Escape did not close the control panel"
 
 echo "--- narrowed and widened again by its edge: the lamps come back whole"
 lamps_at_right() {  # lamps_at_right: each lamp where the window's width puts it, shown
-  local out width; out="$(drive lamps | tr -d '\r')"; width="$(sed -n 's/^width //p' <<<"$out")"
+  local out width; out="$(drive lamps)"; width="$(sed -n 's/^width //p' <<<"$out")"
   [[ "$(grep -v width <<<"$out" | sort -n)" == "$(printf '%s 1\n%s 1' $((width - 59)) $((width - 35)))" ]]
 }
 labels_clear_of_lamps() {  # no label reaches under the first lamp
-  local width end; width="$(drive lamps | tr -d '\r' | sed -n 's/^width //p')"
+  local width end; width="$(drive lamps | sed -n 's/^width //p')"
   while read -r left label_width _; do
     end=$((left + label_width)); ((end <= width - 59)) || return 1
-  done < <(drive labels | tr -d '\r' | head -2)
+  done < <(drive labels | head -2)
 }
 lamps_at_right || fail "lamps: $(drive lamps)"
 read -r left top right bottom <<<"$(drive rect main)"
@@ -131,7 +121,7 @@ shot main-window-widened
 
 echo "--- minimized, one double-click on the icon restores the window"
 drive keys main alt+space n
-wait_for 10 test "$(drive iconic main | tr -d '\r')" == 1 || fail "the window was not minimized"
+wait_for 10 test "$(drive iconic main)" == 1 || fail "the window was not minimized"
 drive tray-dblclick
 wait_for 10 not_iconic main || fail "one double-click did not restore the minimized window"
 main_shown || fail "the window is not shown after the double-click"
@@ -141,12 +131,12 @@ title="Account configuration"
 right_click_icon
 menu_keys down down enter  # the item after the separator
 drive wait "$title" 10 || fail "the menu did not open the account window"
-[[ "$(drive appwindow "$title" | tr -d '\r')" == 1 ]] || fail "the account window asks for no taskbar button"
+[[ "$(drive appwindow "$title")" == 1 ]] || fail "the account window asks for no taskbar button"
 drive keys main alt+f e
 wait_for 10 main_hidden || fail "File, Exit did not hide the main window"
 drive keys "$title" alt+space n
-wait_for 10 test "$(drive iconic "$title" | tr -d '\r')" == 1 || fail "the account window was not minimized"
-buttons="$(drive taskbar | tr -d '\r')"
+wait_for 10 test "$(drive iconic "$title")" == 1 || fail "the account window was not minimized"
+buttons="$(drive taskbar)"
 echo "$buttons"
 shot taskbar-minimized-tool-window
 button="$(grep -F "[$title]" <<<"$buttons")" || fail "no taskbar button for the account window: $buttons"
@@ -169,7 +159,7 @@ right_click_icon
 shot tray-menu-italian
 menu_keys up enter  # the last item
 asked="$(drive box VORNA no 20)" || fail "Exit did not ask"
-[[ "$(tr -d '\r' <<<"$asked")" == $'Finché VORNA non sarà avviato di nuovo, il client di posta non potrà ricevere la posta.\nChiudere VORNA?' ]] \
+[[ "$asked" == $'Finché VORNA non sarà avviato di nuovo, il client di posta non potrà ricevere la posta.\nChiudere VORNA?' ]] \
   || fail "Exit asked: $asked"
 sleep 1
 listening $filter_port || fail "No ended the filter"

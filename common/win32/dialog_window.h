@@ -1,8 +1,8 @@
 #pragma once
-// The one window procedure of VORNA.exe's modeless dialogs. A window class derives from
-// DialogWindow, creates itself from its dialog resource and answers the events it
-// cares about; the procedure finds the object through the user-data pointer written
-// once, when the dialog is created.
+// The one window procedure of the programs' dialogs, modeless and modal. A window class
+// derives from DialogWindow, creates itself from its dialog resource and answers the
+// events it cares about; the procedure finds the object through the user-data pointer
+// written once, when the dialog is created.
 #include <windows.h>
 #include <commctrl.h>
 
@@ -30,16 +30,19 @@ class DialogWindow {
   virtual bool translate(MSG& message);
 
  protected:
-  // How a window stands beside the main window.
+  // How a modeless window stands beside the window given as its owner.
   enum class Taskbar {
     None,       // owned by it: no button of its own, hidden and minimized with it
     OwnButton,  // a button of its own (a taskbar lists unowned windows), so it can be
-                // brought back while the main window is hidden; topmost as an owned
-                // window of the topmost main window would be
+                // brought back while the owner is hidden; topmost as an owned window
+                // of a topmost owner would be
   };
   // Creates the dialog from the program's resources, hidden or shown as the resource
   // says; onInit has run when this returns. The window takes its icon from `owner`.
   void createFrom(int resourceId, HWND owner, Taskbar taskbar = Taskbar::None);
+  // Runs the dialog as a modal box: returns the result given to endModal.
+  INT_PTR runModal(int resourceId, HWND owner);
+  void endModal(INT_PTR result) const { EndDialog(window_, result); }
 
   virtual void onInit() {}
   virtual void onCommand(int /*id*/, int /*code*/) {}
@@ -47,11 +50,21 @@ class DialogWindow {
   virtual void onTimer(UINT_PTR /*timer*/) {}
   // A message of the window's own (WM_APP and up); true when handled.
   virtual bool onOwnMessage(UINT /*message*/) { return false; }
+  // Any message the handlers above do not take (by default the window's own ones); true
+  // when handled.
+  virtual bool onMessage(UINT message, WPARAM /*wParam*/, LPARAM /*lParam*/) {
+    return message >= WM_APP && onOwnMessage(message);
+  }
   // The close button, Escape and Alt+F4: the window goes.
   virtual void onClose() { destroy(); }
   // The window is going; the object is still whole.
   virtual void onDestroy() {}
 
+  // In onInit: the control that starts with the focus instead of the first one.
+  void setInitialFocus(int id) {
+    SetFocus(item(id));
+    initialFocusSet_ = true;
+  }
   HWND item(int id) const { return GetDlgItem(window_, id); }
   void setItemText(int id, const std::string& text) const;
   std::string itemText(int id) const;
@@ -71,6 +84,7 @@ class DialogWindow {
 
   HWND window_ = nullptr;
   HWND iconSource_ = nullptr;
+  bool initialFocusSet_ = false;
 };
 
 }  // namespace vorna::win32

@@ -1,7 +1,7 @@
-#include "win32/dialog_window.h"
+#include "common/win32/dialog_window.h"
 
-#include "win32/text_width.h"
-#include "win32/wide_text.h"
+#include "common/win32/text_width.h"
+#include "common/win32/wide_text.h"
 
 namespace vorna::win32 {
 
@@ -30,6 +30,12 @@ void DialogWindow::createFrom(int resourceId, HWND owner, Taskbar taskbar) {
   if (ownButton && window_ != nullptr) {
     SetWindowPos(window_, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   }
+}
+
+INT_PTR DialogWindow::runModal(int resourceId, HWND owner) {
+  iconSource_ = owner;
+  return DialogBoxParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(resourceId), owner, procedure,
+                         reinterpret_cast<LPARAM>(this));
 }
 
 void DialogWindow::setItemText(int id, const std::string& text) const {
@@ -63,8 +69,9 @@ INT_PTR CALLBACK DialogWindow::procedure(HWND dialog, UINT message, WPARAM wPara
     SetWindowLongPtrW(dialog, DWLP_USER, lParam);
     auto* self = reinterpret_cast<DialogWindow*>(lParam);
     self->window_ = dialog;
+    self->initialFocusSet_ = false;
     self->onInit();
-    return TRUE;
+    return self->initialFocusSet_ ? FALSE : TRUE;  // FALSE: the focus is set
   }
   // Messages before WM_INITDIALOG (the controls' creation) and after the owner let go.
   auto* self = reinterpret_cast<DialogWindow*>(GetWindowLongPtrW(dialog, DWLP_USER));
@@ -95,7 +102,7 @@ INT_PTR DialogWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
       window_ = nullptr;
       return TRUE;
     default:
-      return message >= WM_APP && onOwnMessage(message) ? TRUE : FALSE;
+      return onMessage(message, wParam, lParam) ? TRUE : FALSE;
   }
 }
 
