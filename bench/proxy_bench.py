@@ -245,24 +245,21 @@ def best_of(runs, fn):
     return min(timed(fn)[0] for _ in range(runs))
 
 
-class MemoryServer:
-    """A loopback server that sends `reply` from memory to each connection and closes it:
-    what reading the reply costs the client alone."""
+class MemorySender:
+    """The reply served from memory by a loopback sender of its own process
+    (memory_sender.py), read by the same client as the other fetches: the client's read
+    time, the second half of the floor. Inside this process the sender would share the
+    interpreter's lock with the client that reads it, and the floor would come out high."""
 
     def __init__(self, port, reply):
-        self.reply = reply
-        self.listener = socket.create_server(("127.0.0.1", port))
         self.port = port
-        threading.Thread(target=self._serve, daemon=True).start()
-
-    def _serve(self):
-        while True:
-            try:
-                conn, _ = self.listener.accept()
-            except OSError:
-                return
-            with conn:
-                conn.sendall(self.reply)
+        self.file = tempfile.NamedTemporaryFile(suffix=".eml")
+        self.file.write(reply)
+        self.file.flush()
+        self.process = subprocess.Popen([sys.executable, os.path.join(HERE, "memory_sender.py"), self.file.name,
+                                         str(port)], stdout=subprocess.PIPE, text=True)
+        if self.process.stdout.readline().strip() != "ready":
+            raise RuntimeError("the memory sender has not started")
 
     def read(self):
         c = Client.__new__(Client)
@@ -273,38 +270,47 @@ class MemoryServer:
         return reply
 
     def close(self):
-        self.listener.close()
+        self.process.kill()
+        self.process.wait()
+        self.file.close()
 
 
-def relay():
+def median(values):
+    values = sorted(values)
+    return values[len(values) // 2]
+
+
+def relay(runs=7):
     size = 50 * MB
     dns = DnsResponder(BASE + 53)
     setup = Setup([message(size, received="198.51.100.77")], dns=dns)
-    memory = None
+    sender = None
     try:
         start_resident = setup.resident()
         expected = fetch(setup.pop3, [1])[0]
-        memory = MemoryServer(BASE + 120, expected)
-        fetch(setup.port(), [1])  # the lookups are made and the answers kept
-        runs = []
-        for _ in range(5):
+        sender = MemorySender(BASE + 120, expected)
+        same = fetch(setup.port(), [1])[0] == expected  # the lookups are made and the answers kept
+        same = same and sender.read() == expected
+        rows = []
+        for _ in range(runs):
             direct = timed(lambda: fetch(setup.pop3, [1]))[0]
-            from_memory = timed(memory.read)[0]
+            read = timed(sender.read)[0]
             through = timed(lambda: fetch(setup.port(), [1]))[0]
-            runs.append((through / (direct + from_memory), through, direct, from_memory))
-        same = fetch(setup.port(), [1])[0] == expected
+            rows.append((through / (direct + read), through, direct, read))
         peak = setup.peak_memory()
-        ratio, through, direct, from_memory = min(runs)
-        median = sorted(r[0] for r in runs)[len(runs) // 2]
-        print(f"relay: 50 MB message with a relay address (not listed), 5 runs; best: through the filter "
-              f"{through:.3f} s, floor {direct + from_memory:.3f} s (direct {direct:.3f} s + read from memory "
-              f"{from_memory:.3f} s), ratio {ratio:.2f} (target <= 1.05), median ratio {median:.2f}; "
+        ratios = [r[0] for r in rows]
+        print(f"relay: 50 MB message with a relay address (not listed), {runs} runs, medians: direct "
+              f"{median(r[2] for r in rows):.3f} s, read from a sender in memory {median(r[3] for r in rows):.3f} s, "
+              f"floor (their sum, each run) {median(r[2] + r[3] for r in rows):.3f} s, through the filter "
+              f"{median(r[1] for r in rows):.3f} s; through / floor: median {median(ratios):.2f} "
+              f"(target <= 1.05 vorna, <= 1.5 VORNA.exe), runs {', '.join(f'{x:.2f}' for x in ratios)}; "
               f"byte for byte: {same}")
-        print(f"relay: filter peak memory {peak / MB:.1f} MB = {peak / size:.2f} x the message (target <= 1.2); "
-              f"resident at start {start_resident / MB:.1f} MB, peak above it {(peak - start_resident) / size:.2f} x")
+        print(f"relay: filter peak memory {peak / MB:.1f} MB, resident at start {start_resident / MB:.1f} MB: "
+              f"peak above start {(peak - start_resident) / size:.2f} x the message "
+              f"(about 1 when it is held in memory)")
     finally:
-        if memory:
-            memory.close()
+        if sender:
+            sender.close()
         setup.close()
         dns.close()
 

@@ -278,7 +278,12 @@ Pop3Proxy::SocketStates Pop3Proxy::socketStates() const {
   return states;
 }
 
-void Pop3Proxy::setSessionLimits(proxy::SessionLimits limits) { state_->limits = limits; }
+void Pop3Proxy::setSessionLimits(proxy::SessionLimits limits) {
+  state_->limits = limits;
+  state_->budget = std::make_shared<proxy::MemoryBudget>(limits.heldMemoryBytes);
+}
+
+std::size_t Pop3Proxy::heldInMemory() const { return state_->budget->inUse(); }
 
 void Pop3Proxy::setCaFile(std::string path) { state_->caFile = std::move(path); }
 

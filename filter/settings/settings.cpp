@@ -9,15 +9,31 @@ Settings Carica_Impostazioni(profile::ProfileStore& store, const ProgramFolder& 
   const auto path = folder.file(kSettingsFile);
   return {Leggi_INI(store, kMainSection, "Language", path), Leggi_INI(store, kMainSection, "DNSServer", path),
           Leggi_INI(store, kAccountsSection, "Detected", path), Leggi_INI(store, kMainSection, "MaxMessageMB", path),
-          Leggi_INI(store, kMainSection, "VersionServer", path), Leggi_INI(store, kMainSection, "CAFile", path)};
+          Leggi_INI(store, kMainSection, "VersionServer", path), Leggi_INI(store, kMainSection, "CAFile", path),
+          Leggi_INI(store, kMainSection, "HeldMemoryMB", path)};
 }
 
+namespace {
+
+// A number of MB written as at most four decimal digits (blanks around allowed).
+std::optional<std::size_t> megabytesOf(const std::string& value) {
+  const auto text = text::trimBlanks(value);
+  if (text.empty() || text.size() > 4 || text.find_first_not_of("0123456789") != std::string_view::npos) {
+    return std::nullopt;
+  }
+  return static_cast<std::size_t>(text::leadingNumber(text));
+}
+
+}  // namespace
+
 std::size_t maxMessageBytes(const Settings& settings) {
-  const auto text = text::trimBlanks(settings.MaxMessageMB);
-  const bool digits = !text.empty() && text.size() <= 4 &&
-                      text.find_first_not_of("0123456789") == std::string_view::npos;
-  const auto mb = digits ? static_cast<std::size_t>(text::leadingNumber(text)) : 0;
+  const auto mb = megabytesOf(settings.MaxMessageMB).value_or(0);
   return (mb > 0 && mb <= 4096 ? mb : kDefaultMaxMessageMB) << 20;
+}
+
+std::size_t heldMemoryBytes(const Settings& settings) {
+  const auto mb = megabytesOf(settings.HeldMemoryMB).value_or(kDefaultHeldMemoryMB);
+  return (mb <= 4096 ? mb : kDefaultHeldMemoryMB) << 20;
 }
 
 std::string defaultLanguage(const std::optional<std::string>& programFiles) {
