@@ -68,11 +68,41 @@ constexpr Rules kCharsetRules(kCharsets);
 constexpr Rules kKeywordRules(kKeywords);
 static_assert(kCharsetRules.longest() < kContentLookBack && kKeywordRules.longest() < kContentLookBack);
 
+// Both sets in one pass: for each byte, which sets have an entry that begins with it.
+constexpr unsigned kCharsetStart = 1;
+constexpr unsigned kKeywordStart = 2;
+constexpr std::array<unsigned char, 256> kStarts = [] {
+  std::array<unsigned char, 256> starts{};
+  for (auto entry : kCharsets) starts[static_cast<unsigned char>(entry.front())] |= kCharsetStart;
+  for (auto entry : kKeywords) starts[static_cast<unsigned char>(entry.front())] |= kKeywordStart;
+  return starts;
+}();
+
 }  // namespace
 
+// One pass over the text for both sets, ending once each has matched: a message is read
+// once, not once per set.
 ContentMatches scanContent(std::string_view text, std::size_t from, ContentMatches sofar) {
-  if (!sofar.charset) sofar.charset = kCharsetRules.foundFrom(text, from);
-  if (!sofar.keyword) sofar.keyword = kKeywordRules.foundFrom(text, from);
+  unsigned wanted = (sofar.charset ? 0 : kCharsetStart) | (sofar.keyword ? 0 : kKeywordStart);
+  const auto back = std::max(kCharsetRules.longest(), kKeywordRules.longest()) - 1;
+  for (std::size_t i = from < back ? 0 : from - back; wanted != 0 && i < text.size(); ++i) {
+    const auto kinds = kStarts[static_cast<unsigned char>(text[i])] & wanted;
+    if (kinds == 0) continue;
+    // An entry counts only where it ends past `from`: earlier ones were seen before.
+    const auto found = [&](const auto& entries) {
+      return std::any_of(entries.begin(), entries.end(), [&](std::string_view entry) {
+        return i + entry.size() > from && text.substr(i).starts_with(entry);
+      });
+    };
+    if ((kinds & kCharsetStart) && found(kCharsets)) {
+      sofar.charset = true;
+      wanted &= ~kCharsetStart;
+    }
+    if ((kinds & kKeywordStart) && found(kKeywords)) {
+      sofar.keyword = true;
+      wanted &= ~kKeywordStart;
+    }
+  }
   return sofar;
 }
 
