@@ -146,6 +146,28 @@ def proc_status(pid, field):
     return 0
 
 
+def cpu_seconds(pid):
+    """User and system time a process has spent so far."""
+    with open(f"/proc/{pid}/stat") as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+
+def wineserver_process():
+    """The pid of the wineserver of WINEPREFIX (its folder is named after the prefix's
+    device and inode), or None."""
+    prefix = os.stat(os.environ.get("WINEPREFIX", os.path.expanduser("~/.wine")))
+    folder = f"server-{prefix.st_dev:x}-{prefix.st_ino:x}"
+    for pid in filter(str.isdigit, os.listdir("/proc")):
+        try:
+            if open(f"/proc/{pid}/comm").read().strip() == "wineserver" and \
+                    os.path.basename(os.readlink(f"/proc/{pid}/cwd")) == folder:
+                return int(pid)
+        except OSError:
+            pass
+    return None
+
+
 def wine_process(folder):
     """The pid of the Wine process that runs the program from `folder`."""
     for _ in range(100):
@@ -199,6 +221,7 @@ class Setup:
         self.filter = subprocess.Popen(command, cwd=folder, env=env, stdin=subprocess.DEVNULL,
                                        stdout=subprocess.DEVNULL, stderr=errors or subprocess.DEVNULL)
         self.pid = wine_process(folder) if WINE else self.filter.pid
+        self.server_pid = wineserver_process() if WINE else None
         for _ in range(300):
             try:
                 socket.create_connection(("127.0.0.1", OFFSET + 7000), timeout=1).close()
@@ -211,6 +234,10 @@ class Setup:
 
     def port(self, n=1):
         return OFFSET + 7500 + n
+
+    def cpu(self):
+        """CPU seconds spent so far by the filter (and under Wine by its wineserver)."""
+        return cpu_seconds(self.pid) + (cpu_seconds(self.server_pid) if self.server_pid else 0)
 
     def peak_memory(self):
         return proc_status(self.pid, "VmHWM")
@@ -295,8 +322,9 @@ def relay(runs=7):
         for _ in range(runs):
             direct = timed(lambda: fetch(setup.pop3, [1]))[0]
             read = timed(sender.read)[0]
+            cpu = setup.cpu()
             through = timed(lambda: fetch(setup.port(), [1]))[0]
-            rows.append((through / (direct + read), through, direct, read))
+            rows.append((through / (direct + read), through, direct, read, setup.cpu() - cpu))
         peak = setup.peak_memory()
         ratios = [r[0] for r in rows]
         print(f"relay: 50 MB message with a relay address (not listed), {runs} runs, medians: direct "
@@ -305,6 +333,8 @@ def relay(runs=7):
               f"{median(r[1] for r in rows):.3f} s; through / floor: median {median(ratios):.2f} "
               f"(target <= 1.05 vorna, <= 1.5 VORNA.exe), runs {', '.join(f'{x:.2f}' for x in ratios)}; "
               f"byte for byte: {same}")
+        print(f"relay: CPU time of the filter{' and its wineserver' if WINE else ''} per relay: median "
+              f"{median(r[4] for r in rows):.3f} s (less sensitive than wall time to other load on the machine)")
         print(f"relay: filter peak memory {peak / MB:.1f} MB, resident at start {start_resident / MB:.1f} MB: "
               f"peak above start {(peak - start_resident) / size:.2f} x the message "
               f"(about 1 when it is held in memory)")
