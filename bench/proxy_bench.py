@@ -160,7 +160,7 @@ def wineserver_process():
     folder = f"server-{prefix.st_dev:x}-{prefix.st_ino:x}"
     for pid in filter(str.isdigit, os.listdir("/proc")):
         try:
-            if open(f"/proc/{pid}/comm").read().strip() == "wineserver" and \
+            if open(f"/proc/{pid}/comm").read().strip() in ("wineserver", "wineserver64") and \
                     os.path.basename(os.readlink(f"/proc/{pid}/cwd")) == folder:
                 return int(pid)
         except OSError:

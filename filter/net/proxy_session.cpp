@@ -34,6 +34,12 @@ bool isDisconnect(const std::error_code& error) {
 constexpr std::size_t kFilePiece = 256 * 1024;
 // Buffers in one gathered write to the client.
 constexpr std::size_t kMostGathered = 64;
+// asio's own conditions end a write operation every 64 KB. Under Wine each operation
+// costs several trips to the wineserver, so the client's bytes go in operations of up to
+// this much: as many bytes as the socket takes at a time.
+constexpr std::size_t kLargestWriteStep = std::size_t{16} << 20;
+
+std::size_t writeStep(const std::error_code& error, std::size_t) { return error ? 0 : kLargestWriteStep; }
 
 asio::const_buffer Writer::Pending::inMemory() const {
   if (part.block) return asio::buffer(part.block->bytes.data() + part.from, part.size());
@@ -121,7 +127,7 @@ ProxySession::ProxySession(std::shared_ptr<Pop3Proxy::State> proxy, tcp::socket 
       toClient_(
           proxy_->io.get_executor(),
           [this](const Writer::Buffers& bytes, UpstreamStream::Handler done) {
-            asio::async_write(client_, bytes, guard(kClientTag, kRelease, std::move(done)));
+            asio::async_write(client_, bytes, writeStep, guard(kClientTag, kRelease, std::move(done)));
           },
           kMostGathered),
       toServer_(proxy_->io.get_executor(), [this](const Writer::Buffers& bytes, UpstreamStream::Handler done) {
