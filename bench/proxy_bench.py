@@ -9,14 +9,18 @@
   dns         the time to a verdict when the DNS server drops the first datagram of every
               question (target <= 1.2 s) and when one list never answers (first message
               <= 3.5 s, later ones <= 0.1 s);
-  accounts    50 accounts fetched at once, 20 messages each with a relay address of its
-              own: all byte for byte, wall time and the DNS queries sent;
+  accounts    50 accounts fetched at once, 20 messages each, every message with a relay
+              address of its own: all byte for byte, wall time against the same 50
+              sessions straight from Dovecot (target <= 3 x), the DNS queries received and
+              dropped;
   pipelining  1,000 clean messages of 5-20 KB fetched one RETR at a time, in writes of
               100 RETR and with every RETR in one write, directly and through the filter:
               times and messages per second;
   memory      20 clients fetching a 50 MB message each at once, two rounds: the filter's
-              peak resident memory against the messages it held at that moment (target
-              <= 1.2 x), and its resident memory after each round (flat).
+              peak resident memory against its resident memory at start plus the budget
+              for held messages (HeldMemoryMB, 64 MB by default; target <= 1.1 x that),
+              against the messages it held at that moment, and its resident memory after
+              each round (flat).
 Everything runs on 127.0.0.1; the filter asks the test DNS server (tests/dns) or the
 benchmark's own (dns_responder.py). VORNA.exe runs under Wine (WINEPREFIX as set; run the
 benchmark inside xvfb-run); its memory is that of its Wine process.
@@ -44,6 +48,7 @@ WINE = VORNA.lower().endswith(".exe")
 BASE = int(os.environ.get("BENCH_PORT_BASE", "21000"))
 OFFSET = int(os.environ.get("VORNA_PORT_OFFSET", str(BASE)))
 MB = 1000 * 1000
+BUDGET = 64 << 20  # HeldMemoryMB's default: the settings the benchmark writes leave it out
 
 
 def message(size, n=0, received=None):
@@ -392,31 +397,40 @@ def dns():
 
 
 def accounts():
-    messages = [message(20000 + 997 * i, i, received=f"198.51.100.{i}") for i in range(1, 21)]
+    """50 accounts at once, each fetching 20 messages of its own, each message with a
+    relay address of its own (1,000 addresses), through the filter and, as the baseline,
+    straight from Dovecot (50 sessions at once as well)."""
+    count, each = 50, 20
+    total = count * each
+    messages = [message(20000 + 997 * (i % each), i, received=f"198.51.{100 + i // 250}.{i % 250 + 1}")
+                for i in range(total)]
     responder = DnsResponder(BASE + 53)
-    setup = Setup(messages, accounts=50, dns=responder)
+    setup = Setup(messages, accounts=count, dns=responder)
     try:
-        expected = fetch(setup.pop3, range(1, 21))
-        right = []
-        errors = []
+        numbers = [range(n * each + 1, (n + 1) * each + 1) for n in range(count)]
+        expected = [fetch(setup.pop3, numbers[n]) for n in range(count)]  # Dovecot has indexed the mailbox
 
-        def client(n):
-            try:
-                right.append(fetch(setup.port(n), range(1, 21)) == expected)
-            except OSError as e:
-                errors.append(f"account {n}: {e}")
+        def at_once(port_of):
+            right, errors = [], []
 
-        start = time.perf_counter()
-        threads = [threading.Thread(target=client, args=(n,)) for n in range(1, 51)]
-        for t in threads:
-            t.start()
-        for t in threads:
-            t.join()
-        took = time.perf_counter() - start
-        direct = timed(lambda: fetch(setup.pop3, range(1, 21)))[0]
-        print(f"accounts: 50 accounts at once, 20 messages each with relays of their own (20 addresses): "
-              f"{sum(right)} of 50 sessions byte for byte, {took:.2f} s (one session directly: {direct:.3f} s); "
-              f"DNS queries sent {responder.queries} (20 addresses x 16 lists + 16 checks = 336 at least)"
+            def client(n):
+                try:
+                    right.append(fetch(port_of(n), numbers[n]) == expected[n])
+                except OSError as e:
+                    errors.append(f"account {n + 1}: {e}")
+
+            threads = [threading.Thread(target=client, args=(n,)) for n in range(count)]
+            took = timed(lambda: ([t.start() for t in threads], [t.join() for t in threads]))[0]
+            return took, sum(right), errors
+
+        direct, _, _ = at_once(lambda n: setup.pop3)
+        through, right, errors = at_once(lambda n: setup.port(n + 1))
+        print(f"accounts: {count} accounts at once, {each} messages each, each message with a relay address "
+              f"of its own ({total} addresses): {right} of {count} sessions byte for byte; through the filter "
+              f"{through:.2f} s, straight from Dovecot (the same {count} sessions at once) {direct:.2f} s: "
+              f"{through / direct:.1f} x (target <= 3); DNS queries received {responder.queries} "
+              f"({total} addresses x 16 lists + 16 checks = {total * 16 + 16} at least), dropped by the DNS "
+              f"server's receive buffer {responder.drops()}"
               + "".join(f"\n  {e}" for e in errors[:5]))
     finally:
         setup.close()
@@ -562,6 +576,8 @@ def memory():
         c.quit()
         meter = HeldMeter(setup.pop3, setup.port(), before, len(expected))
         pid = setup.pid
+        start = proc_status(pid, "VmRSS")
+        bound = (start + BUDGET) * 1.1
         print(f"memory: {clients} clients fetch one {size / MB:.0f} MB message each at once through the filter; "
               f"each waits 3 s for a blocklist that never answers; filter resident at start "
               f"{proc_status(pid, 'VmRSS') / MB:.1f} MB")
@@ -585,6 +601,8 @@ def memory():
                 ratio, r, h = max(filling)
                 print(f"    largest ratio before the first release, holding a tenth or more: {r / MB:.0f} MB "
                       f"resident holding {h / MB:.0f} MB = {ratio:.2f} x")
+            print(f"    kernel's peak (VmHWM) {hwm / MB:.1f} MB against (resident at start {start / MB:.1f} MB + "
+                  f"budget {BUDGET / MB:.0f} MB) x 1.1 = {bound / MB:.1f} MB: {hwm / bound:.2f} x (target <= 1)")
             print(f"    resident after the round {after / MB:.1f} MB" + "".join(f"\n    {e}" for e in errors[:3]))
     finally:
         setup.close()
