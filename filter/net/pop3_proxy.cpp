@@ -86,8 +86,9 @@ class ControlConnection : public std::enable_shared_from_this<ControlConnection>
         case proxy::FirstLine::Other: break;
       }
       if (const auto request = requestIn(self->text_)) {
-        self->close();
-        return self->command_(*request);
+        // Handed on before the close, which tells the sender that the command was taken.
+        self->command_(*request);
+        return self->close();
       }
       if (self->text_.size() > kLongestControlText || !mayBecomeCommand(self->text_)) return self->close();
       self->read();
