@@ -495,16 +495,16 @@ class HeldMeter:
     client, when its memory is released. Exact until the first release; after it, the
     sockets of finished sessions close at different moments and the figure is rough."""
 
-    def __init__(self, pop3_port, filter_port, before, reply):
-        self.pop3, self.filter, self.before, self.reply = pop3_port, filter_port, before, reply
+    def __init__(self, pop3_port, filter_ports, before, reply):
+        self.pop3, self.filter, self.before, self.reply = pop3_port, filter_ports, before, reply
 
     def held(self):
         """(bytes held, replies written out)"""
         total, written_out = 0, 0
-        for local, peer, read, written in tcp_sockets([self.pop3, self.filter]):
+        for local, peer, read, written in tcp_sockets([self.pop3, *self.filter]):
             if peer == self.pop3:  # the filter's upstream socket
                 total += min(self.reply, max(0, read - self.before))
-            elif local == self.filter and written >= self.before + self.reply:
+            elif local in self.filter and written >= self.before + self.reply:
                 written_out += 1
         return max(0, total - written_out * self.reply), written_out
 
@@ -520,7 +520,7 @@ def memory_round(setup, expected, clients, meter):
 
     def client(i):
         try:
-            c = Client(setup.port())
+            c = Client(setup.port(i + 1))  # an account each: the filter serves few sessions per account
             c.login()
             ready.wait()
             c.sock.sendall(b"RETR 1\r\n")
@@ -568,13 +568,13 @@ def memory():
     # The relay address is looked up; one list of the test DNS server never answers, so
     # each message waits out the blocklist time limit (3 s) before its release, and the
     # 20 messages are all held together.
-    setup = Setup([message(size, received="198.51.100.77")])
+    setup = Setup([message(size, received="198.51.100.77")], accounts=clients)
     try:
         expected = fetch(setup.pop3, [1])[0]
         c = Client(setup.pop3)
         before = len(c.greeting) + len(c.command("USER test")) + len(c.command("PASS secret"))
         c.quit()
-        meter = HeldMeter(setup.pop3, setup.port(), before, len(expected))
+        meter = HeldMeter(setup.pop3, [setup.port(n) for n in range(1, clients + 1)], before, len(expected))
         pid = setup.pid
         start = proc_status(pid, "VmRSS")
         bound = (start + BUDGET) * 1.1

@@ -31,7 +31,7 @@ bool isDisconnect(const std::error_code& error) {
 }  // namespace
 
 // A file is read a piece at a time, so a message released from one never sits in memory whole.
-constexpr std::size_t kFilePiece = 256 * 1024;
+constexpr std::size_t kFilePiece = 128 * 1024;
 // Buffers in one gathered write to the client.
 constexpr std::size_t kMostGathered = 64;
 // asio's own conditions end a write operation every 64 KB. Under Wine each operation

@@ -153,7 +153,9 @@ class ProxySession : public std::enable_shared_from_this<ProxySession> {
   Writer toClient_;
   Writer toServer_;
   std::array<char, 16 * 1024> clientBuffer_{};
-  std::vector<char> serverBuffer_ = std::vector<char>(256 * 1024);
+  // Each session holds one, beside the held-message budget: small enough that twenty
+  // sessions stay within a tenth of the default budget together with their file pieces.
+  std::vector<char> serverBuffer_ = std::vector<char>(128 * 1024);
   bool closed_ = false;
   bool serverGone_ = false;
   bool ending_ = false;
