@@ -28,7 +28,7 @@ Engine::Engine(UiDispatch& ui, Dialogs& engineDialogs, settings::ErrorReporter& 
   proxyEvents.controlCommand = [this] { ui_.post([this] { events_.controlCommand(); }); };
   proxyEvents.endKeepingAccounts = [this] { ui_.post([this] { events_.endKeepingAccounts(); }); };
   proxyEvents.verdict = [this](int account, const analysis::Verdict& verdict) {
-    ui_.post([this, account, verdict] { events_.verdict(account, verdict); });
+    if (events_.verdict) ui_.post([this, account, verdict] { events_.verdict(account, verdict); });
   };
   proxyEvents.error = [&errors](const settings::ErrorInfo& error, const std::string& routine) {
     errors.report(error, routine);

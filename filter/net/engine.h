@@ -31,7 +31,8 @@ struct EngineEvents {
   std::function<void()> resetTimerFired = [] {};
   std::function<void()> controlCommand = [] {};
   std::function<void()> endKeepingAccounts = [] {};
-  std::function<void(int account, const analysis::Verdict&)> verdict = [](int, const analysis::Verdict&) {};
+  // None: verdicts are not reported (nothing crosses to the UI side for each message).
+  std::function<void(int account, const analysis::Verdict&)> verdict;
 };
 
 struct EngineSetup {

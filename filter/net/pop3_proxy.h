@@ -76,8 +76,10 @@ class Pop3Proxy {
   void updateAccounts(const settings::AccountTable& accounts);
   static constexpr std::string_view kAccountChangeRoutine = "Account change";
 
-  // Bounds of every later session (MaxMessageMB).
+  // Bounds of every later session (MaxMessageMB, HeldMemoryMB), before any session starts.
   void setSessionLimits(proxy::SessionLimits limits);
+  // Bytes of the held-message budget in use now (safe to read from any thread).
+  std::size_t heldInMemory() const;
 
   // A PEM file of roots trusted besides the system's for TLS to the servers (CAFile).
   void setCaFile(std::string path);
