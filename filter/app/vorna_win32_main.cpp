@@ -187,16 +187,22 @@ int run(fs::StdFileSystem& files, const clock::Clock& clock, const settings::Pro
   return runMessageLoop(window, {&accountWindow, &safeWindow});
 }
 
-// VORNA.exe /learn spam|ham PATH... and /classify PATH...: no window, output to the
-// shell that started it, the exit status as `vorna learn` gives it.
+// VORNA.exe /learn spam|ham PATH... (or ID...), /classify PATH... and /history [--last N]:
+// no window, output to the shell that started it, the exit status as `vorna learn` gives it.
 std::optional<int> teachingCommand() {
   auto words = win32::commandLineArguments();
   if (words.empty()) return std::nullopt;
+  if (text::equalsIgnoreAsciiCase(words[0], "/history")) {
+    win32::ConsoleOutput console;
+    return app::runHistoryCommand({words.begin() + 1, words.end()}, console.out(), console.errors());
+  }
   for (const auto* command : {"learn", "classify"}) {
     if (!text::equalsIgnoreAsciiCase(words[0], std::string("/") + command)) continue;
     words[0] = command;
     win32::ConsoleOutput console;
-    return app::runTeachingCommand(words, console.out(), console.errors(), console.errorsOnConsole(), "VORNA.exe /");
+    NoDialogs noDialogs;  // nobody to answer: the safe-address offer is declined
+    return app::runTeachingCommand(words, console.out(), console.errors(), console.errorsOnConsole(), "VORNA.exe /",
+                                   noDialogs);
   }
   return std::nullopt;
 }

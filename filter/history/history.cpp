@@ -19,12 +19,12 @@ bool isDigits(std::string_view text) {
 }  // namespace
 
 History::History(fs::FileSystem& files, classifier::StoreLocker& locker, const settings::ProgramFolder& programFolder,
-                 char separator, HistoryLimits limits)
+                 HistoryLimits limits)
     : files_(files),
       locker_(locker),
       folder_(programFolder.file(kFolder)),
-      separator_(separator),
-      journal_(folder_ + separator + std::string(kJournalFile)),
+      separator_(programFolder.separator()),
+      journal_(folder_ + separator_ + std::string(kJournalFile)),
       limits_(limits) {}
 
 std::string History::textPath(EntryId id) const {

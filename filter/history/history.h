@@ -40,7 +40,7 @@ struct HistoryLimits {
 class History {
  public:
   History(fs::FileSystem& files, classifier::StoreLocker& locker, const settings::ProgramFolder& programFolder,
-          char separator, HistoryLimits limits = {});
+          HistoryLimits limits = {});
 
   // The entries, oldest first.
   std::vector<HistoryEntry> entries() const;

@@ -37,7 +37,7 @@ struct Fixture {
   RefusingFiles files;
   classifier::FileStoreLocker locker;
   history::History make(history::HistoryLimits limits = {}) {
-    return history::History(files, locker, folder.programFolder(), kSeparator, limits);
+    return history::History(files, locker, folder.programFolder(), limits);
   }
   std::string journalName() const { return std::string("History") + kSeparator + "journal"; }
   std::string textName(EntryId id) const { return std::string("History") + kSeparator + std::to_string(id) + ".txt"; }

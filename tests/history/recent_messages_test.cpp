@@ -26,7 +26,7 @@ struct Messages {
   TempFolder folder;
   fs::StdFileSystem files;
   classifier::FileStoreLocker locker;
-  history::History history{files, locker, folder.programFolder(), kSeparator};
+  history::History history{files, locker, folder.programFolder()};
   FixedClock clock{{2024, 6, 1, 10, 0, 0, 6}};
   RecordingDialogs dialogs;
   settings::SafeAddressList safeList;
