@@ -1,5 +1,7 @@
 #include "app/teaching.h"
 
+#include <sstream>
+
 #include "classifier/file_store_locker.h"
 #include "classifier/store_file.h"
 #include "classifier/teaching_command.h"
@@ -52,6 +54,33 @@ int withRecentMessages(Dialogs& dialogs,
 }
 
 }  // namespace
+
+std::string learnFromFolder(const std::string& path, classifier::Kind kind, fs::FileSystem& files,
+                            profile::ProfileStore& store, const settings::ProgramFolder& folder,
+                            const clock::Clock& clock, const language::Texts& texts, classifier::StoreLocker& locker) {
+  const classifier::TeachingContext context{files,
+                                            locker,
+                                            folder,
+                                            classifier::readLearningSettings(store, folder),
+                                            texts,
+                                            clock,
+                                            clock::realSteadyClock(),
+                                            classifier::walkMessages,
+                                            false,
+                                            "VORNA.exe /"};
+  std::ostringstream out, errors;
+  classifier::runLearnCommand({kind == classifier::Kind::Spam ? "spam" : "ham", path}, context, out, errors);
+  // The summary first; what could not be read or written after it, on one line.
+  std::string lines = out.str() + errors.str();
+  std::string shown;
+  for (std::size_t at = 0; at < lines.size();) {
+    const auto end = std::min(lines.find('\n', at), lines.size());
+    const auto line = lines.substr(at, end - at);
+    if (!line.empty()) shown += (shown.empty() ? "" : "  ") + line;
+    at = end + 1;
+  }
+  return shown;
+}
 
 int runHistoryCommand(const std::vector<std::string>& words, std::ostream& out, std::ostream& errors) {
   NoDialogs dialogs;

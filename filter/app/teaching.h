@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "classifier/learned_filter.h"
+#include "classifier/store_lock.h"
+#include "clock/clock.h"
 #include "fs/file_system.h"
 #include "language/texts.h"
 #include "ports/dialogs.h"
@@ -37,6 +39,12 @@ std::string learnedStateText(const LearnedStart& learned, const language::Texts&
 // addresses. Returns the exit status.
 int runTeachingCommand(const std::vector<std::string>& words, std::ostream& out, std::ostream& errors,
                        bool progressInPlace, const std::string& program, Dialogs& dialogs);
+
+// Learns the messages under a folder as `learn` does (the recent-messages window's
+// button); the lines it would print.
+std::string learnFromFolder(const std::string& path, classifier::Kind kind, fs::FileSystem& files,
+                            profile::ProfileStore& store, const settings::ProgramFolder& folder,
+                            const clock::Clock& clock, const language::Texts& texts, classifier::StoreLocker& locker);
 
 // `history [--last N]`: words are its arguments.
 int runHistoryCommand(const std::vector<std::string>& words, std::ostream& out, std::ostream& errors);

@@ -64,6 +64,8 @@ class RecentMessages {
   explicit RecentMessages(RecentMessagesContext context);  // reads the history and the store
 
   std::vector<std::string> columns() const;
+  // A text of the window's, in the user's language.
+  const std::string& text(language::Text id) const { return c_.texts(id); }
   // The rows shown: those whose sender or subject holds the find text (ASCII letters in
   // any case), in the chosen order; newest first until a column is chosen.
   const std::vector<MessageRow>& rows() const { return rows_; }
