@@ -120,6 +120,7 @@ int run(fs::StdFileSystem& files, const clock::Clock& clock, const settings::Pro
   }
 
   recorder.setScorer(learned.filter);
+  engine.setRecorder([&recorder](history::JudgedMessage message) { recorder.judged(std::move(message)); });
   // What is learned judges the next message, and scores the next one recorded.
   const auto useLearned = [&](std::shared_ptr<const classifier::LearnedFilter> filter) {
     engine.setLearnedJudge(filter);

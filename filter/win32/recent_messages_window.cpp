@@ -13,7 +13,7 @@ constexpr const char* kSizeSection = "RecentMessages";
 constexpr int kLeastWidth = 320, kLeastHeight = 220;
 
 // The column widths the grid starts from, in pixels; it widens them to their cells.
-const std::vector<int> kStartWidths = {40, 120, 55, 160, 200, 60, 90, 50, 60};
+const std::vector<int> kStartWidths = {36, 112, 52, 150, 190, 48, 96, 44, 56};
 
 std::optional<int> numberIn(const std::string& text) {
   if (text.empty() || text.size() > 5 || text.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
@@ -33,8 +33,9 @@ void RecentMessagesWindow::open(HWND owner) {
 
 void RecentMessagesWindow::recorded() {
   if (!isOpen()) return;
+  const auto selected = selectedIds();
   presenter_->reload();
-  showRows();
+  showRows(selected);
 }
 
 void RecentMessagesWindow::onInit() {
@@ -44,7 +45,7 @@ void RecentMessagesWindow::onInit() {
   setCaptions();
   grid_.emplace(item(IDC_RECENT_GRID), nullptr, CellText::Utf8);
   grid_->setColumns(presenter_->columns(), kStartWidths);
-  showRows();
+  showRows({});
   setItemText(IDC_RECENT_STATUS, presenter_->status());
 }
 
@@ -57,9 +58,8 @@ void RecentMessagesWindow::setCaptions() {
   setItemText(IDC_RECENT_LEARN_FOLDER, texts(language::Text::LearnFromFolder));
 }
 
-// The rows again, the rows selected before still selected, the first of them in view.
-void RecentMessagesWindow::showRows() {
-  const auto selected = selectedIds();
+// The rows again, with the messages selected before the presenter changed still selected.
+void RecentMessagesWindow::showRows(const std::vector<history::EntryId>& selected) {
   std::vector<ListGrid::Row> rows;
   for (const auto& row : presenter_->rows()) rows.push_back(row.cells);
   drawing_ = true;
@@ -85,8 +85,9 @@ std::vector<history::EntryId> RecentMessagesWindow::selectedIds() const {
 
 void RecentMessagesWindow::onCommand(int id, int code) {
   if (id == IDC_RECENT_FIND && code == EN_CHANGE) {
+    const auto selected = selectedIds();
     presenter_->find(itemText(IDC_RECENT_FIND));
-    return showRows();
+    return showRows(selected);
   }
   if (code != BN_CLICKED) return;  // Enter (IDOK) opens nothing
   switch (id) {
@@ -102,8 +103,9 @@ void RecentMessagesWindow::onNotify(const NMHDR& header) {
   if (header.idFrom != IDC_RECENT_GRID || drawing_ || header.code != LVN_COLUMNCLICK) return;
   const auto column = reinterpret_cast<const NMLISTVIEW&>(header).iSubItem;
   if (column < 0 || column >= static_cast<int>(history::kColumns)) return;
+  const auto selected = selectedIds();
   presenter_->sortBy(static_cast<history::Column>(column));
-  showRows();
+  showRows(selected);
 }
 
 void RecentMessagesWindow::mark(classifier::Kind kind) {
@@ -114,7 +116,7 @@ void RecentMessagesWindow::mark(classifier::Kind kind) {
   for (const auto& part : outcome.lines) line += (line.empty() ? "" : "  ") + part;
   setItemText(IDC_RECENT_OUTCOME, line);
   setItemText(IDC_RECENT_STATUS, presenter_->status());
-  showRows();
+  showRows(ids);
 }
 
 void RecentMessagesWindow::learnFromFolder() {

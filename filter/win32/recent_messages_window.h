@@ -48,7 +48,7 @@ class RecentMessagesWindow final : public DialogWindow {
   void onDestroy() override;
 
   void setCaptions();
-  void showRows();
+  void showRows(const std::vector<history::EntryId>& selected);
   std::vector<history::EntryId> selectedIds() const;
   void mark(classifier::Kind kind);
   void learnFromFolder();
