@@ -39,7 +39,7 @@ Run timeOneMessage(std::chrono::milliseconds answerDelay, bool silent) {
   service.setServer("127.0.0.1", server.port());
   std::optional<analysis::Verdict> verdict;
   const auto started = std::chrono::steady_clock::now();
-  service.Analisi_Header(kMessage, {}, [&](const analysis::Verdict& v) { verdict = v; });
+  service.analyse(kMessage, {}, [&](const analysis::Verdict& v) { verdict = v; });
   while (!verdict && io.run_one_for(30s)) {
   }
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();

@@ -7,8 +7,10 @@ want_tests=0; want_demo=0
 [[ "${1:-}" == "--tests" ]] && want_tests=1
 [[ "${1:-}" == "--demo" ]] && want_demo=1
 
-packages=(cmake ninja-build g++ libgtest-dev libgmock-dev googletest libbenchmark-dev libasio-dev libssl-dev
-          g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev)
+# openssl: the build reads the release key with it (and makes a test key).
+# nsis: makensis builds the Windows setup program; python3 draws the program's icon file.
+packages=(cmake ninja-build g++ libgtest-dev libgmock-dev googletest libbenchmark-dev libasio-dev libssl-dev openssl
+          g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev nsis python3)
 if ((want_demo)); then
   packages+=(dnsmasq-base python3)
 fi

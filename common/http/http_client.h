@@ -41,6 +41,7 @@ struct FetchResult {
     Declined,   // response() or body() said no
     Transport,  // no response: name, connection, time limit; error and errorText say which
     CutShort,   // the connection ended before the announced length
+    Aborted,    // abort() ended it
   };
   Kind kind = Kind::Transport;
   int status = 0;
@@ -58,6 +59,9 @@ class HttpClient {
   virtual FetchResult get(const std::string& url, FetchEvents& events) = 0;
   // Ends whatever the client still holds open for the last transfer.
   virtual void cancel() = 0;
+  // From any thread: ends the transfer in progress (get returns Aborted as soon as its
+  // current call to the network comes back). Without one in progress, nothing happens.
+  virtual void abort() = 0;
 };
 
 }  // namespace vorna::http

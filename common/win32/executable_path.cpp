@@ -1,4 +1,4 @@
-#include "win32/executable_path.h"
+#include "common/win32/executable_path.h"
 
 #include <windows.h>
 

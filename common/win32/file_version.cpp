@@ -1,10 +1,10 @@
-#include "win32/file_version.h"
+#include "common/win32/file_version.h"
 
 #include <windows.h>
 
 #include <vector>
 
-#include "win32/executable_path.h"
+#include "common/win32/executable_path.h"
 
 namespace vorna::win32 {
 

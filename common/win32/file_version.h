@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "version/version_number.h"
+#include "common/version/version_number.h"
 
 namespace vorna::win32 {
 

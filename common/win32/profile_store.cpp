@@ -1,7 +1,7 @@
 #include <windows.h>
 
 #include "profile/profile_store.h"
-#include "win32/wide_text.h"
+#include "common/win32/wide_text.h"
 
 namespace vorna::profile {
 

@@ -3,7 +3,7 @@
 #include <atomic>
 
 #include "fs/replace_file.h"
-#include "win32/wide_text.h"
+#include "common/win32/wide_text.h"
 
 namespace vorna::fs {
 namespace {

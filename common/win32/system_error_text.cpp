@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "win32/wide_text.h"
+#include "common/win32/wide_text.h"
 
 namespace vorna::text {
 

@@ -3,10 +3,12 @@
 #include <windows.h>
 #include <wininet.h>
 
+#include <algorithm>
 #include <charconv>
+#include <mutex>
 #include <vector>
 
-#include "win32/wide_text.h"
+#include "common/win32/wide_text.h"
 
 namespace vorna::http {
 namespace {
@@ -14,6 +16,7 @@ namespace {
 // The transfer under way, the context of its handles' status callbacks.
 struct Transfer {
   FetchEvents* events = nullptr;
+  DWORD thread = 0;  // the caller of get: the only thread the events are told on
 };
 
 std::optional<ClientState> stateOf(DWORD status) {
@@ -35,7 +38,8 @@ std::optional<ClientState> stateOf(DWORD status) {
 // Synchronous handles call back on the thread that made the call, inside it.
 void CALLBACK statusCallback(HINTERNET, DWORD_PTR context, DWORD status, LPVOID, DWORD) {
   auto* transfer = reinterpret_cast<Transfer*>(context);
-  if (transfer == nullptr || transfer->events == nullptr) return;
+  // An abort closes the handles from another thread, which hears of it here: not the events.
+  if (transfer == nullptr || transfer->events == nullptr || GetCurrentThreadId() != transfer->thread) return;
   if (const auto state = stateOf(status)) transfer->events->state(*state);
 }
 
@@ -82,16 +86,35 @@ void setLimits(HINTERNET handle, const TimeLimits& limits) {
 
 }  // namespace
 
+// The transfer's handles are closed by the worker that made them or, through abort, by
+// another thread; the mutex makes each close happen once.
 struct WinInetClient::Handles {
   HINTERNET session = nullptr;
   HINTERNET connection = nullptr;
   HINTERNET request = nullptr;
   Transfer transfer;
+  std::mutex mutex;
+  bool aborted = false;
 
   void closeTransfer() {
+    std::lock_guard lock(mutex);
     closeHandle(request);
     closeHandle(connection);
     transfer.events = nullptr;
+  }
+  // Keeps a handle made by the worker, unless an abort came first.
+  bool keep(HINTERNET& slot, HINTERNET handle) {
+    std::lock_guard lock(mutex);
+    if (aborted) {
+      if (handle != nullptr) InternetCloseHandle(handle);
+      return false;
+    }
+    slot = handle;
+    return handle != nullptr;
+  }
+  bool wasAborted() {
+    std::lock_guard lock(mutex);
+    return aborted;
   }
 };
 
@@ -104,15 +127,30 @@ WinInetClient::~WinInetClient() {
 
 void WinInetClient::cancel() { handles_->closeTransfer(); }
 
+void WinInetClient::abort() {
+  auto& h = *handles_;
+  std::lock_guard lock(h.mutex);
+  if (h.transfer.events == nullptr) return;  // no transfer in progress
+  h.aborted = true;
+  // A call blocked on the request fails (or its next call does, where the system does not
+  // wake a blocked one); the worker finds the handles gone.
+  closeHandle(h.request);
+  closeHandle(h.connection);
+}
+
 FetchResult WinInetClient::get(const std::string& url, FetchEvents& events) {
   FetchResult result;
   auto& h = *handles_;
   h.closeTransfer();
   const auto fail = [&](DWORD code) {
-    result.kind = FetchResult::Kind::Transport;
-    result.error = static_cast<long>(code);
-    result.errorText = errorText(code);
-    events.state(ClientState::Error);
+    if (h.wasAborted()) {
+      result.kind = FetchResult::Kind::Aborted;
+    } else {
+      result.kind = FetchResult::Kind::Transport;
+      result.error = static_cast<long>(code);
+      result.errorText = errorText(code);
+      events.state(ClientState::Error);
+    }
     h.closeTransfer();
     return result;
   };
@@ -138,38 +176,56 @@ FetchResult WinInetClient::get(const std::string& url, FetchEvents& events) {
     if (h.session == nullptr) return fail(GetLastError());
     InternetSetStatusCallbackW(h.session, statusCallback);
   }
-  h.transfer.events = &events;
+  {
+    std::lock_guard lock(h.mutex);
+    h.aborted = false;
+    h.transfer.events = &events;
+    h.transfer.thread = GetCurrentThreadId();
+  }
   const auto context = reinterpret_cast<DWORD_PTR>(&h.transfer);
-  h.connection = InternetConnectW(h.session, host, parts.nPort, nullptr, nullptr, INTERNET_SERVICE_HTTP, 0, context);
-  if (h.connection == nullptr) return fail(GetLastError());
-  setLimits(h.connection, limits_);
+  HINTERNET connection =
+      InternetConnectW(h.session, host, parts.nPort, nullptr, nullptr, INTERNET_SERVICE_HTTP, 0, context);
+  if (!h.keep(h.connection, connection)) return fail(GetLastError());
+  setLimits(connection, limits_);
   DWORD flags = INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE | INTERNET_FLAG_PRAGMA_NOCACHE |
                 INTERNET_FLAG_NO_UI | INTERNET_FLAG_NO_COOKIES | INTERNET_FLAG_NO_AUTH;
   if (parts.nScheme == INTERNET_SCHEME_HTTPS) flags |= INTERNET_FLAG_SECURE;
   const std::wstring object = std::wstring(path) + extra;
-  h.request = HttpOpenRequestW(h.connection, L"GET", object.c_str(), nullptr, nullptr, nullptr, flags, context);
-  if (h.request == nullptr) return fail(GetLastError());
-  setLimits(h.request, limits_);
-  if (!HttpSendRequestW(h.request, nullptr, 0, nullptr, 0)) return fail(GetLastError());
+  HINTERNET request = HttpOpenRequestW(connection, L"GET", object.c_str(), nullptr, nullptr, nullptr, flags, context);
+  if (!h.keep(h.request, request)) return fail(GetLastError());
+  setLimits(request, limits_);
+  if (!HttpSendRequestW(request, nullptr, 0, nullptr, 0)) return fail(GetLastError());
+  if (h.wasAborted()) return fail(ERROR_INTERNET_OPERATION_CANCELLED);
 
   DWORD status = 0;
   DWORD size = sizeof status;
-  HttpQueryInfoW(h.request, HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &status, &size, nullptr);
+  HttpQueryInfoW(request, HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &status, &size, nullptr);
   result.status = static_cast<int>(status);
-  result.reason = win32::narrow(queryText(h.request, HTTP_QUERY_STATUS_TEXT));
-  result.length = contentLength(h.request);
+  result.reason = win32::narrow(queryText(request, HTTP_QUERY_STATUS_TEXT));
+  result.length = contentLength(request);
   if (!events.response(result.status, result.length)) {
     result.kind = FetchResult::Kind::Declined;
     h.closeTransfer();
     return result;
   }
 
+  // What has arrived, as soon as it has: a read never waits to fill its buffer, so the
+  // caller hears of every piece and an abort is noticed between pieces.
   std::vector<char> buffer(64 * 1024);
   for (;;) {
-    DWORD read = 0;
-    if (!InternetReadFile(h.request, buffer.data(), static_cast<DWORD>(buffer.size()), &read)) {
+    DWORD available = 0;
+    if (!InternetQueryDataAvailable(request, &available, 0, 0)) {
       const DWORD code = GetLastError();
-      if (result.length && result.received < *result.length) break;  // cut short, below
+      if (!h.wasAborted() && result.length && result.received < *result.length) break;  // cut short, below
+      return fail(code);
+    }
+    if (h.wasAborted()) return fail(ERROR_INTERNET_OPERATION_CANCELLED);
+    if (available == 0) break;  // the end of the body
+    DWORD read = 0;
+    const auto wanted = static_cast<DWORD>(std::min<std::size_t>(available, buffer.size()));
+    if (!InternetReadFile(request, buffer.data(), wanted, &read)) {
+      const DWORD code = GetLastError();
+      if (!h.wasAborted() && result.length && result.received < *result.length) break;
       return fail(code);
     }
     if (read == 0) break;

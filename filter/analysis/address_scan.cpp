@@ -101,9 +101,9 @@ class Scanner {
 
 }  // namespace
 
-std::vector<std::string> Sgama_IP(std::string_view headerPart) { return Scanner(headerPart).run(); }
+std::vector<std::string> dottedQuadsIn(std::string_view headerPart) { return Scanner(headerPart).run(); }
 
-std::string Capovolgi_IP(std::string_view address) {
+std::string reversedOctets(std::string_view address) {
   std::vector<std::string_view> parts;
   std::size_t start = 0;
   for (auto dot = address.find('.'); dot != std::string_view::npos; dot = address.find('.', start)) {

@@ -10,9 +10,9 @@ namespace vorna::analysis {
 inline constexpr std::size_t kMaxHeaderAddresses = 101;
 
 // The dotted quads of the text in order of appearance, at most 101 (the first ones).
-std::vector<std::string> Sgama_IP(std::string_view headerPart);
+std::vector<std::string> dottedQuadsIn(std::string_view headerPart);
 
 // "a.b.c.d" -> "d.c.b.a", the form used in blocklist queries (RFC 5782 2.1).
-std::string Capovolgi_IP(std::string_view address);
+std::string reversedOctets(std::string_view address);
 
 }  // namespace vorna::analysis

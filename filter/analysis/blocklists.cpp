@@ -5,7 +5,7 @@
 namespace vorna::analysis {
 
 std::string blocklistQueryName(std::string_view address, std::size_t list) {
-  return Capovolgi_IP(address) + std::string(kBlocklistZones.at(list));
+  return reversedOctets(address) + std::string(kBlocklistZones.at(list));
 }
 
 std::string guardQueryName(std::size_t list) { return blocklistQueryName("127.0.0.1", list); }

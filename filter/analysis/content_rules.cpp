@@ -76,7 +76,7 @@ ContentMatches scanContent(std::string_view text, std::size_t from, ContentMatch
   return sofar;
 }
 
-bool Controlla_Charset(std::string_view messageText) { return kCharsetRules.foundFrom(messageText, 0); }
-bool Controlla_KeyWord(std::string_view messageText) { return kKeywordRules.foundFrom(messageText, 0); }
+bool declaresForeignCharset(std::string_view messageText) { return kCharsetRules.foundFrom(messageText, 0); }
+bool hasSpamKeyword(std::string_view messageText) { return kKeywordRules.foundFrom(messageText, 0); }
 
 }  // namespace vorna::analysis

@@ -7,8 +7,8 @@
 
 namespace vorna::analysis {
 
-bool Controlla_Charset(std::string_view messageText);
-bool Controlla_KeyWord(std::string_view messageText);
+bool declaresForeignCharset(std::string_view messageText);
+bool hasSpamKeyword(std::string_view messageText);
 
 // Which rules a text matches, found while the text grows: scanContent looks at the part
 // from `from` on (and back far enough to see an entry that straddles it), so a message

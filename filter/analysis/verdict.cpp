@@ -43,19 +43,19 @@ HeaderExamination examineHeader(std::string_view messageText, const std::vector<
       return {Verdict{}, {}};
     }
   }
-  return {std::nullopt, Sgama_IP(*header)};
+  return {std::nullopt, dottedQuadsIn(*header)};
 }
 
-bool Controlla_IPBlocks(std::string_view) { return false; }
+bool inBlockedRange(std::string_view) { return false; }
 
-void Segnala(std::string_view) {}
+void reportListed(std::string_view) {}
 
 std::optional<Verdict> addressVerdict(std::string_view address, bool listed) {
   if (listed) {
-    Segnala(address);
+    reportListed(address);
     return Verdict{true, std::string(kSpamListPrefix) + std::string(address)};
   }
-  if (Controlla_IPBlocks(address)) return Verdict{true, std::string(kBlockList)};
+  if (inBlockedRange(address)) return Verdict{true, std::string(kBlockList)};
   return std::nullopt;
 }
 

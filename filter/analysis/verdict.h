@@ -47,13 +47,13 @@ struct HeaderExamination {
 HeaderExamination examineHeader(std::string_view messageText, const std::vector<std::string>& safeAddresses);
 
 // Always not blocked: the program holds no IP blocks.
-bool Controlla_IPBlocks(std::string_view address);
+bool inBlockedRange(std::string_view address);
 
 // A reporting hook for a listed address; it does nothing.
-void Segnala(std::string_view address);
+void reportListed(std::string_view address);
 
 // The decision on one address once its blocklist lookups are known: listed (reported
-// through Segnala), else blocked, else nothing and the next address is tried.
+// through reportListed), else blocked, else nothing and the next address is tried.
 std::optional<Verdict> addressVerdict(std::string_view address, bool listed);
 
 // After every address passed: the character-set rules, then the keywords.

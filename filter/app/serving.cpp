@@ -1,6 +1,7 @@
 #include "app/serving.h"
 
 #include "env/environment.h"
+#include "startup/host_info.h"
 #include "startup/program_version.h"
 
 namespace vorna::app {
@@ -26,6 +27,10 @@ void startServing(net::Engine& engine, const net::EngineSetup& setup, settings::
   const auto failure = engine.start(setup);
   run();
   if (failure) errors.report(*failure, startup::mainRoutineText(*failure));
+}
+
+bool versionServerNamed(const settings::Settings& settings, std::string_view builtIn) {
+  return !settings.VersionServer.empty() || !builtIn.empty();
 }
 
 std::optional<net::VersionServer> versionServer(const settings::Settings& settings, std::string_view builtIn) {

@@ -26,6 +26,9 @@ net::EngineSetup engineSetup(const startup::ProgramState& state);
 void startServing(net::Engine& engine, const net::EngineSetup& setup, settings::ErrorReporter& errors,
                   const std::function<void()>& run);
 
+// Whether a version server is named at all, in VORNA.INI or by the build: without one no
+// check is made.
+bool versionServerNamed(const settings::Settings& settings, std::string_view builtIn);
 // The version server: VersionServer from VORNA.INI, else the built-in one; nothing when
 // the text is no address and port.
 std::optional<net::VersionServer> versionServer(const settings::Settings& settings, std::string_view builtIn);

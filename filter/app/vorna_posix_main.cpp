@@ -105,7 +105,9 @@ int run(fs::StdFileSystem& files, const settings::ProgramFolder& folder, Dialogs
   SameThreadDispatch ui;
   net::Engine engine(ui, dialogs, errors);
   net::EngineEvents events;
+  // No registry here: both control commands only end the filter.
   events.controlCommand = [&engine] { engine.stop(); };
+  events.endKeepingAccounts = [&engine] { engine.stop(); };
   events.verdict = [](int account, const analysis::Verdict& verdict) {
     std::cout << "account " << account << ": "
               << (verdict.spam ? "spam, tagged (" + verdict.Motivo + ")" : std::string("clean")) << std::endl;

@@ -11,6 +11,7 @@
 #include "accounts/account_window.h"
 #include "accounts/mail_accounts.h"
 #include "app/serving.h"
+#include "app/setup_modes.h"
 #include "app/teaching.h"
 #include "classifier/store_file.h"
 #include "classifier/teaching_command.h"
@@ -35,7 +36,7 @@
 #include "win32/safe_address_window.h"
 #include "win32/single_instance.h"
 #include "win32/updater.h"
-#include "win32/wide_text.h"
+#include "common/win32/wide_text.h"
 
 using namespace vorna;
 
@@ -56,6 +57,8 @@ int runMessageLoop(win32::MainWindow& window, std::initializer_list<win32::Dialo
 // this thread, which asks the user and hands over to the updater on Yes.
 void checkVersion(const startup::ProgramState& state, net::Engine& engine, win32::MainWindow& window,
                   Dialogs& dialogs, const settings::ProgramFolder& folder) {
+  // Without a server there is nothing to ask: no check, and no message at every start.
+  if (!app::versionServerNamed(state.settings, VORNA_VERSION_SERVER)) return;
   const auto server = app::versionServer(state.settings, VORNA_VERSION_SERVER);
   auto act = [&state, &window, &dialogs, &folder](const version::CheckOutcome& outcome) {
     const version::UpdateOffer offer{dialogs, state.texts(), state.VersioneProgramma, state.VersioneDati,
@@ -169,7 +172,13 @@ int run(fs::StdFileSystem& files, const clock::Clock& clock, const settings::Pro
                             .dialogs = dialogs,
                             .web = {VORNA_HOME_PAGE, VORNA_WEB_SITE, VORNA_SUPPORT_ADDRESS},
                             .panel = {state->accounts,
-                                      [&engine](auto done) { engine.requestSocketStates(std::move(done)); },
+                                      [&engine, checkOff = !app::versionServerNamed(state->settings,
+                                                                                    VORNA_VERSION_SERVER)](auto done) {
+                                        engine.requestSocketStates([done, checkOff](activity::SocketStates states) {
+                                          states.versionCheckOff = checkOff;
+                                          done(states);
+                                        });
+                                      },
                                       [&engine] { engine.reset(); }},
                             .openAccountWindow = [&] { accountWindow.open(window.window()); },
                             .openSafeAddressWindow = [&] { safeWindow.open(window.window()); },
@@ -185,7 +194,7 @@ int run(fs::StdFileSystem& files, const clock::Clock& clock, const settings::Pro
                                 }});
   window.load();
   net::EngineEvents events;
-  events.lamp = [&window](net::Lamp lamp, net::LampImage image) { window.setLamp(lamp, image); };
+  events.lamp = [&window](activity::Lamp lamp, activity::LampImage image) { window.setLamp(lamp, image); };
   events.blocklistRow = [&window](const analysis::BlocklistRow& row) {
     window.controlPanel().appendBlocklistRow(window.window(), row);
   };
@@ -207,6 +216,8 @@ int run(fs::StdFileSystem& files, const clock::Clock& clock, const settings::Pro
     }
     window.end();
   };
+  // An upgrade ends the filter and starts the new one: the accounts stay pointed at it.
+  events.endKeepingAccounts = [&window] { window.end(); };
   engine.setEvents(std::move(events));
 
   auto setup = app::engineSetup(*state);
@@ -250,6 +261,7 @@ std::optional<int> teachingCommand() {
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   if (const auto status = teachingCommand()) return *status;
+  if (const auto status = app::runSetupMode()) return *status;
   INITCOMMONCONTROLSEX controls{sizeof controls, ICC_TAB_CLASSES | ICC_LISTVIEW_CLASSES};
   InitCommonControlsEx(&controls);
   fs::StdFileSystem files;

@@ -3,7 +3,7 @@
 #include <thread>
 
 #include "classifier/file_store_locker.h"
-#include "win32/wide_text.h"
+#include "common/win32/wide_text.h"
 
 namespace vorna::classifier {
 namespace {

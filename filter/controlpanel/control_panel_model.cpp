@@ -1,7 +1,5 @@
 #include "controlpanel/control_panel_model.h"
 
-#include "net/socket_state.h"
-
 namespace vorna::controlpanel {
 
 GridRow headerRow(std::string_view format) {
@@ -14,17 +12,21 @@ GridRow headerRow(std::string_view format) {
   }
 }
 
-std::vector<GridRow> socketGridRows(const settings::AccountTable& accounts, const SocketStates& states) {
-  const auto name = [](int code) { return std::string(net::socketStateName(code)); };
+std::vector<GridRow> socketGridRows(const settings::AccountTable& accounts, const activity::SocketStates& states) {
+  const auto name = [](int code) { return std::string(activity::socketStateName(code)); };
   std::vector<GridRow> rows{headerRow(kSocketGridFormat)};
   for (int i = 0; i < accounts.NumAccount; ++i) {
     const auto& account = accounts[i + 1];
-    const int state = i < static_cast<int>(states.accounts.size()) ? states.accounts[i] : net::kClosed;
+    const int state = i < static_cast<int>(states.accounts.size()) ? states.accounts[i] : activity::kClosed;
     rows.push_back({account.EmailA, std::to_string(settings::localPortOf(i + 1)), name(state)});
   }
   rows.push_back({"Server POP", "110", name(states.upstream) + (states.upstreamEncrypted ? " TLS" : "")});
   rows.push_back({"Spam List", "53 UPD", name(states.dns)});
-  rows.push_back({"Aggiornamenti", "30000", name(states.versionCheck)});
+  if (states.versionCheckOff) {
+    rows.push_back({"Aggiornamenti", "", std::string(kNoVersionServer)});
+  } else {
+    rows.push_back({"Aggiornamenti", "30000", name(states.versionCheck)});
+  }
   rows.push_back({"Fine Programma", "7000", name(states.control)});
   return rows;
 }

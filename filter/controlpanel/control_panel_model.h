@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "activity/socket_state.h"
 #include "settings/account_table.h"
 
 namespace vorna::controlpanel {
@@ -14,23 +15,16 @@ using GridRow = std::vector<std::string>;
 
 inline constexpr std::string_view kSocketGridFormat = "Email Address|Porta|Socket Status";
 inline constexpr std::string_view kBlocklistGridFormat = "Block List|Status";
+// The "Aggiornamenti" row's state when no version server is named.
+inline constexpr std::string_view kNoVersionServer = "no server: no version check";
 
 // The header row of a grid from its format text ("a|b|c").
 GridRow headerRow(std::string_view format);
 
-// The state codes (0..9) of the sockets the socket grid shows.
-struct SocketStates {
-  std::vector<int> accounts;  // one per account port, in account order
-  int upstream = 0;           // the connection to the real POP3 server
-  int dns = 0;                // the DNS socket
-  int versionCheck = 0;       // the version-check connection
-  int control = 0;            // the control listener
-  bool upstreamEncrypted = false;  // the connection to the real server runs TLS
-};
-
 // Socket_Status: the header, one row per account (address, local port, state name),
-// then "Server POP", "Spam List", "Aggiornamenti" and "Fine Programma".
-std::vector<GridRow> socketGridRows(const settings::AccountTable& accounts, const SocketStates& states);
+// then "Server POP", "Spam List", "Aggiornamenti" and "Fine Programma". Without a version
+// server the "Aggiornamenti" row says so instead of a socket state.
+std::vector<GridRow> socketGridRows(const settings::AccountTable& accounts, const activity::SocketStates& states);
 
 // Aggiusta_Larghezza_Colonne: each column is widened to its widest cell as measured;
 // a column is never narrowed, and a column of width zero stays hidden.

@@ -165,6 +165,10 @@ const Catalogue& catalogue() {
       {Text::UpdaterMissing,
        "Impossibile avviare Narvel.exe dalla cartella del programma: l'aggiornamento non è possibile.",
        "Narvel.exe cannot be started from the program folder: the update is not possible."},
+      {Text::UpdaterWarning,
+       "Durante l'aggiornamento VORNA si ferma: la posta non viene filtrata finché l'aggiornamento non è "
+       "terminato.\r\nContinuare?",
+       "VORNA stops during the update: mail is not filtered until the update is done.\r\nContinue?"},
       {Text::MenuRecentMessages, "Messaggi &recenti", "&Recent messages"},
       {Text::RecentMessagesTitle, "Messaggi recenti", "Recent messages"},
       {Text::HistoryColumns, "N.|Data e ora|Account|Mittente|Oggetto|Byte|Verdetto|Punteggio|Imparato",

@@ -82,6 +82,7 @@ enum class Text : int {
   CannotOpenFile = 92,    // %1 the path
   SafeListNotWritten = 93,
   UpdaterMissing = 94,
+  UpdaterWarning = 95,  // before the filter ends for the updater
   // The recent messages: the history of judged messages and marking them.
   MenuRecentMessages = 140,
   RecentMessagesTitle = 141,

@@ -59,7 +59,7 @@ void BlocklistService::setServer(std::string server, std::uint16_t port) {
   port_ = port;
 }
 
-void BlocklistService::Analisi_Header(std::shared_ptr<const std::string> messageText,
+void BlocklistService::analyse(std::shared_ptr<const std::string> messageText,
                                       std::vector<std::string> safeAddresses, VerdictHandler done,
                                       std::optional<analysis::ContentMatches> content) {
   auto examined = analysis::examineHeader(*messageText, safeAddresses);
@@ -71,7 +71,7 @@ void BlocklistService::Analisi_Header(std::shared_ptr<const std::string> message
   // once its own lists have passed.
   std::optional<std::size_t> blocked;
   for (std::size_t i = 0; i < examined.addresses.size(); ++i) {
-    if (analysis::Controlla_IPBlocks(examined.addresses[i])) {
+    if (analysis::inBlockedRange(examined.addresses[i])) {
       blocked = i;
       examined.addresses.resize(i + 1);
       break;

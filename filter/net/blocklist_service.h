@@ -58,10 +58,10 @@ class BlocklistService {
   // Analyses one message and calls done with the verdict on the engine thread. The text
   // is shared, not copied: a held message may be large.
   // `content` may carry the content rules' findings, scanned while the message arrived.
-  void Analisi_Header(std::shared_ptr<const std::string> messageText, std::vector<std::string> safeAddresses,
+  void analyse(std::shared_ptr<const std::string> messageText, std::vector<std::string> safeAddresses,
                       VerdictHandler done, std::optional<analysis::ContentMatches> content = std::nullopt);
-  void Analisi_Header(std::string messageText, std::vector<std::string> safeAddresses, VerdictHandler done) {
-    Analisi_Header(std::make_shared<const std::string>(std::move(messageText)), std::move(safeAddresses),
+  void analyse(std::string messageText, std::vector<std::string> safeAddresses, VerdictHandler done) {
+    analyse(std::make_shared<const std::string>(std::move(messageText)), std::move(safeAddresses),
                    std::move(done));
   }
 

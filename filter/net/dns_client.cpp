@@ -4,7 +4,7 @@
 
 #include "dns/answer_text.h"
 #include "dns/dns_query.h"
-#include "net/socket_state.h"
+#include "activity/socket_state.h"
 #include "text/ascii.h"
 #include "text/system_error_text.h"
 
@@ -14,7 +14,7 @@ namespace vorna::net {
 // its socket. Lookups hold it weakly, so they may outlive the client.
 struct DnsClient::Shared {
   std::uint64_t latest = 0;
-  int state = kClosed;
+  int state = activity::kClosed;
 };
 
 class DnsClient::Lookup : public std::enable_shared_from_this<DnsClient::Lookup> {
@@ -30,7 +30,7 @@ class DnsClient::Lookup : public std::enable_shared_from_this<DnsClient::Lookup>
     identifier_ = identifier;
     timer_.expires_after(limit);
     timer_.async_wait([self = shared_from_this()](std::error_code error) {
-      if (!error) self->finish("", kClosed);
+      if (!error) self->finish("", activity::kClosed);
     });
     InitiateQuery(server, port);
   }
@@ -42,10 +42,10 @@ class DnsClient::Lookup : public std::enable_shared_from_this<DnsClient::Lookup>
     asio::error_code error;
     const auto address = asio::ip::make_address_v4(server, error);
     if (!error) return bindAndSend(asio::ip::udp::endpoint(address, port));
-    if (server.empty()) return WSKL_Error(0, dns::kInvalidDnsServer);
+    if (server.empty()) return fail(0, dns::kInvalidDnsServer);
     resolver_.async_resolve(asio::ip::udp::v4(), server, std::to_string(port),
                             [self = shared_from_this()](std::error_code failed, auto results) {
-                              if (failed || results.empty()) return self->WSKL_Error(0, dns::kInvalidDnsServer);
+                              if (failed || results.empty()) return self->fail(0, dns::kInvalidDnsServer);
                               self->bindAndSend(results.begin()->endpoint());
                             });
   }
@@ -56,8 +56,8 @@ class DnsClient::Lookup : public std::enable_shared_from_this<DnsClient::Lookup>
     asio::error_code error;
     socket_.open(asio::ip::udp::v4(), error);
     if (!error) socket_.bind(asio::ip::udp::endpoint(asio::ip::udp::v4(), 0), error);
-    if (error) return WSKL_Error(0, dns::kInvalidDnsServer);
-    setState(kOpen);
+    if (error) return fail(0, dns::kInvalidDnsServer);
+    setState(activity::kOpen);
     SendQuery();
   }
 
@@ -70,7 +70,7 @@ class DnsClient::Lookup : public std::enable_shared_from_this<DnsClient::Lookup>
     askedName_ = dns::GetName(dns::ByteReader(query_), questionName).value_or("");
     asio::error_code error;
     socket_.send_to(asio::buffer(query_), server_, 0, error);
-    if (error) return WSKL_Error(0, dns::kInvalidDnsServer);
+    if (error) return fail(0, dns::kInvalidDnsServer);
     resendTimer_.expires_after(kResendAfter);
     resendTimer_.async_wait([self = shared_from_this()](std::error_code cancelled) {
       if (cancelled || self->finished_) return;
@@ -80,24 +80,26 @@ class DnsClient::Lookup : public std::enable_shared_from_this<DnsClient::Lookup>
     receive();
   }
 
-  void WSKL_Error(int number, const std::string& description) { finish(dns::errorAnswer(number, description), kError); }
+  void fail(int number, const std::string& description) {
+    finish(dns::errorAnswer(number, description), activity::kError);
+  }
 
   void receive() {
     socket_.async_receive_from(asio::buffer(buffer_), sender_,
                                [self = shared_from_this()](std::error_code error, std::size_t size) {
-                                 self->WSKL_DataArrival(error, size);
+                                 self->takeReply(error, size);
                                });
   }
 
-  void WSKL_DataArrival(std::error_code error, std::size_t size) {
+  void takeReply(std::error_code error, std::size_t size) {
     if (finished_) return;
-    if (error) return WSKL_Error(error.value(), text::systemErrorText(error));
+    if (error) return fail(error.value(), text::systemErrorText(error));
     const std::span<const std::uint8_t> datagram(buffer_.data(), size);
     if (sender_ == server_) {
       const auto message = dns::ParseMessage(datagram);
       if (message && isOurReply(*message)) {
         if (auto answer = dns::answerText(*message, dns::ByteReader(datagram))) {
-          return finish(*answer, kClosed, answerTtl(*message));
+          return finish(*answer, activity::kClosed, answerTtl(*message));
         }
       }
     }
@@ -164,7 +166,7 @@ void DnsClient::lookup(const std::string& server, std::uint16_t port, const std:
                        std::chrono::milliseconds limit, Handler done, std::uint16_t type) {
   const auto identifier = static_cast<std::uint16_t>(identifiers_() & 0xffff);
   const auto serial = ++shared_->latest;
-  shared_->state = kClosed;
+  shared_->state = activity::kClosed;
   auto lookup = std::make_shared<Lookup>(io_, dialogs_, shared_, serial, std::move(done));
   lookup->start(server, port, QueryName, type, identifier, limit);
 }

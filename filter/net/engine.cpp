@@ -1,7 +1,7 @@
 #include "net/engine.h"
 
 #include "net/run_loop.h"
-#include "net/socket_state.h"
+#include "activity/socket_state.h"
 #include "startup/escaped_exception.h"
 #include "startup/program_state.h"
 
@@ -23,9 +23,10 @@ Engine::Engine(UiDispatch& ui, Dialogs& engineDialogs, settings::ErrorReporter& 
       }),
       versionClient_(io_) {
   ProxyEvents proxyEvents;
-  proxyEvents.lamp = [this](Lamp lamp, LampImage image) { lamps_.set(lamp, image); };
+  proxyEvents.lamp = [this](activity::Lamp lamp, activity::LampImage image) { lamps_.set(lamp, image); };
   proxyEvents.resetTimerFired = [this] { ui_.post([this] { events_.resetTimerFired(); }); };
   proxyEvents.controlCommand = [this] { ui_.post([this] { events_.controlCommand(); }); };
+  proxyEvents.endKeepingAccounts = [this] { ui_.post([this] { events_.endKeepingAccounts(); }); };
   proxyEvents.verdict = [this](int account, const analysis::Verdict& verdict) {
     ui_.post([this, account, verdict] { events_.verdict(account, verdict); });
   };
@@ -98,10 +99,10 @@ void Engine::reset() {
   asio::post(io_, [this] { proxy_->endSessions(); });
 }
 
-void Engine::requestSocketStates(std::function<void(const controlpanel::SocketStates&)> done) {
+void Engine::requestSocketStates(std::function<void(const activity::SocketStates&)> done) {
   asio::post(io_, [this, done = std::move(done)] {
     const auto proxy = proxy_->socketStates();
-    controlpanel::SocketStates states{proxy.accounts, proxy.upstream, dns_.stateCode(), versionClient_.stateCode(),
+    activity::SocketStates states{proxy.accounts, proxy.upstream, dns_.stateCode(), versionClient_.stateCode(),
                                       proxy.control, proxy.upstreamEncrypted};
     ui_.post([done, states] { done(states); });
   });

@@ -12,7 +12,8 @@
 #include <vector>
 
 #include "analysis/blocklist_order.h"
-#include "controlpanel/control_panel_model.h"
+#include "activity/lamps.h"
+#include "activity/socket_state.h"
 #include "net/blocklist_service.h"
 #include "net/dns_client.h"
 #include "net/lamp_poster.h"
@@ -25,10 +26,11 @@ namespace vorna::net {
 
 // What the engine tells the interface; every call arrives on the UI side.
 struct EngineEvents {
-  std::function<void(Lamp, LampImage)> lamp = [](Lamp, LampImage) {};
+  std::function<void(activity::Lamp, activity::LampImage)> lamp = [](activity::Lamp, activity::LampImage) {};
   std::function<void(const analysis::BlocklistRow&)> blocklistRow = [](const analysis::BlocklistRow&) {};
   std::function<void()> resetTimerFired = [] {};
   std::function<void()> controlCommand = [] {};
+  std::function<void()> endKeepingAccounts = [] {};
   std::function<void(int account, const analysis::Verdict&)> verdict = [](int, const analysis::Verdict&) {};
 };
 
@@ -78,7 +80,7 @@ class Engine {
                     std::function<void(const version::CheckOutcome&)> done);
   void reset();  // ends every session (Pop3Proxy::endSessions)
   // The sockets' state codes, handed to done on the UI side.
-  void requestSocketStates(std::function<void(const controlpanel::SocketStates&)> done);
+  void requestSocketStates(std::function<void(const activity::SocketStates&)> done);
   // Ends the engine; the sockets close with it. From any thread; from another one it
   // waits for the engine's thread to end.
   void stop();

@@ -5,8 +5,8 @@ namespace vorna::net {
 LampPoster::LampPoster(asio::io_context& io, Send send, const clock::SteadyClock& clock)
     : clock_(clock), throttle_(clock), timer_(io), send_(std::move(send)) {}
 
-void LampPoster::set(Lamp lamp, LampImage image) {
-  throttle_.set(lamp == Lamp::Client ? 0 : 1, static_cast<int>(image));
+void LampPoster::set(activity::Lamp lamp, activity::LampImage image) {
+  throttle_.set(lamp == activity::Lamp::Client ? 0 : 1, static_cast<int>(image));
   if (!waiting_) poll();
 }
 
@@ -16,7 +16,8 @@ void LampPoster::poll() {
     std::vector<LampChange> changes;
     for (std::size_t i = 0; i < decision.send->changed.size(); ++i) {
       if (!decision.send->changed[i]) continue;
-      changes.push_back({i == 0 ? Lamp::Client : Lamp::Server, static_cast<LampImage>(decision.send->images[i])});
+      changes.push_back({i == 0 ? activity::Lamp::Client : activity::Lamp::Server,
+                         static_cast<activity::LampImage>(decision.send->images[i])});
     }
     send_(std::move(changes));
   }

@@ -6,14 +6,14 @@
 #include <functional>
 #include <vector>
 
-#include "mainwindow/lamp_throttle.h"
+#include "activity/lamp_throttle.h"
 #include "net/pop3_proxy.h"
 
 namespace vorna::net {
 
 struct LampChange {
-  Lamp lamp;
-  LampImage image;
+  activity::Lamp lamp;
+  activity::LampImage image;
 };
 
 class LampPoster {
@@ -22,12 +22,12 @@ class LampPoster {
   using Send = std::function<void(std::vector<LampChange>)>;
   LampPoster(asio::io_context& io, Send send, const clock::SteadyClock& clock = clock::realSteadyClock());
 
-  void set(Lamp lamp, LampImage image);  // on the io_context's thread
+  void set(activity::Lamp lamp, activity::LampImage image);  // on the io_context's thread
 
  private:
   void poll();
   const clock::SteadyClock& clock_;
-  mainwindow::LampThrottle throttle_;
+  activity::LampThrottle throttle_;
   asio::steady_timer timer_;
   Send send_;
   bool waiting_ = false;  // the timer is armed for a change held back

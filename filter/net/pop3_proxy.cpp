@@ -1,11 +1,12 @@
 #include "net/pop3_proxy.h"
 
 #include <array>
+#include <optional>
 #include <utility>
 
 #include "net/proxy_session.h"
 #include "net/proxy_state.h"
-#include "net/socket_state.h"
+#include "activity/socket_state.h"
 #include "proxy/http_request_line.h"
 #include "settings/own_listeners.h"
 #include "text/system_error_text.h"
@@ -32,11 +33,27 @@ void afterBackoff(asio::io_context& io, Retry retry) {
   });
 }
 
-// Whether the end of the text could be the start of the command (a command split over
+enum class ControlRequest { RestoreAndEnd, EndKeepingAccounts };
+constexpr std::array<std::pair<std::string_view, ControlRequest>, 2> kControlTexts{{
+    {kControlCommand, ControlRequest::RestoreAndEnd},
+    {kEndKeepingAccountsCommand, ControlRequest::EndKeepingAccounts},
+}};
+
+// The command the text holds; the restoring one first, should a text hold both.
+std::optional<ControlRequest> requestIn(std::string_view text) {
+  for (const auto& [command, request] : kControlTexts) {
+    if (text.find(command) != std::string_view::npos) return request;
+  }
+  return std::nullopt;
+}
+
+// Whether the end of the text could be the start of a command (a command split over
 // segments); any other text ends the connection at once.
 bool mayBecomeCommand(std::string_view text) {
-  for (std::size_t n = std::min(text.size(), kControlCommand.size() - 1); n > 0; --n) {
-    if (kControlCommand.starts_with(text.substr(text.size() - n))) return true;
+  for (const auto& [command, request] : kControlTexts) {
+    for (std::size_t n = std::min(text.size(), command.size() - 1); n > 0; --n) {
+      if (command.starts_with(text.substr(text.size() - n))) return true;
+    }
   }
   return false;
 }
@@ -45,7 +62,7 @@ bool mayBecomeCommand(std::string_view text) {
 // command appears, the text cannot become it any more, the peer stops, or the time limit.
 class ControlConnection : public std::enable_shared_from_this<ControlConnection> {
  public:
-  ControlConnection(tcp::socket socket, std::function<void()> command)
+  ControlConnection(tcp::socket socket, std::function<void(ControlRequest)> command)
       : socket_(std::move(socket)), timer_(socket_.get_executor(), kControlTimeLimit), command_(std::move(command)) {}
 
   void start() {
@@ -68,9 +85,9 @@ class ControlConnection : public std::enable_shared_from_this<ControlConnection>
         case proxy::FirstLine::NeedMore: return self->read();
         case proxy::FirstLine::Other: break;
       }
-      if (self->text_.find(kControlCommand) != std::string::npos) {
+      if (const auto request = requestIn(self->text_)) {
         self->close();
-        return self->command_();
+        return self->command_(*request);
       }
       if (self->text_.size() > kLongestControlText || !mayBecomeCommand(self->text_)) return self->close();
       self->read();
@@ -84,7 +101,7 @@ class ControlConnection : public std::enable_shared_from_this<ControlConnection>
 
   tcp::socket socket_;
   asio::steady_timer timer_;
-  std::function<void()> command_;
+  std::function<void(ControlRequest)> command_;
   std::array<char, 1024> buffer_{};
   std::string text_;
 };
@@ -121,7 +138,10 @@ void Pop3Proxy::State::acceptControl() {
   control->async_accept([self = shared_from_this()](std::error_code error, tcp::socket connection) {
     if (error == asio::error::operation_aborted) return;
     if (error) return afterBackoff(self->io, [self] { self->acceptControl(); });
-    std::make_shared<ControlConnection>(std::move(connection), [self] { self->events.controlCommand(); })->start();
+    std::make_shared<ControlConnection>(std::move(connection), [self](ControlRequest request) {
+      if (request == ControlRequest::RestoreAndEnd) return self->events.controlCommand();
+      self->events.endKeepingAccounts();
+    })->start();
     self->acceptControl();
   });
 }
@@ -235,25 +255,27 @@ void Pop3Proxy::endSessions() {
     if (auto session = weak.lock()) session->stop();
   }
   state_->live.clear();
-  state_->events.lamp(Lamp::Client, LampImage::Idle);
-  state_->events.lamp(Lamp::Server, LampImage::Idle);
+  state_->events.lamp(activity::Lamp::Client, activity::LampImage::Idle);
+  state_->events.lamp(activity::Lamp::Server, activity::LampImage::Idle);
 }
 
 Pop3Proxy::SocketStates Pop3Proxy::socketStates() const {
   SocketStates states;
-  for (const auto& listener : state_->listeners) states.accounts.push_back(listener->is_open() ? kListening : kClosed);
+  for (const auto& listener : state_->listeners) {
+    states.accounts.push_back(listener->is_open() ? activity::kListening : activity::kClosed);
+  }
   for (const auto& weak : state_->live) {
     const auto session = weak.lock();
     if (session && session->clientConnected() &&
         static_cast<std::size_t>(session->accountNumber()) <= states.accounts.size()) {
-      states.accounts[static_cast<std::size_t>(session->accountNumber() - 1)] = kConnected;
+      states.accounts[static_cast<std::size_t>(session->accountNumber() - 1)] = activity::kConnected;
     }
   }
   if (const auto latest = state_->latest.lock()) {
     states.upstream = latest->upstreamState();
     states.upstreamEncrypted = latest->upstreamEncrypted();
   }
-  states.control = state_->control && state_->control->is_open() ? kListening : kClosed;
+  states.control = state_->control && state_->control->is_open() ? activity::kListening : activity::kClosed;
   return states;
 }
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "activity/lamps.h"
 #include "analysis/verdict.h"
 #include "history/judged_message.h"
 #include "proxy/pop3_session.h"
@@ -24,20 +25,23 @@ class BlocklistService;
 class ProxySession;
 
 inline constexpr std::uint16_t kControlPort = settings::kControlPort;
+// The control port's commands, each one word (never an HTTP request line). The first
+// gives the mail client's accounts back their real servers before the filter ends (an
+// uninstaller sends it); the second ends the filter and leaves the accounts pointed at
+// it (an upgrade, which starts the new filter at once).
 inline constexpr std::string_view kControlCommand = "###FBCGL####HMIVKU###DBWPZNKDP###";
+inline constexpr std::string_view kEndKeepingAccountsCommand = "###VORNA####END####KEEP####ACCOUNTS###";
 inline constexpr std::chrono::milliseconds kResetDelay{65535};
 inline constexpr std::chrono::seconds kConnectTimeLimit{30};
 // Sessions of one account at once; a mail client opens one, a web page could open hundreds.
 inline constexpr int kMostSessionsPerAccount = 8;
 
-enum class Lamp { Client, Server };          // pic_led_sd, pic_led_rd
-enum class LampImage { Idle = 0, Activity = 1, Error = 2 };
-
 // What the proxy tells the rest of the program, on the engine thread.
 struct ProxyEvents {
-  std::function<void(Lamp, LampImage)> lamp = [](Lamp, LampImage) {};
+  std::function<void(activity::Lamp, activity::LampImage)> lamp = [](activity::Lamp, activity::LampImage) {};
   std::function<void()> resetTimerFired = [] {};  // TimerReset: the block-list table is emptied
   std::function<void()> controlCommand = [] {};   // restore the accounts and end
+  std::function<void()> endKeepingAccounts = [] {};  // end, the accounts left as they are
   // A retrieved message has been judged (account number from 1, the verdict).
   std::function<void(int, const analysis::Verdict&)> verdict = [](int, const analysis::Verdict&) {};
   // The same message once released to the client, with what the analysis read, for the
@@ -94,7 +98,7 @@ class Pop3Proxy {
   // Ends every session (both of its connections), keeps every listener listening, and turns both lamps idle. The control panel's reset and TimerReset.
   void endSessions();
 
-  // The state codes (0..9, see socket_state.h) the control panel shows: each account
+  // The state codes (0..9, see activity/socket_state.h) the control panel shows: each account
   // port (listening, or connected while a session of that account runs), the upstream
   // connection of the latest session, and the control port.
   struct SocketStates {

@@ -4,7 +4,7 @@
 
 #include "classifier/readable_text.h"
 #include "net/blocklist_service.h"
-#include "net/socket_state.h"
+#include "activity/socket_state.h"
 #include "proxy/http_request_line.h"
 #include "settings/own_listeners.h"
 #include "text/system_error_text.h"
@@ -102,8 +102,8 @@ ProxySession::ProxySession(std::shared_ptr<Pop3Proxy::State> proxy, tcp::socket 
       }) {}
 
 int ProxySession::upstreamState() const {
-  if (closed_) return kClosed;
-  return upstreamConnected_ ? kConnected : kConnecting;
+  if (closed_) return activity::kClosed;
+  return upstreamConnected_ ? activity::kConnected : activity::kConnecting;
 }
 
 void ProxySession::start() {
@@ -278,7 +278,7 @@ void ProxySession::refuse(const std::string& reason, Report report) {
   const auto text = account_.Server + ": " + reason;
   const auto routine = std::string(kServerTag) + "0 " + text + " " + kUpstreamOpen;
   if (report == Report::Box) {
-    proxy_->events.lamp(Lamp::Server, LampImage::Error);
+    proxy_->events.lamp(activity::Lamp::Server, activity::LampImage::Error);
     proxy_->events.error({0, text}, routine);
   } else {
     proxy_->events.logOnly({0, text}, routine);
@@ -319,7 +319,7 @@ void ProxySession::readClient() {
   client_.async_read_some(asio::buffer(clientBuffer_), guard(kClientTag, kToServer, [this](std::error_code error, std::size_t n) {
                             readingClient_ = false;
                             if (error) return failed(error, kClientTag, kClientRead);
-                            proxy_->events.lamp(Lamp::Client, LampImage::Activity);
+                            proxy_->events.lamp(activity::Lamp::Client, activity::LampImage::Activity);
                             clientBytes(std::string_view(clientBuffer_.data(), n));
                             readClient();
                           }));
@@ -364,7 +364,7 @@ void ProxySession::readServer() {
   stream_->asyncReadSome(asio::buffer(serverBuffer_), guard(kServerTag, kToClient, [this](std::error_code error, std::size_t n) {
                            readingServer_ = false;
                            if (error) return failed(error, kServerTag, kServerRead);
-                           proxy_->events.lamp(Lamp::Server, LampImage::Activity);
+                           proxy_->events.lamp(activity::Lamp::Server, activity::LampImage::Activity);
                            apply(session_.serverData(std::string_view(serverBuffer_.data(), n)));
                            resumeReads();  // replies that came may let the client be read again
                          }));
@@ -387,7 +387,7 @@ void ProxySession::apply(proxy::SessionOutput out) {
                            "WSKP_DataArrival account " + std::to_string(accountNumber_));
   }
   if (out.serverBroken) {
-    proxy_->events.lamp(Lamp::Server, LampImage::Error);
+    proxy_->events.lamp(activity::Lamp::Server, activity::LampImage::Error);
     proxy_->events.error({0, "The server sent a line of more than 64 KB"}, std::string(kServerTag) + kServerRead);
   }
   if (out.analyse) analyse();
@@ -395,7 +395,7 @@ void ProxySession::apply(proxy::SessionOutput out) {
 }
 
 void ProxySession::analyse() {
-  proxy_->analysis.Analisi_Header(
+  proxy_->analysis.analyse(
       session_.heldMessage(), proxy_->safeAddresses,
       guard(kServerTag, kRelease, [this](const analysis::Verdict& verdict) { released(verdict); }),
       session_.contentMatches());
@@ -439,10 +439,10 @@ void ProxySession::failed(const std::error_code& error, const char* tag, const c
   // close_notify, which is no error then.
   const bool afterQuit = serverSide && session_.ended();
   if (!isDisconnect(error) && !afterQuit) {
-    proxy_->events.lamp(serverSide ? Lamp::Server : Lamp::Client, LampImage::Error);
+    proxy_->events.lamp(serverSide ? activity::Lamp::Server : activity::Lamp::Client, activity::LampImage::Error);
     const auto description = text::systemErrorText(error);
     auto routine = std::string(tag) + std::to_string(error.value()) + " " + description + " " + step;
-    if (serverSide) routine += " " + std::string(socketStateName(upstreamState()));
+    if (serverSide) routine += " " + std::string(activity::socketStateName(upstreamState()));
     proxy_->events.error({error.value(), description}, routine);
   }
   if (!serverSide) return close();
@@ -455,7 +455,7 @@ void ProxySession::failed(const std::error_code& error, const char* tag, const c
 void ProxySession::fault(const char* tag, const char* step, std::exception_ptr exception) {
   if (closed_) return;
   const auto error = settings::errorInfoOf(exception);
-  proxy_->events.lamp(Lamp::Server, LampImage::Error);
+  proxy_->events.lamp(activity::Lamp::Server, activity::LampImage::Error);
   proxy_->events.error(error, tag + std::to_string(error.number) + " " + error.description + " " + step);
   close();
 }
@@ -471,8 +471,8 @@ void ProxySession::close() {
   if (stream_) stream_->close();
   server_.close(ignored);
   client_.close(ignored);
-  proxy_->events.lamp(Lamp::Client, LampImage::Idle);
-  proxy_->events.lamp(Lamp::Server, LampImage::Idle);
+  proxy_->events.lamp(activity::Lamp::Client, activity::LampImage::Idle);
+  proxy_->events.lamp(activity::Lamp::Server, activity::LampImage::Idle);
   proxy_->sessionEnded();
 }
 

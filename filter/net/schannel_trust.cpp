@@ -7,7 +7,7 @@
 #include <iterator>
 #include <vector>
 
-#include "win32/wide_text.h"
+#include "common/win32/wide_text.h"
 
 namespace vorna::net {
 namespace {

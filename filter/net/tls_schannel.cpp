@@ -15,7 +15,7 @@
 #include "net/schannel_trust.h"
 #include "net/upstream_stream.h"
 #include "text/system_error_text.h"
-#include "win32/wide_text.h"
+#include "common/win32/wide_text.h"
 
 namespace vorna::net {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "net/socket_state.h"
+#include "activity/socket_state.h"
 
 namespace vorna::net {
 
@@ -38,7 +38,7 @@ class VersionClient::Exchange : public std::enable_shared_from_this<Exchange> {
     std::error_code invalid;
     const auto address = asio::ip::make_address_v4(server.address, invalid);
     if (invalid) return finish(version::Exchange::Unreachable, std::nullopt);
-    *state_ = kConnecting;
+    *state_ = activity::kConnecting;
     socket_.async_connect(tcp::endpoint(address, server.port), [self = shared_from_this()](std::error_code error) {
       self->onConnected(error);
     });
@@ -55,7 +55,7 @@ class VersionClient::Exchange : public std::enable_shared_from_this<Exchange> {
   void onConnected(std::error_code error) {
     if (finished_) return;
     if (error) return finish(version::Exchange::Unreachable, std::nullopt);
-    *state_ = kConnected;
+    *state_ = activity::kConnected;
     asio::async_write(socket_, asio::buffer(request_), [self = shared_from_this()](std::error_code sent, std::size_t) {
       if (sent) return self->finish(version::Exchange::Failed, std::nullopt);
       self->readMore();
@@ -82,7 +82,7 @@ class VersionClient::Exchange : public std::enable_shared_from_this<Exchange> {
     timer_.cancel();
     std::error_code ignored;
     socket_.close(ignored);
-    *state_ = exchange == version::Exchange::Answered ? kClosed : kError;
+    *state_ = exchange == version::Exchange::Answered ? activity::kClosed : activity::kError;
     version::CheckOutcome outcome;
     outcome.exchange = exchange;
     if (newest) outcome.newest = *newest;
@@ -100,7 +100,7 @@ class VersionClient::Exchange : public std::enable_shared_from_this<Exchange> {
   bool finished_ = false;
 };
 
-VersionClient::VersionClient(asio::io_context& io) : io_(io), state_(std::make_shared<int>(kClosed)) {}
+VersionClient::VersionClient(asio::io_context& io) : io_(io), state_(std::make_shared<int>(activity::kClosed)) {}
 
 VersionClient::~VersionClient() {
   if (current_) current_->abandon();

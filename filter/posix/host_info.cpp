@@ -12,7 +12,7 @@ std::string PosixHostInfo::machineAndUser() {
   return std::string(host) + "\\" + std::to_string(getuid());
 }
 
-startup::HostAnswer PosixHostInfo::GetIPDNS(Dialogs&, const std::string& fallback) {
+HostAnswer PosixHostInfo::GetIPDNS(Dialogs&, const std::string& fallback) {
   if (const auto conf = files_.readAll("/etc/resolv.conf")) {
     if (auto server = firstIpv4Nameserver(*conf); !server.empty()) return server;
   }

@@ -3,6 +3,7 @@
 #include "settings/data_file.h"
 #include "settings/ini_access.h"
 #include "settings/own_listeners.h"
+#include "startup/host_info.h"
 
 namespace vorna::startup {
 namespace {

@@ -17,7 +17,7 @@
 #include "settings/error_report.h"
 #include "settings/safe_addresses.h"
 #include "settings/settings.h"
-#include "startup/host_info.h"
+#include "ports/host_info.h"
 
 namespace vorna::startup {
 

@@ -3,7 +3,7 @@
 // Windows version resource carries and the Linux build compiles in.
 #include <string>
 
-#include "version/version_number.h"
+#include "common/version/version_number.h"
 
 namespace vorna::startup {
 

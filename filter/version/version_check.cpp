@@ -20,6 +20,14 @@ std::vector<std::string_view> fieldsOf(std::string_view text, char separator) {
   }
 }
 
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+
+std::string_view trimmed(std::string_view text) {
+  while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
 bool isVersionText(std::string_view text) {
   return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return (c >= '0' && c <= '9') || c == '.'; });
 }
@@ -49,12 +57,14 @@ std::string requestLine(const Request& request) {
 }
 
 bool replyComplete(std::string_view gathered) {
-  return gathered.find("\r\n") != std::string_view::npos || gathered.size() >= kMaxReplyBytes;
+  return gathered.find('\n') != std::string_view::npos || gathered.size() >= kMaxReplyBytes;
 }
 
 std::optional<NewestVersions> parseReply(std::string_view reply) {
-  reply = reply.substr(0, std::min(reply.find("\r\n"), kMaxReplyBytes));
-  const auto fields = fieldsOf(reply, '|');
+  reply = reply.substr(0, std::min(reply.find('\n'), kMaxReplyBytes));
+  // Servers end the line with CR LF or LF alone, and some pad it with blanks.
+  auto fields = fieldsOf(reply, '|');
+  for (auto& field : fields) field = trimmed(field);
   if (fields.size() < 3 || fields[0] != kVersionRequest) return std::nullopt;
   if (!isVersionText(fields[1]) || !isVersionText(fields[2])) return std::nullopt;
   return NewestVersions{std::string(fields[1]), std::string(fields[2])};
@@ -85,11 +95,16 @@ bool offerUpdate(const CheckOutcome& outcome, const UpdateOffer& offer) {
   const bool wanted =
       (compareVersions(outcome.newest.data, offer.dataVersion) > 0 && ask(offer, Text::NewDataVersion)) ||
       (compareVersions(outcome.newest.program, offer.programVersion) > 0 && ask(offer, Text::NewProgramVersion));
-  if (!wanted) return false;
+  if (!wanted || !confirmUpdaterStart(offer.dialogs, offer.texts)) return false;
   if (offer.startUpdater()) return true;
   offer.dialogs.show({offer.texts(Text::UpdaterMissing), std::string(settings::kProductName), Buttons::Ok,
                       BoxIcon::Exclamation});
   return false;
+}
+
+bool confirmUpdaterStart(Dialogs& dialogs, const language::Texts& texts) {
+  return dialogs.show({texts(Text::UpdaterWarning), std::string(settings::kProductName), Buttons::YesNo,
+                       BoxIcon::Exclamation}) == Answer::Yes;
 }
 
 std::string outcomeLine(const CheckOutcome& outcome, const std::string& programVersion,

@@ -15,7 +15,8 @@ namespace vorna::version {
 
 inline constexpr std::string_view kVersionRequest = "1";       // the request kind of the check
 inline constexpr std::string_view kNoInformation = "99.99.99";  // the server knows nothing newer
-// A reply is complete at CR LF, at the server's close, or at this many bytes.
+// A reply is complete at the end of its line (LF, with or without CR before it), at the
+// server's close, or at this many bytes.
 inline constexpr std::size_t kMaxReplyBytes = 256;
 
 struct Request {
@@ -32,12 +33,13 @@ struct NewestVersions {
   std::string data;
 };
 
-// A complete reply "1|program|data" (a CR LF after it is dropped); nothing when it is
-// not one: another first field, fewer than three fields, an empty field, or a version
-// with characters other than digits and dots.
+// A complete reply "1|program|data" (what follows its first LF is dropped, and blanks,
+// tabs and CR around the fields); nothing when it is not one: another first field, fewer
+// than three fields, an empty field, or a version with characters other than digits and
+// dots.
 std::optional<NewestVersions> parseReply(std::string_view reply);
 
-// Whether the bytes gathered so far are a whole reply (CR LF, or the size limit).
+// Whether the bytes gathered so far are a whole reply (an LF, or the size limit).
 bool replyComplete(std::string_view gathered);
 
 // Versions compared as numbers field by field (major, then minor, then revision; a
@@ -69,10 +71,15 @@ struct UpdateOffer {
 };
 
 // Shows CannotCheckVersion for an unreachable server; asks NewDataVersion when the data
-// file is older and NewProgramVersion when the program is; a Yes starts the updater.
-// True when the updater started and the program must end now. A missing updater is
-// reported and the program goes on.
+// file is older and NewProgramVersion when the program is; a Yes, confirmed after the
+// warning that mail is not filtered during the update, starts the updater. True when the
+// updater started and the program must end now. A missing updater is reported and the
+// program goes on.
 bool offerUpdate(const CheckOutcome& outcome, const UpdateOffer& offer);
+
+// Before the filter ends for the updater: mail is not filtered until the update is done.
+// True when the user goes on.
+bool confirmUpdaterStart(Dialogs& dialogs, const language::Texts& texts);
 
 // One line for the console: what the check found.
 std::string outcomeLine(const CheckOutcome& outcome, const std::string& programVersion,

@@ -2,8 +2,8 @@
 
 #include "mainwindow/main_window_model.h"
 #include "win32/resource_ids.h"
-#include "win32/text_width.h"
-#include "win32/wide_text.h"
+#include "common/win32/text_width.h"
+#include "common/win32/wide_text.h"
 
 namespace vorna::win32 {
 namespace {

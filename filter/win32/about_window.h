@@ -3,7 +3,7 @@
 // it opens.
 #include <string>
 
-#include "win32/dialog_window.h"
+#include "common/win32/dialog_window.h"
 
 namespace vorna::win32 {
 

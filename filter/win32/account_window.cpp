@@ -1,7 +1,7 @@
 #include "win32/account_window.h"
 
 #include "win32/resource_ids.h"
-#include "win32/wide_text.h"
+#include "common/win32/wide_text.h"
 
 namespace vorna::win32 {
 namespace {

@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "accounts/account_window.h"
-#include "win32/dialog_window.h"
+#include "common/win32/dialog_window.h"
 #include "win32/list_grid.h"
 #include "win32/message_box_dialogs.h"
 

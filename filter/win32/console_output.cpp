@@ -2,7 +2,7 @@
 
 #include <shellapi.h>
 
-#include "win32/wide_text.h"
+#include "common/win32/wide_text.h"
 
 namespace vorna::win32 {
 namespace {

@@ -120,13 +120,13 @@ void ControlPanel::showTab(int tab) {
 
 void ControlPanel::showSocketStates() {
   hooks_.requestStates([this, alive = std::weak_ptr<int>(generation_), generation = *generation_](
-                           const controlpanel::SocketStates& states) {
+                           const activity::SocketStates& states) {
     const auto current = alive.lock();
     if (current && *current == generation && isOpen()) fillSocketGrid(states);
   });
 }
 
-void ControlPanel::fillSocketGrid(const controlpanel::SocketStates& states) {
+void ControlPanel::fillSocketGrid(const activity::SocketStates& states) {
   auto rows = controlpanel::socketGridRows(hooks_.accounts, states);
   rows.erase(rows.begin());  // the header row is the list view's own header
   sockets_->setRows(rows);

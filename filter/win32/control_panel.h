@@ -8,14 +8,14 @@
 
 #include "analysis/blocklist_order.h"
 #include "controlpanel/control_panel_model.h"
-#include "win32/dialog_window.h"
+#include "common/win32/dialog_window.h"
 #include "win32/list_grid.h"
 
 namespace vorna::win32 {
 
 class ControlPanel final : public DialogWindow {
  public:
-  using StatesRequest = std::function<void(std::function<void(const controlpanel::SocketStates&)>)>;
+  using StatesRequest = std::function<void(std::function<void(const activity::SocketStates&)>)>;
   struct Hooks {
     const settings::AccountTable& accounts;
     StatesRequest requestStates;  // asks the engine; the answer comes on the UI thread
@@ -40,7 +40,7 @@ class ControlPanel final : public DialogWindow {
   void rowsAdded();
   void showTab(int tab);
   void showSocketStates();
-  void fillSocketGrid(const controlpanel::SocketStates& states);
+  void fillSocketGrid(const activity::SocketStates& states);
 
   Hooks hooks_;
   HFONT gridFont_ = nullptr;

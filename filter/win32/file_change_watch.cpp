@@ -1,6 +1,6 @@
 #include "win32/file_change_watch.h"
 
-#include "win32/wide_text.h"
+#include "common/win32/wide_text.h"
 
 namespace vorna::win32 {
 namespace {

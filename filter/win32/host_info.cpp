@@ -9,6 +9,8 @@
 #include <optional>
 #include <vector>
 
+#include "startup/host_info.h"
+
 namespace vorna::win32 {
 namespace {
 
@@ -40,7 +42,7 @@ std::optional<std::vector<unsigned char>> ipHelperQuery(Query query, const std::
 }
 
 // An address the host gave that is not an IPv4 address raises the query's error.
-startup::HostAnswer checkedAddress(const std::string& text) {
+HostAnswer checkedAddress(const std::string& text) {
   if (text.empty() || startup::isDottedQuad(text)) return text;
   return std::nullopt;
 }
@@ -67,7 +69,7 @@ std::string Win32HostInfo::GetOSVersion() {
   return startup::osDescription(info.dwPlatformId, info.dwMajorVersion, info.dwMinorVersion, info.dwBuildNumber);
 }
 
-startup::HostAnswer Win32HostInfo::GetIPAddress(Dialogs& dialogs) {
+HostAnswer Win32HostInfo::GetIPAddress(Dialogs& dialogs) {
   auto buffer = ipHelperQuery(
       [](unsigned char* data, ULONG* size) { return GetAdaptersInfo(reinterpret_cast<IP_ADAPTER_INFO*>(data), size); },
       "GetAdaptersInfo", dialogs, true);
@@ -79,7 +81,7 @@ startup::HostAnswer Win32HostInfo::GetIPAddress(Dialogs& dialogs) {
   return checkedAddress(startup::digitsAndDots(last));
 }
 
-startup::HostAnswer Win32HostInfo::GetIPDNS(Dialogs& dialogs, const std::string& fallback) {
+HostAnswer Win32HostInfo::GetIPDNS(Dialogs& dialogs, const std::string& fallback) {
   auto buffer = ipHelperQuery(
       [](unsigned char* data, ULONG* size) { return GetNetworkParams(reinterpret_cast<FIXED_INFO*>(data), size); },
       "GetNetworkParams", dialogs, false);

@@ -57,10 +57,10 @@ HICON makeProgramIcon(int size) {
   return icon;
 }
 
-void drawLamp(HDC dc, const RECT& area, net::LampImage image) {
+void drawLamp(HDC dc, const RECT& area, activity::LampImage image) {
   COLORREF fill = RGB(70, 90, 70);
-  if (image == net::LampImage::Activity) fill = RGB(40, 220, 60);
-  if (image == net::LampImage::Error) fill = RGB(230, 40, 30);
+  if (image == activity::LampImage::Activity) fill = RGB(40, 220, 60);
+  if (image == activity::LampImage::Error) fill = RGB(230, 40, 30);
   withColours(dc, RGB(40, 40, 40), fill, 1, [&] { Ellipse(dc, area.left, area.top, area.right, area.bottom); });
   // A small highlight, so the lamp reads as a lamp.
   const int w = area.right - area.left;

@@ -3,7 +3,7 @@
 // icon, and the three lamp images of the status bar.
 #include <windows.h>
 
-#include "net/pop3_proxy.h"
+#include "activity/lamps.h"
 
 namespace vorna::win32 {
 
@@ -11,6 +11,6 @@ namespace vorna::win32 {
 HICON makeProgramIcon(int size);
 
 // One lamp image inside the rectangle: idle (dark), activity (green), error (red).
-void drawLamp(HDC dc, const RECT& area, net::LampImage image);
+void drawLamp(HDC dc, const RECT& area, activity::LampImage image);
 
 }  // namespace vorna::win32

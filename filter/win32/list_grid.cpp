@@ -3,8 +3,8 @@
 #include <commctrl.h>
 
 #include "controlpanel/control_panel_model.h"
-#include "win32/text_width.h"
-#include "win32/wide_text.h"
+#include "common/win32/text_width.h"
+#include "common/win32/wide_text.h"
 
 namespace vorna::win32 {
 namespace {

@@ -4,9 +4,10 @@
 
 #include "settings/ini_access.h"
 #include "win32/images.h"
-#include "win32/text_width.h"
+#include "common/win32/text_width.h"
+#include "version/version_check.h"
 #include "win32/updater.h"
-#include "win32/wide_text.h"
+#include "common/win32/wide_text.h"
 #include "win32/window_messages.h"
 
 namespace vorna::win32 {
@@ -36,23 +37,6 @@ std::string nowLabel() {
   return mainwindow::dateTimeLabel(narrow(date), now.wHour, now.wMinute, now.wSecond);
 }
 
-// IDC_ARROW is a narrow resource name under mingw's headers when UNICODE is not set.
-HCURSOR arrowCursor() { return LoadCursorW(nullptr, MAKEINTRESOURCEW(32512)); }
-
-void registerClass(const wchar_t* name, WNDPROC procedure, int background, HICON icon, HICON smallIcon) {
-  WNDCLASSEXW windowClass{};
-  windowClass.cbSize = sizeof windowClass;
-  windowClass.style = CS_DBLCLKS;
-  windowClass.lpfnWndProc = procedure;
-  windowClass.hInstance = GetModuleHandleW(nullptr);
-  windowClass.hIcon = icon;
-  windowClass.hIconSm = smallIcon;
-  windowClass.hCursor = arrowCursor();
-  windowClass.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(background + 1));
-  windowClass.lpszClassName = name;
-  RegisterClassExW(&windowClass);
-}
-
 // Sent to every top-level window when the taskbar is created again (Explorer restarted).
 const UINT kTaskbarCreated = RegisterWindowMessageW(L"TaskbarCreated");
 
@@ -72,24 +56,23 @@ MainWindow::MainWindow(MainWindowServices services)
 
 MainWindow::~MainWindow() {
   tray_.remove();
-  if (window_ != nullptr) DestroyWindow(window_);
+  if (window() != nullptr) DestroyWindow(window());  // while the object is whole
   DeleteObject(statusFont_);
   DestroyIcon(bigIcon_);
   DestroyIcon(smallIcon_);
 }
 
 void MainWindow::load() {
-  const HINSTANCE instance = GetModuleHandleW(nullptr);
-  registerClass(kMainWindowClass, procedure, COLOR_APPWORKSPACE, bigIcon_, smallIcon_);
-  registerClass(kStatusBarClass, statusBarProcedure, COLOR_BTNFACE, nullptr, nullptr);
-  CreateWindowExW(0, kMainWindowClass, widen(product()).c_str(), WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
-                  CW_USEDEFAULT, CW_USEDEFAULT, 600, 380, nullptr, nullptr, instance, this);
-  SetWindowPos(window_, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-  tray_.add(window_, smallIcon_, widen(product()));
+  registerClass({kMainWindowClass, CS_DBLCLKS, COLOR_APPWORKSPACE, bigIcon_, smallIcon_, true});
+  registerClass({kStatusBarClass, CS_DBLCLKS, COLOR_BTNFACE, nullptr, nullptr, true});
+  create(kMainWindowClass, widen(product()).c_str(), WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, CW_USEDEFAULT,
+         CW_USEDEFAULT, 600, 380, nullptr);
+  SetWindowPos(window(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  tray_.add(window(), smallIcon_, widen(product()));
   buildMenus();
   createStatusBar();
   chooseLanguage(services_.state.texts().language());
-  SetTimer(window_, kClockTimer, mainwindow::kClockInterval, nullptr);
+  SetTimer(window(), kClockTimer, mainwindow::kClockInterval, nullptr);
 }
 
 void MainWindow::end() {
@@ -97,7 +80,7 @@ void MainWindow::end() {
   ending_ = true;
   tray_.remove();
   if (services_.beforeEnd) services_.beforeEnd();
-  DestroyWindow(window_);
+  DestroyWindow(window());
 }
 
 void MainWindow::buildMenus() {
@@ -131,7 +114,7 @@ void MainWindow::buildMenus() {
     menuPlaces_[popup.title] = {bar, static_cast<UINT>(GetMenuItemCount(bar))};
     AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(menu), L"");
   }
-  SetMenu(window_, bar);
+  SetMenu(window(), bar);
   if (!services_.openAccountWindow) EnableMenuItem(bar, menuId(MenuItem::Accounts), MF_BYCOMMAND | MF_GRAYED);
   if (!services_.openSafeAddressWindow) {
     EnableMenuItem(bar, menuId(MenuItem::SafeAddresses), MF_BYCOMMAND | MF_GRAYED);
@@ -150,7 +133,7 @@ void MainWindow::showLanguage() {
     info.dwTypeData = text.data();
     SetMenuItemInfoW(place.parent, place.position, TRUE, &info);
   }
-  DrawMenuBar(window_);
+  DrawMenuBar(window());
   showVersion();
 }
 
@@ -166,7 +149,7 @@ void MainWindow::chooseLanguage(language::Language chosen) {
   const bool italian = chosen == language::Language::Italian;
   auto& Language = services_.state.settings.Language;
   Language = italian ? "1" : "2";
-  const HMENU menu = GetMenu(window_);
+  const HMENU menu = GetMenu(window());
   CheckMenuItem(menu, menuId(MenuItem::Italian), MF_BYCOMMAND | (italian ? MF_CHECKED : MF_UNCHECKED));
   CheckMenuItem(menu, menuId(MenuItem::English), MF_BYCOMMAND | (italian ? MF_UNCHECKED : MF_CHECKED));
   showLanguage();
@@ -178,12 +161,15 @@ void MainWindow::openHelpItem(MenuItem item) {
   const auto& state = services_.state;
   switch (item) {
     case MenuItem::About:
-      about_.show(window_, {mainwindow::withoutAccessKeys(state.text(language::Text::MenuAbout)),
+      about_.show(window(), {mainwindow::withoutAccessKeys(state.text(language::Text::MenuAbout)),
                             state.text(language::Text::Version), state.VersioneProgramma,
                             state.text(language::Text::CopyrightNotice)});
       break;
     case MenuItem::OnlineUpdate:
-      if (startUpdater(services_.folder)) end();
+      // Said before the filter ends: until the update is done, mail is not filtered.
+      if (updaterPresent(services_.folder) && version::confirmUpdaterStart(services_.dialogs, state.texts()) &&
+          startUpdater(services_.folder))
+        end();
       break;
     case MenuItem::Support: openUrl(mainwindow::supportLink(services_.web.support)); break;
     case MenuItem::HomePage: openUrl(services_.web.homePage); break;
@@ -200,7 +186,7 @@ void MainWindow::openUrl(const std::string& url) {
 void MainWindow::onCommand(int id) {
   const auto item = static_cast<MenuItem>(id - kFirstMenuId);
   switch (item) {
-    case MenuItem::Exit: ShowWindow(window_, SW_HIDE); break;
+    case MenuItem::Exit: ShowWindow(window(), SW_HIDE); break;
     case MenuItem::Accounts: if (services_.openAccountWindow) services_.openAccountWindow(); break;
     case MenuItem::SafeAddresses: if (services_.openSafeAddressWindow) services_.openSafeAddressWindow(); break;
     case MenuItem::RecentMessages: if (services_.openRecentMessages) services_.openRecentMessages(); break;
@@ -215,17 +201,17 @@ void MainWindow::onMousePress(bool rightButton, WPARAM keys) {
   if (keys & MK_SHIFT) modifiers |= mainwindow::HiddenGesture::kShift;
   if (keys & MK_CONTROL) modifiers |= mainwindow::HiddenGesture::kCtrl;
   if (GetKeyState(VK_MENU) < 0) modifiers |= mainwindow::HiddenGesture::kAlt;
-  if (gesture_.press(rightButton, modifiers)) panel_.open(window_);
+  if (gesture_.press(rightButton, modifiers)) panel_.open(window());
 }
 
 // Every way of closing the window goes through the one rule of what a close does.
 void MainWindow::onCloseRequest(mainwindow::CloseReason reason) {
   switch (mainwindow::closeAction(reason)) {
     case mainwindow::CloseAction::HideAndCancel:
-      ShowWindow(window_, SW_HIDE);
+      ShowWindow(window(), SW_HIDE);
       return;
     case mainwindow::CloseAction::AskToEnd: {
-      if (IsWindowVisible(window_)) ShowWindow(window_, SW_HIDE);
+      if (IsWindowVisible(window())) ShowWindow(window(), SW_HIDE);
       const auto answer = services_.dialogs.show(
           startup::textBox(services_.state, language::Text::ConfirmEnd, Buttons::YesNo, BoxIcon::Critical));
       if (answer != Answer::No) end();
@@ -238,16 +224,16 @@ void MainWindow::onCloseRequest(mainwindow::CloseReason reason) {
 }
 
 void MainWindow::toggleVisible() {
-  if (IsWindowVisible(window_)) {
-    ShowWindow(window_, SW_HIDE);
+  if (IsWindowVisible(window())) {
+    ShowWindow(window(), SW_HIDE);
     return;
   }
-  ShowWindow(window_, IsIconic(window_) ? SW_RESTORE : SW_SHOW);
-  SetForegroundWindow(window_);
+  ShowWindow(window(), IsIconic(window()) ? SW_RESTORE : SW_SHOW);
+  SetForegroundWindow(window());
 }
 
-void MainWindow::setLamp(net::Lamp lamp, net::LampImage image) {
-  const int index = lamp == net::Lamp::Client ? 0 : 1;
+void MainWindow::setLamp(activity::Lamp lamp, activity::LampImage image) {
+  const int index = lamp == activity::Lamp::Client ? 0 : 1;
   lampImages_[index] = image;
   InvalidateRect(lamps_[index], nullptr, TRUE);
 }
@@ -260,17 +246,16 @@ bool MainWindow::translate(MSG& message) {
 // The status bar and its labels and lamps.
 void MainWindow::createStatusBar() {
   const HINSTANCE instance = GetModuleHandleW(nullptr);
-  statusBar_ = CreateWindowExW(0, kStatusBarClass, L"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 0,
-                               kStatusBarHeight, window_, nullptr, instance, this);
+  statusBar_.open(window(), kStatusBarHeight);
   for (auto& label : labels_) {
     label = CreateWindowExW(WS_EX_STATICEDGE, L"STATIC", L"", WS_CHILD | WS_VISIBLE | SS_CENTERIMAGE | SS_NOPREFIX,
-                            0, 2, 0, kStatusBarHeight - 4, statusBar_, nullptr, instance, nullptr);
+                            0, 2, 0, kStatusBarHeight - 4, statusBar_.window(), nullptr, instance, nullptr);
     SendMessageW(label, WM_SETFONT, reinterpret_cast<WPARAM>(statusFont_), FALSE);
   }
   for (auto& lamp : lamps_) {
     lamp = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE | SS_OWNERDRAW, 0,
-                           (kStatusBarHeight - kLampSize) / 2, kLampSize, kLampSize, statusBar_, nullptr, instance,
-                           nullptr);
+                           (kStatusBarHeight - kLampSize) / 2, kLampSize, kLampSize, statusBar_.window(), nullptr,
+                           instance, nullptr);
   }
   showVersion();
   showClock();
@@ -279,11 +264,11 @@ void MainWindow::createStatusBar() {
 // Each label sized to its text, the next one 45 twips after it; the lamps at the right
 // end, measured from the window's width.
 void MainWindow::layoutStatusBar() {
-  if (statusBar_ == nullptr) return;
+  if (statusBar_.window() == nullptr) return;
   RECT client{}, outer{};
-  GetClientRect(window_, &client);
-  GetWindowRect(window_, &outer);
-  MoveWindow(statusBar_, 0, client.bottom - kStatusBarHeight, client.right, kStatusBarHeight, TRUE);
+  GetClientRect(window(), &client);
+  GetWindowRect(window(), &outer);
+  MoveWindow(statusBar_.window(), 0, client.bottom - kStatusBarHeight, client.right, kStatusBarHeight, TRUE);
 
   int left = 2;
   for (const HWND label : labels_) {
@@ -303,20 +288,10 @@ void MainWindow::showClock() {
   layoutStatusBar();
 }
 
-LRESULT CALLBACK MainWindow::procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_NCCREATE) {
-    auto* self = static_cast<MainWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-    self->window_ = window;
-    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-  }
-  auto* self = reinterpret_cast<MainWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-  return self != nullptr ? self->handle(message, wParam, lParam) : DefWindowProcW(window, message, wParam, lParam);
-}
-
 LRESULT MainWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == kTaskbarCreated && tray_.shown()) {  // a new taskbar has no icons yet
     tray_.remove();
-    tray_.add(window_, smallIcon_, widen(product()));
+    tray_.add(window(), smallIcon_, widen(product()));
     return 0;
   }
   switch (message) {
@@ -358,27 +333,25 @@ LRESULT MainWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
       if (wParam) onCloseRequest(mainwindow::CloseReason::SessionEnd);
       return 0;
     case WM_DESTROY:
-      window_ = nullptr;
       PostQuitMessage(0);
       return 0;
   }
-  return DefWindowProcW(window_, message, wParam, lParam);
+  return defaultHandling(message, wParam, lParam);
 }
 
-LRESULT CALLBACK MainWindow::statusBarProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_NCCREATE) {
-    SetWindowLongPtrW(window, GWLP_USERDATA,
-                      reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams));
-  }
-  auto* self = reinterpret_cast<MainWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-  if (message == WM_DRAWITEM && self != nullptr) {
+void MainWindow::StatusBar::open(HWND parent, int height) {
+  create(kStatusBarClass, L"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 0, height, parent);
+}
+
+LRESULT MainWindow::StatusBar::handle(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_DRAWITEM) {
     const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
-    const int index = item->hwndItem == self->lamps_[0] ? 0 : 1;
+    const int index = item->hwndItem == owner_.lamps_[0] ? 0 : 1;
     FillRect(item->hDC, &item->rcItem, GetSysColorBrush(COLOR_BTNFACE));
-    drawLamp(item->hDC, item->rcItem, self->lampImages_[index]);
+    drawLamp(item->hDC, item->rcItem, owner_.lampImages_[index]);
     return TRUE;
   }
-  return DefWindowProcW(window, message, wParam, lParam);
+  return defaultHandling(message, wParam, lParam);
 }
 
 }  // namespace vorna::win32

@@ -10,10 +10,11 @@
 #include <memory>
 #include <string>
 
+#include "activity/lamps.h"
 #include "mainwindow/main_window_model.h"
-#include "net/pop3_proxy.h"
 #include "ports/dialogs.h"
 #include "profile/profile_store.h"
+#include "common/win32/window.h"
 #include "startup/program_state.h"
 #include "win32/about_window.h"
 #include "win32/control_panel.h"
@@ -43,12 +44,10 @@ struct MainWindowServices {
   std::function<void()> beforeEnd;  // stops the engine
 };
 
-class MainWindow {
+class MainWindow final : public Window {
  public:
   explicit MainWindow(MainWindowServices services);
-  ~MainWindow();
-  MainWindow(const MainWindow&) = delete;
-  MainWindow& operator=(const MainWindow&) = delete;
+  ~MainWindow() override;
 
   // Loading, up to the listeners: topmost, title, icon, status bar, language. The
   // window stays hidden.
@@ -56,16 +55,24 @@ class MainWindow {
   // Ends the program: the icon goes, the window closes, the message loop ends.
   void end();
 
-  void setLamp(net::Lamp lamp, net::LampImage image);
+  void setLamp(activity::Lamp lamp, activity::LampImage image);
   ControlPanel& controlPanel() { return panel_; }
-  HWND window() const { return window_; }
   // The dialog keys of the program's modeless windows, inside the message loop.
   bool translate(MSG& message);
 
  private:
-  static LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-  static LRESULT CALLBACK statusBarProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-  LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
+  // The status bar's own window: it draws the lamps the main window holds.
+  class StatusBar final : public Window {
+   public:
+    explicit StatusBar(const MainWindow& owner) : owner_(owner) {}
+    void open(HWND parent, int height);
+
+   private:
+    LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam) override;
+    const MainWindow& owner_;
+  };
+
+  LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam) override;
 
   void buildMenus();
   void showLanguage();
@@ -82,11 +89,10 @@ class MainWindow {
   void openUrl(const std::string& url);
 
   MainWindowServices services_;
-  HWND window_ = nullptr;
-  HWND statusBar_ = nullptr;
+  StatusBar statusBar_{*this};
   HWND labels_[2] = {};  // version, date and time
   HWND lamps_[2] = {};   // client, server
-  net::LampImage lampImages_[2] = {net::LampImage::Idle, net::LampImage::Idle};
+  activity::LampImage lampImages_[2] = {activity::LampImage::Idle, activity::LampImage::Idle};
   HFONT statusFont_ = nullptr;
   HICON bigIcon_ = nullptr;
   HICON smallIcon_ = nullptr;

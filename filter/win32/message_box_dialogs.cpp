@@ -2,8 +2,9 @@
 
 #include <windows.h>
 
+#include "common/win32/dialog_window.h"
+#include "common/win32/wide_text.h"
 #include "win32/resource_ids.h"
-#include "win32/wide_text.h"
 
 namespace vorna::win32 {
 namespace {
@@ -32,44 +33,40 @@ Answer MessageBoxDialogs::show(const BoxMessage& box) {
 
 namespace {
 
-struct InputBox {
-  std::wstring prompt;
-  std::wstring title;
-  std::optional<std::wstring> answer;
-};
+// The input box: a prompt, a line to type in, OK and Cancel.
+class InputBox final : public DialogWindow {
+ public:
+  InputBox(std::string prompt, std::string title) : prompt_(std::move(prompt)), title_(std::move(title)) {}
 
-INT_PTR CALLBACK inputBoxProcedure(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-  auto* box = reinterpret_cast<InputBox*>(GetWindowLongPtrW(dialog, DWLP_USER));
-  switch (message) {
-    case WM_INITDIALOG:
-      SetWindowLongPtrW(dialog, DWLP_USER, lParam);
-      box = reinterpret_cast<InputBox*>(lParam);
-      SetWindowTextW(dialog, box->title.c_str());
-      SetDlgItemTextW(dialog, IDC_INPUT_PROMPT, box->prompt.c_str());
-      return TRUE;
-    case WM_COMMAND:
-      if (LOWORD(wParam) == IDOK) {
-        wchar_t text[256] = {};
-        GetDlgItemTextW(dialog, IDC_INPUT_ANSWER, text, 256);
-        box->answer = text;
-        EndDialog(dialog, IDOK);
-      } else if (LOWORD(wParam) == IDCANCEL) {
-        EndDialog(dialog, IDCANCEL);
-      }
-      return TRUE;
-    default:
-      return FALSE;
+  // What was typed when OK was pressed; nothing after Cancel, Escape or the close button.
+  std::optional<std::string> ask(HWND owner) {
+    runModal(IDD_INPUT_BOX, owner);
+    return answer_;
   }
-}
+
+ private:
+  void onInit() override {
+    SetWindowTextW(window(), widen(title_).c_str());
+    setItemText(IDC_INPUT_PROMPT, prompt_);
+  }
+  void onCommand(int id, int /*code*/) override {
+    if (id != IDOK) return;
+    wchar_t text[256] = {};  // the answer is cut at 255 characters
+    GetDlgItemTextW(window(), IDC_INPUT_ANSWER, text, 256);
+    answer_ = narrow(text);
+    endModal(IDOK);
+  }
+  void onClose() override { endModal(IDCANCEL); }
+
+  std::string prompt_;
+  std::string title_;
+  std::optional<std::string> answer_;
+};
 
 }  // namespace
 
 std::optional<std::string> MessageBoxDialogs::ask(const std::string& prompt, const std::string& title) {
-  InputBox box{widen(prompt), widen(title), std::nullopt};
-  DialogBoxParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_INPUT_BOX), owner_, inputBoxProcedure,
-                  reinterpret_cast<LPARAM>(&box));
-  if (!box.answer) return std::nullopt;
-  return narrow(*box.answer);
+  return InputBox(prompt, title).ask(owner_);
 }
 
 }  // namespace vorna::win32

@@ -1,8 +1,8 @@
 #include <string>
 
 #include "settings/program_files.h"
-#include "win32/executable_path.h"
-#include "win32/wide_text.h"
+#include "common/win32/executable_path.h"
+#include "common/win32/wide_text.h"
 
 namespace vorna::settings {
 

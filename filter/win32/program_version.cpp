@@ -1,5 +1,5 @@
 #include "startup/program_version.h"
-#include "win32/file_version.h"
+#include "common/win32/file_version.h"
 
 namespace vorna::startup {
 

@@ -4,7 +4,7 @@
 
 #include "settings/ini_access.h"
 #include "win32/resource_ids.h"
-#include "win32/wide_text.h"
+#include "common/win32/wide_text.h"
 
 namespace vorna::win32 {
 namespace {

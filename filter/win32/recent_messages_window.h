@@ -14,7 +14,7 @@
 #include "history/recent_messages.h"
 #include "profile/profile_store.h"
 #include "settings/program_files.h"
-#include "win32/dialog_window.h"
+#include "common/win32/dialog_window.h"
 #include "win32/list_grid.h"
 #include "win32/message_box_dialogs.h"
 

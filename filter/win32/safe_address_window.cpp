@@ -3,7 +3,7 @@
 #include <commdlg.h>
 
 #include "win32/resource_ids.h"
-#include "win32/wide_text.h"
+#include "common/win32/wide_text.h"
 
 namespace vorna::win32 {
 

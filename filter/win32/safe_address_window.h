@@ -9,7 +9,7 @@
 #include <string>
 
 #include "safelist/safe_address_editor.h"
-#include "win32/dialog_window.h"
+#include "common/win32/dialog_window.h"
 #include "win32/list_grid.h"
 #include "win32/message_box_dialogs.h"
 

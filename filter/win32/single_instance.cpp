@@ -2,18 +2,26 @@
 
 #include <windows.h>
 
-#include <string>
+#include <thread>
+
+#include "common/win32/filter_instance.h"
 
 namespace vorna::win32 {
 
 bool claimSingleInstance() {
-  wchar_t user[256] = {};
-  DWORD length = 256;
-  if (!GetUserNameW(user, &length)) user[0] = 0;
-  const std::wstring name = L"Local\\VORNA.single-instance." + std::wstring(user);
   // The handle stays open for the life of the process; the system closes it at exit.
-  const HANDLE mutex = CreateMutexW(nullptr, FALSE, name.c_str());
+  // Narvel looks for the same name to know whether the filter runs.
+  const HANDLE mutex = CreateMutexW(nullptr, FALSE, filterInstanceName().c_str());
   return mutex != nullptr && GetLastError() != ERROR_ALREADY_EXISTS;
+}
+
+bool waitUntilNoFilterRuns(std::chrono::milliseconds patience) {
+  const auto until = std::chrono::steady_clock::now() + patience;
+  while (filterRunning()) {
+    if (std::chrono::steady_clock::now() >= until) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  return true;
 }
 
 }  // namespace vorna::win32

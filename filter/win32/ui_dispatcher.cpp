@@ -11,13 +11,10 @@ constexpr const wchar_t* kClassName = L"VORNA_UiDispatcher";
 }  // namespace
 
 UiDispatcher::UiDispatcher() {
-  WNDCLASSW windowClass{};
-  windowClass.lpfnWndProc = procedure;
-  windowClass.hInstance = GetModuleHandleW(nullptr);
-  windowClass.lpszClassName = kClassName;
-  RegisterClassW(&windowClass);
-  window_ = CreateWindowExW(0, kClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, windowClass.hInstance, this);
-  SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+  WindowClass windowClass;
+  windowClass.name = kClassName;
+  registerClass(windowClass);
+  create(kClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE);
 }
 
 UiDispatcher::~UiDispatcher() {
@@ -27,8 +24,7 @@ UiDispatcher::~UiDispatcher() {
     closed_ = true;
     dropped.swap(queue_);
   }
-  SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
-  DestroyWindow(window_);
+  // The window goes with the Window part: no wake-up reaches this object after it.
 }
 
 void UiDispatcher::post(std::function<void()> call) {
@@ -42,7 +38,7 @@ void UiDispatcher::post(std::function<void()> call) {
 // A wake-up that cannot be posted is tried again by the next call posted.
 void UiDispatcher::wakeLocked() {
   if (wakePending_ || queue_.empty()) return;
-  wakePending_ = PostMessageW(window_, kWakeUp, 0, 0) != FALSE;
+  wakePending_ = PostMessageW(window(), kWakeUp, 0, 0) != FALSE;
 }
 
 // A call may open a modal box, whose message loop runs on this thread: a wake-up is
@@ -64,10 +60,9 @@ void UiDispatcher::runQueued() {
   }
 }
 
-LRESULT CALLBACK UiDispatcher::procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message != kWakeUp) return DefWindowProcW(window, message, wParam, lParam);
-  auto* self = reinterpret_cast<UiDispatcher*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-  if (self != nullptr) self->runQueued();
+LRESULT UiDispatcher::handle(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message != kWakeUp) return defaultHandling(message, wParam, lParam);
+  runQueued();
   return 0;
 }
 

@@ -9,27 +9,25 @@
 #include <functional>
 #include <mutex>
 
+#include "common/win32/window.h"
 #include "ports/ui_dispatch.h"
 
 namespace vorna::win32 {
 
-class UiDispatcher final : public UiDispatch {
+class UiDispatcher final : public UiDispatch, public Window {
  public:
   UiDispatcher();  // on the UI thread
-  ~UiDispatcher();
-  UiDispatcher(const UiDispatcher&) = delete;
-  UiDispatcher& operator=(const UiDispatcher&) = delete;
+  ~UiDispatcher() override;
 
   // Queues the call for the UI thread; a call posted after the dispatcher is gone is
   // dropped.
   void post(std::function<void()> call) override;
 
  private:
-  static LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam) override;
   void wakeLocked();
   void runQueued();
 
-  HWND window_ = nullptr;
   std::mutex mutex_;
   std::deque<std::function<void()>> queue_;
   bool wakePending_ = false;  // a wake-up message is in the window's queue

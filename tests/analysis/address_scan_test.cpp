@@ -5,7 +5,7 @@
 namespace vorna::testing {
 namespace {
 
-using analysis::Sgama_IP;
+using analysis::dottedQuadsIn;
 using List = std::vector<std::string>;
 
 TEST(AddressScan, FindsDottedQuadsTheWayTheScannerReadsThem) {
@@ -34,27 +34,27 @@ TEST(AddressScan, FindsDottedQuadsTheWayTheScannerReadsThem) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
-    EXPECT_EQ(Sgama_IP(c.text), c.addresses);
+    EXPECT_EQ(dottedQuadsIn(c.text), c.addresses);
   }
 }
 
 TEST(AddressScan, RepeatsAreKeptInOrder) {
   const std::string line = "Received: from relay [198.51.100.4]\r\n";
-  EXPECT_EQ(Sgama_IP(line + line + line), (List{"198.51.100.4", "198.51.100.4", "198.51.100.4"}));
+  EXPECT_EQ(dottedQuadsIn(line + line + line), (List{"198.51.100.4", "198.51.100.4", "198.51.100.4"}));
 }
 
 TEST(AddressScan, KeepsTheFirst101) {
   std::string header;
   for (int i = 0; i < 150; ++i) header += "Received: [192.0.2." + std::to_string(i) + "]\r\n";
-  const auto found = Sgama_IP(header);
+  const auto found = dottedQuadsIn(header);
   ASSERT_EQ(found.size(), 101u);
   EXPECT_EQ(found.front(), "192.0.2.0");
   EXPECT_EQ(found.back(), "192.0.2.100");
 }
 
 TEST(AddressScan, ReversedForLookup) {
-  EXPECT_EQ(analysis::Capovolgi_IP("192.0.2.7"), "7.2.0.192");
-  EXPECT_EQ(analysis::Capovolgi_IP("127.0.0.1"), "1.0.0.127");
+  EXPECT_EQ(analysis::reversedOctets("192.0.2.7"), "7.2.0.192");
+  EXPECT_EQ(analysis::reversedOctets("127.0.0.1"), "1.0.0.127");
 }
 
 }  // namespace

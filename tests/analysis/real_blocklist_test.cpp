@@ -32,7 +32,7 @@ class RealBlocklists : public ::testing::Test {
     const std::string text = "+OK\r\nReceived: from relay " + relays + "\r\nFrom: <a@example.org>\r\nSubject: x\r\n\r\nhi\r\n.\r\n";
     std::optional<Verdict> verdict;
     const auto before = service.lookupsSent();
-    service.Analisi_Header(text, {}, [&](const Verdict& v) { verdict = v; });
+    service.analyse(text, {}, [&](const Verdict& v) { verdict = v; });
     const auto sentAtOnce = service.lookupsSent() - before;
     io.restart();
     while (!verdict && io.run_one_for(10s)) {

@@ -49,8 +49,8 @@ TEST(ContentRules, EveryEntryMatchesAndNearMissesDoNot) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
-    EXPECT_EQ(Controlla_Charset(c.text), c.charset);
-    EXPECT_EQ(Controlla_KeyWord(c.text), c.keyword);
+    EXPECT_EQ(declaresForeignCharset(c.text), c.charset);
+    EXPECT_EQ(hasSpamKeyword(c.text), c.keyword);
     // The same text arriving in two pieces, split anywhere, behind a line already scanned.
     const std::string text = "Subject: x\r\n" + c.text;
     for (std::size_t split = 0; split <= text.size(); ++split) {

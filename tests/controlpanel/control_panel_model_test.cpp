@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "controlpanel/control_panel_model.h"
-#include "net/socket_state.h"
+#include "activity/socket_state.h"
 
 namespace vorna::testing {
 namespace {
@@ -16,7 +16,7 @@ std::vector<GridRow> fixedRows() {
 }
 
 TEST(ControlPanelModel, SocketGridHasAccountRowsThenTheFixedRows) {
-  controlpanel::SocketStates states{{}, net::kConnected, net::kClosed, net::kClosed, net::kListening};
+  activity::SocketStates states{{}, activity::kConnected, activity::kClosed, activity::kClosed, activity::kListening};
   settings::AccountTable accounts;
   auto rows = controlpanel::socketGridRows(accounts, states);
   std::vector<GridRow> expected{{"Email Address", "Porta", "Socket Status"}};
@@ -25,13 +25,22 @@ TEST(ControlPanelModel, SocketGridHasAccountRowsThenTheFixedRows) {
 
   accounts.NumAccount = 3;
   for (int n = 1; n <= 3; ++n) accounts[n].EmailA = "user" + std::to_string(n) + "@test";
-  states.accounts = {net::kListening, net::kConnected, net::kListening};
+  states.accounts = {activity::kListening, activity::kConnected, activity::kListening};
   rows = controlpanel::socketGridRows(accounts, states);
   ASSERT_EQ(rows.size(), 8u);
   EXPECT_EQ(rows[1], (GridRow{"user1@test", "7501", "sckListening"}));
   EXPECT_EQ(rows[2], (GridRow{"user2@test", "7502", "sckConnected"}));
   EXPECT_EQ(rows[3], (GridRow{"user3@test", "7503", "sckListening"}));
   EXPECT_EQ(rows[4], fixedRows()[0]);
+}
+
+TEST(ControlPanelModel, WithoutAVersionServerTheUpdateRowSaysThatNoCheckIsMade) {
+  activity::SocketStates states{{}, activity::kConnected, activity::kClosed, activity::kClosed, activity::kListening};
+  states.versionCheckOff = true;
+  const auto rows = controlpanel::socketGridRows({}, states);
+  ASSERT_EQ(rows.size(), 5u);
+  EXPECT_EQ(rows[3], (GridRow{"Aggiornamenti", "", "no server: no version check"}));
+  EXPECT_EQ(rows[4], fixedRows()[3]);
 }
 
 TEST(ControlPanelModel, ColumnsOnlyGrowAndHiddenOnesStayHidden) {

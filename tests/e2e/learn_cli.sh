@@ -4,45 +4,25 @@
 # the other kind, an unreadable path, a damaged store refused and left as it was; then
 # the filter tags a message the fixed rules let through, with the reason line carrying
 # the score `classify` gives it. The running filter follows each change of the store,
-# and says once at start when it cannot read it.
-# Usage: learn_cli.sh <vorna or VORNA.exe> [runner...]   (Windows: UI_DRIVER set)
-set -euo pipefail
-program="$1"; shift
-runner=("$@")
-root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
-work="$(mktemp -d)"
-offset="$(bash "$root/tests/e2e/port_offset.sh" learn_cli)"  # this test's own ports
-pop_port=$((offset + 110)); control_port=$((offset + 7000)); filter_port=$((offset + 7501))
-version_port=$((offset + 300))
-name="$(basename "$program")"
-windows=0; ((${#runner[@]})) && windows=1
-exe="./$name"; ((windows)) && exe="$name"
-pids=(); pid=""
-cleanup() {
-  if [[ -n "$pid" ]]; then bash "$root/scripts/stop-filter.sh" $control_port "$pid" >/dev/null 2>&1 || true; fi
-  kill "${pids[@]}" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*"; echo "--- filter output"; cat "$work/filter/out.txt" 2>/dev/null || true; exit 1; }
-listening() { (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; }
-wait_for() {  # wait_for <seconds> <command...>
-  local until=$((SECONDS + $1)); shift
-  until "$@"; do ((SECONDS < until)) || return 1; sleep 0.1; done
-}
-here() { if ((windows)); then winepath -w "$1" 2>/dev/null; else echo "$1"; fi; }
+# and says once at start when it cannot read it. Last, the history of the messages
+# fetched (`vorna history`, VORNA.exe /history) and a message learned by its ID.
+# Usage: learn_cli.sh <vorna or VORNA.exe>
+source "$(dirname "${BASH_SOURCE[0]}")/harness.sh"
+begin_test learn_cli
+install_program "$1"
 # teach <learn|classify> <arguments...>: the command's output in $work/out and $work/err, its status returned
 teach() {
   local command="$1"; shift
   local words=("$command" "$@")
   ((windows)) && words=("/$command" "$@")
-  (cd "$work/filter" && "${runner[@]}" "$exe" "${words[@]}" </dev/null >"$work/out" 2>"$work/err")
+  run_program "${words[@]}" </dev/null >"$work/out" 2>"$work/err"
 }
 first_line() { head -n 1 "$work/out" | tr -d '\r'; }
+retrieve() { pop3_retrieve "$filter_port"; }  # the reply to RETR 1 through the filter
 
 # The mail: spam in an mbox file and .eml files, good mail in a maildir, and one new spam
 # to fetch, none with a relay address or a word of the fixed rules.
-mkdir -p "$work/filter" "$work/mail" "$work/incoming"
+mkdir -p "$work/mail" "$work/incoming"
 python3 - "$work/mail" "$work/incoming" <<'PY'
 import os, random, sys
 mail, incoming = sys.argv[1], sys.argv[2]
@@ -69,81 +49,55 @@ open(f"{incoming}/1-new.eml", "w").write(
     "cheap replica watches at a discount, luxury casino bonus, guaranteed winner\n")
 PY
 
-cp "$program" "$work/filter/"
-python3 "$root/demo/pop3_server.py" $pop_port "$work/incoming" >/dev/null 2>&1 & pids+=($!)
-python3 "$root/tests/e2e/version_server.py" $version_port 'reply:1|99.99.99|99.99.99' >/dev/null 2>&1 & pids+=($!)
-wait_for 10 listening $pop_port || fail "the POP3 server did not start"
-printf '[VORNA]\r\nLanguage=2\r\nDNSServer=127.0.0.1\r\nVersionServer=127.0.0.1:%s\r\n[Accounts]\r\nDetected=1\r\nRegKey01=00000000\r\nServer01=127.0.0.1\r\nPortNr01=%s\r\nEmailA01=me@example.net\r\n' \
-  $version_port $pop_port >"$work/filter/VORNA.INI"
-
-start_filter() {
-  (cd "$work/filter" && VORNA_PORT_OFFSET=$offset VORNA_DNS_PORT=$((offset + 53)) XDG_RUNTIME_DIR="$work" \
-     exec "${runner[@]}" "$exe" </dev/null >"$work/filter/out.txt" 2>&1) &
-  pid=$!
-  wait_for 60 listening $control_port || fail "the filter did not start"
-}
-retrieve() {  # the reply to RETR 1 through the filter
-  timeout 30 python3 - $filter_port <<'PY'
-import socket, sys
-s = socket.create_connection(("127.0.0.1", int(sys.argv[1])), timeout=20)
-f = s.makefile("rb")
-f.readline()
-s.sendall(b"USER me\r\nPASS pw\r\nRETR 1\r\n")
-f.readline(); f.readline()
-data = b""
-while not data.endswith(b"\r\n.\r\n"):
-    line = f.readline()
-    if not line:
-        sys.exit("the filter closed the connection before the end of the message")
-    data += line
-s.sendall(b"QUIT\r\n")
-sys.stdout.write(data.decode("latin-1"))
-PY
-}
+start_pop3_server "$work/incoming"
+start_version_server
+crlf_lines '[VORNA]' Language=2 DNSServer=127.0.0.1 "VersionServer=127.0.0.1:$version_port" '[Accounts]' Detected=1 \
+  RegKey01=00000000 Server01=127.0.0.1 "PortNr01=$pop_port" EmailA01=me@example.net >"$folder/VORNA.INI"
 damaged_text="The file VORNA.LRN, with what VORNA has learned, cannot be read: VORNA goes on with its fixed rules alone."
 
 echo "--- a damaged store: refused by the command and left as it was; the filter goes on without it"
-printf 'VORNALRN but not a store' >"$work/filter/VORNA.LRN"
-if teach learn spam "$(here "$work/mail/spam-0.eml")"; then fail "learning into a damaged store succeeded"; fi
+printf 'VORNALRN but not a store' >"$folder/VORNA.LRN"
+if teach learn spam "$(program_path "$work/mail/spam-0.eml")"; then fail "learning into a damaged store succeeded"; fi
 grep -qF "$damaged_text" "$work/err" || fail "no word on the damaged store: $(cat "$work/err")"
-[[ "$(cat "$work/filter/VORNA.LRN")" == "VORNALRN but not a store" ]] || fail "the damaged store was changed"
+[[ "$(cat "$folder/VORNA.LRN")" == "VORNALRN but not a store" ]] || fail "the damaged store was changed"
 start_filter
+wait_for_filter
 if ((windows)); then
-  shown="$("${runner[@]}" "$UI_DRIVER" box VORNA ok 30)" || fail "no box for the damaged store"
+  shown="$(drive box VORNA ok 30)" || fail "no box for the damaged store"
   [[ "$(tr -d '\r' <<<"$shown")" == "$damaged_text"$'\n'"Rename or delete it to start teaching VORNA again." ]] ||
     fail "the box said: $shown"
 else
-  wait_for 10 grep -qF "$damaged_text" "$work/filter/out.txt" || fail "the filter did not say the store is damaged"
+  wait_for 10 grep -qF "$damaged_text" "$filter_out" || fail "the filter did not say the store is damaged"
 fi
 retrieve | grep -q 'VORNA:' && fail "tagged without a store"
-rm "$work/filter/VORNA.LRN"
+rm "$folder/VORNA.LRN"
 
 echo "--- learning from an mbox file, .eml files and a maildir"
 spam_files=()
-for n in $(seq 0 9); do spam_files+=("$(here "$work/mail/spam-$n.eml")"); done
-teach learn spam "$(here "$work/mail/Junk")" "${spam_files[@]}" || fail "learn spam: $(cat "$work/err")"
+for n in $(seq 0 9); do spam_files+=("$(program_path "$work/mail/spam-$n.eml")"); done
+teach learn spam "$(program_path "$work/mail/Junk")" "${spam_files[@]}" || fail "learn spam: $(cat "$work/err")"
 [[ "$(first_line)" == "Learned: 22, already known: 0, moved: 0, unreadable: 0." ]] || fail "learn spam said: $(cat "$work/out")"
-teach learn ham "$(here "$work/mail/Maildir")" || fail "learn ham: $(cat "$work/err")"
+teach learn ham "$(program_path "$work/mail/Maildir")" || fail "learn ham: $(cat "$work/err")"
 [[ "$(first_line)" == "Learned: 25, already known: 0, moved: 0, unreadable: 0." ]] || fail "learn ham said: $(cat "$work/out")"
 [[ "$(sed -n 2p "$work/out" | tr -d '\r')" == "Messages learned: 22 spam and 25 good. VORNA uses them once it has at least 20 of each kind." ]] ||
   fail "the counts: $(cat "$work/out")"
 
 echo "--- the same message again, then as the other kind and back"
-teach learn spam "$(here "$work/mail/spam-0.eml")" || fail "learn again"
+teach learn spam "$(program_path "$work/mail/spam-0.eml")" || fail "learn again"
 [[ "$(first_line)" == "Learned: 0, already known: 1, moved: 0, unreadable: 0." ]] || fail "again: $(cat "$work/out")"
-teach learn ham "$(here "$work/mail/spam-0.eml")" || fail "learn as the other kind"
+teach learn ham "$(program_path "$work/mail/spam-0.eml")" || fail "learn as the other kind"
 [[ "$(first_line)" == "Learned: 0, already known: 0, moved: 1, unreadable: 0." ]] || fail "moved: $(cat "$work/out")"
-teach learn spam "$(here "$work/mail/spam-0.eml")" || fail "learn back"
+teach learn spam "$(program_path "$work/mail/spam-0.eml")" || fail "learn back"
 [[ "$(first_line)" == "Learned: 0, already known: 0, moved: 1, unreadable: 0." ]] || fail "moved back: $(cat "$work/out")"
 
 echo "--- an unreadable path and a misused command"
-if teach learn spam "$(here "$work/mail/missing.eml")"; then fail "a missing file was learned"; fi
-grep -qF "Unreadable: $(here "$work/mail/missing.eml")" "$work/err" || fail "unreadable: $(cat "$work/err")"
-set +e; teach learn junk "$(here "$work/mail/spam-1.eml")"; status=$?; set -e
+if teach learn spam "$(program_path "$work/mail/missing.eml")"; then fail "a missing file was learned"; fi
+grep -qF "Unreadable: $(program_path "$work/mail/missing.eml")" "$work/err" || fail "unreadable: $(cat "$work/err")"
+set +e; teach learn junk "$(program_path "$work/mail/spam-1.eml")"; status=$?; set -e
 ((status == 2)) || fail "a misused command ended with $status"
 
 echo "--- classify, and the filter tags what the rules let through with that score"
-teach classify "$(here "$work/incoming/1-new.eml")" || fail "classify: $(cat "$work/err")"
+teach classify "$(program_path "$work/incoming/1-new.eml")" || fail "classify: $(cat "$work/err")"
 read -r score verdict _ <"$work/out"
 [[ "$verdict" == "spam" ]] || fail "classify said: $(cat "$work/out")"
 tagged=""
@@ -158,7 +112,7 @@ done
 echo "--- the history: every message fetched, newest first with its ID; learned by ID"
 history_command=(history); ((windows)) && history_command=(/history)
 show_history() {  # show_history [--last N]: the rows in $work/history
-  (cd "$work/filter" && "${runner[@]}" "$exe" "${history_command[@]}" "$@" >"$work/out" 2>"$work/err") || return 1
+  run_program "${history_command[@]}" "$@" >"$work/out" 2>"$work/err" || return 1
   tr -d '\r' <"$work/out" >"$work/history"
 }
 newest_is_tagged() { show_history --last 1 && grep -q "Learned   $score" "$work/history"; }
@@ -170,12 +124,12 @@ read -r newest _ < <(sed -n 2p "$work/history")
 sed -n 2p "$work/history" | grep -q "win@promo.example.biz  *Exclusive offer  .*Learned   $score" ||
   fail "the newest row: $(sed -n 2p "$work/history")"
 grep -q "not spam" "$work/history" || fail "no message let through in the history: $(cat "$work/history")"
-[[ -f "$work/filter/History/$newest.txt" ]] || fail "no text kept for message $newest"
+[[ -f "$folder/History/$newest.txt" ]] || fail "no text kept for message $newest"
 teach learn ham "$newest" || fail "learn ham $newest: $(cat "$work/err")"
 tr -d '\r' <"$work/out" | grep -qxF "Marked: 1 (learned: 1, moved: 0, already known: 0); already marked so: 0." ||
   fail "learn by ID said: $(cat "$work/out")"
 ((windows)) || grep -qF "Add win@promo.example.biz to the safe addresses" "$work/out" || fail "no safe-address offer: $(cat "$work/out")"
-[[ ! -f "$work/filter/VORNA.TXT" ]] || fail "the offer was taken with nobody to answer it"
+[[ ! -f "$folder/VORNA.TXT" ]] || fail "the offer was taken with nobody to answer it"
 teach learn ham "$newest" || fail "learn ham $newest again"
 tr -d '\r' <"$work/out" | grep -qxF "Marked: 0 (learned: 0, moved: 0, already known: 0); already marked so: 1." ||
   fail "marking twice said: $(cat "$work/out")"
@@ -183,5 +137,5 @@ if teach learn spam 99999; then fail "a message never recorded was learned"; fi
 grep -qF "Message 99999 is no longer in the history." "$work/err" || fail "the missing message: $(cat "$work/err")"
 show_history --last 1 || fail "history --last 1"
 [[ "$(sed -n 2p "$work/history")" == *"Learned   $score"*"not spam" ]] || fail "the row is not marked: $(cat "$work/history")"
-kill -0 "$pid" || fail "the filter ended"
+kill -0 "$filter_pid" || fail "the filter ended"
 echo "teaching from the command line, followed by the filter: OK"

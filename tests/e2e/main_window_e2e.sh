@@ -2,38 +2,26 @@
 # VORNA.exe under Wine, driven as a person would drive it: in a Wine desktop with a
 # taskbar, a real double-click on the notification-area icon, menus through Alt and
 # their underlined letters, the hidden gesture by mouse and keyboard through the X
-# server (xdotool), the close button and the task manager's close request; mail fetched through the filter from a POP3 server of the test's own,
-# with the blocklists served by the test's dnsmasq. Screenshots go to <shots>.
-# Usage: main_window_e2e.sh <VORNA.exe> <ui_driver.exe> <version> <dns port> <shots>
-#                           <fake_updater.exe> <wine>
-set -euo pipefail
-program="$1"; driver="$2"; version="$3"; dns_port="$4"; shots="$5"; updater="$6"; wine="$7"
-root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
-folder="$(mktemp -d)"
-offset="$(bash "$(dirname "${BASH_SOURCE[0]}")/port_offset.sh" main_window_e2e)"  # this test's own ports
-pop3_port=$((offset + 110)); filter_port=$((offset + 7501)); control_port=$((offset + 7000)); version_port=$((offset + 300))
-desktop="vorna-e2e-$offset"; desktop_size=800x560
-export UI_DESKTOP="$desktop" VORNA_PORT_OFFSET="$offset" VORNA_DNS_PORT="$dns_port"
-mkdir -p "$shots"
-cp "$program" "$folder/"
-pids=()
-source "$root/tests/e2e/desktop_session.sh"
-
-cleanup() { stop_filter; kill "${pids[@]}" 2>/dev/null || true; rm -rf "$folder"; }
-trap cleanup EXIT
-fail() { echo "FAIL: $*"; [[ -f "$folder/VORNA.LOG" ]] && cat "$folder/VORNA.LOG"; exit 1; }
+# server (xdotool), the close button and the task manager's close request; mail fetched
+# through the filter from a POP3 server of the test's own, with the blocklists served by
+# the test's dnsmasq. Screenshots go to build/windows/tests/screenshots.
+# Usage: main_window_e2e.sh <VORNA.exe> <version> <dns port> <fake_updater.exe>   (under Wine)
+source "$(dirname "${BASH_SOURCE[0]}")/harness.sh"
+begin_test main_window_e2e
+begin_desktop 800x560
+install_program "$1"
+version="$2"; updater="$4"
+export VORNA_DNS_PORT="$3"  # the dnsmasq of the CTest fixture
 main_shown() { [[ "$(drive visible main)" == 1* ]]; }
 main_hidden() { [[ "$(drive visible main)" == 0* ]]; }
 panel_shown() { [[ "$(drive visible "Control Panel")" == 1* ]]; }
 settings() {  # settings <Language> <Detected>
-  printf '[VORNA]\r\nLanguage=%s\r\nDNSServer=127.0.0.1\r\nVersionServer=127.0.0.1:'"$version_port"'\r\n[Accounts]\r\nDetected=%s\r\nRegKey01=00000001\r\nServer01=127.0.0.1\r\nPortNr01=%s\r\nEmailA01=me@example.net\r\n' \
-    "$1" "$2" "$pop3_port" >"$folder/VORNA.INI"
+  crlf_lines '[VORNA]' "Language=$1" DNSServer=127.0.0.1 "VersionServer=127.0.0.1:$version_port" '[Accounts]' \
+    "Detected=$2" RegKey01=00000001 Server01=127.0.0.1 "PortNr01=$pop_port" EmailA01=me@example.net >"$folder/VORNA.INI"
 }
 
-/usr/bin/python3 "$root/demo/pop3_server.py" "$pop3_port" "$root/tests/pop3/mailbox" & pids+=($!)
-# The version server answers that it knows nothing newer: no question at start-up.
-python3 "$root/tests/e2e/version_server.py" "$version_port" 'reply:1|99.99.99|99.99.99' >/dev/null 2>&1 & pids+=($!)
-for _ in $(seq 100); do (exec 3<>/dev/tcp/127.0.0.1/$version_port) 2>/dev/null && break; sleep 0.05; done
+start_pop3_server "$root/tests/pop3/mailbox"
+start_version_server
 
 echo "--- start: hidden window, icon, listeners"
 settings 1 1
@@ -61,7 +49,7 @@ sleep 1.2
 shot main-window-italian
 
 echo "--- mail through port $filter_port"
-/usr/bin/python3 "$root/tests/pop3/raw_compare.py" "$pop3_port" "$filter_port" >"$folder/fetch.txt" \
+/usr/bin/python3 "$root/tests/pop3/raw_compare.py" "$pop_port" "$filter_port" >"$folder/fetch.txt" \
   || fail "fetch: $(cat "$folder/fetch.txt")"
 cat "$folder/fetch.txt"
 grep -q 'message 1: clean, byte for byte' "$folder/fetch.txt" || fail "clean message changed"
@@ -101,15 +89,15 @@ shift_right_clicks 5
 wait_for 10 panel_shown || fail "five Shift+right-clicks did not open the panel"
 # The panel was created by the first lookup row, while mail was fetched: its socket grid
 # is as it was then, until Refresh.
-sockets="$(drive grid "Control Panel" 122)"
+sockets="$(drive grid "Control Panel" $IDC_PANEL_MFGS)"
 [[ "$(wc -l <<<"$sockets")" == 5 ]] || fail "socket grid: $sockets"
 drive keys "Control Panel" alt+r; sleep 0.5
-sockets="$(drive grid "Control Panel" 122)"
+sockets="$(drive grid "Control Panel" $IDC_PANEL_MFGS)"
 echo "$sockets"
 grep -q '^me@example.net | 7501 | sckListening$' <<<"$sockets" || fail "socket grid: $sockets"
 grep -q '^Server POP | 110 | sckClosed$' <<<"$sockets" || fail "socket grid: $sockets"
 grep -q '^Fine Programma | 7000 | sckListening$' <<<"$sockets" || fail "socket grid: $sockets"
-lookups="$(drive grid "Control Panel" 123)"
+lookups="$(drive grid "Control Panel" $IDC_PANEL_MFGB)"
 grep -q '^66\.2\.0\.192\.sbl\.spamhaus\.org | Address: 127\.0\.0\.2' <<<"$lookups" || fail "block-list grid: $lookups"
 shot control-panel-sockets
 drive tab; sleep 0.5
@@ -149,10 +137,11 @@ drive gone main 20 || fail "the control command did not end the filter"
 
 echo "--- a port that cannot be opened is reported and the filter keeps running"
 settings 2 1
-/usr/bin/python3 -c "
+background /usr/bin/python3 -c "
 import socket, time
 s = socket.socket(); s.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
-s.bind(('127.0.0.1', $filter_port)); s.listen(); time.sleep(60)" & blocker=$!; pids+=($blocker)
+s.bind(('127.0.0.1', $filter_port)); s.listen(); time.sleep(60)"
+blocker=$last_pid
 wait_for 10 listening $filter_port || fail "could not occupy port $filter_port"
 start_filter
 box="$(drive box VORNA ok 60)" || fail "no error box for the busy port"
@@ -170,14 +159,21 @@ wait_for 30 listening $filter_port || fail "port $filter_port is not listening"
 drive end-session
 drive gone main 20 || fail "the session's end did not end the filter"
 
-echo "--- Online update: nothing without Narvel.exe, else it starts and the filter ends"
+echo "--- Online update: nothing without Narvel.exe, else a warning, then it starts and the filter ends"
 start_filter
 drive wait main 60 || fail "no main window"
 drive tray-dblclick; sleep 1
 drive keys main alt+h o; sleep 1
 main_shown || fail "Online update without Narvel.exe changed something"
 cp "$updater" "$folder/Narvel.exe"
+warning=$'VORNA stops during the update: mail is not filtered until the update is done.\nContinue?'
 drive keys main alt+h o
+[[ "$(drive box VORNA no 20 | tr -d '\r')" == "$warning" ]] || fail "no warning before the update"
+sleep 1
+main_shown || fail "No to the warning ended the filter"
+[[ ! -e "$folder/Narvel.started" ]] || fail "No to the warning started Narvel.exe"
+drive keys main alt+h o
+[[ "$(drive box VORNA yes 20 | tr -d '\r')" == "$warning" ]] || fail "no warning before the update"
 drive gone main 20 || fail "the filter did not end for the update"
 wait_for 20 test -f "$folder/Narvel.started" || fail "Narvel.exe was not started"
 echo "main window: OK"

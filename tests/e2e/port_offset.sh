@@ -21,6 +21,8 @@ case "$1" in
   dovecot_tls_e2e) echo 1900 ;;
   learn_cli) echo 2000 ;;
   accounts_restart) echo 2400 ;;
+  installer_e2e) echo 2600 ;;
+  installer_pages_e2e) echo 2700 ;;
   recent_messages_e2e) echo 2900 ;;
   *) echo "port_offset.sh: no offset for '$1'" >&2; exit 1 ;;
 esac

@@ -5,32 +5,15 @@
 # marked not spam (chosen with Ctrl+click), Del and Enter doing nothing; the next copy of
 # the spam is tagged `Learned` (the learning filter acting after one message of each kind:
 # MinimumOfEach=1) and shows in the open window at once; the window keeps its size in
-# VORNA.INI and speaks Italian. Screenshots go to <shots>.
-# Usage: recent_messages_e2e.sh <VORNA.exe> <ui_driver.exe> <shots> <wine>
-set -euo pipefail
-program="$1"; driver="$2"; shots="$3"; wine="$4"
-root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
-folder="$(mktemp -d)"
-offset="$(bash "$(dirname "${BASH_SOURCE[0]}")/port_offset.sh" recent_messages_e2e)"  # this test's own ports
-pop_port=$((offset + 110)); control_port=$((offset + 7000)); filter_port=$((offset + 7501)); version_port=$((offset + 300))
-desktop="vorna-recent-$offset"; desktop_size=1000x700
-export UI_DESKTOP="$desktop" VORNA_PORT_OFFSET="$offset" VORNA_DNS_PORT=$((offset + 53))
-source "$root/tests/e2e/desktop_session.sh"
-mkdir -p "$shots" "$folder/mailbox"
-cp "$program" "$folder/"
+# VORNA.INI and speaks Italian. Screenshots go to build/windows/tests/screenshots.
+# Usage: recent_messages_e2e.sh <VORNA.exe>   (under Wine)
+source "$(dirname "${BASH_SOURCE[0]}")/harness.sh"
+begin_test recent_messages_e2e
+begin_desktop 1000x700
+install_program "$1"
+mkdir -p "$folder/mailbox"
 title="Recent messages"
-# Control identifiers of the window (its dialog resource).
-FIND=162 GRID=163 SPAM=164 NOT_SPAM=165 OUTCOME=167 STATUS=168
-server_pid=""; version_pid=""
-cleanup() {
-  stop_filter
-  [[ -n "$server_pid" ]] && kill "$server_pid" 2>/dev/null
-  [[ -n "$version_pid" ]] && kill "$version_pid" 2>/dev/null
-  rm -rf "$folder"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*"; shot recent-messages-failure || true; [[ -f "$folder/VORNA.LOG" ]] && cat "$folder/VORNA.LOG"; exit 1; }
-rows() { drive grid "$1" $GRID | tr -d '\r'; }
+rows() { drive grid "$1" $IDC_RECENT_GRID; }
 senders() { rows "$title" | awk -F' [|] ' '{print $4}' | paste -sd' '; }
 fetch() {  # fetch <n>...: the Subject line and the reason line of each message, through the filter
   timeout 30 python3 - "$filter_port" "$@" <<'PY'
@@ -69,15 +52,11 @@ printf 'From: colleague@work.example.org\r\nTo: me@example.net\r\nSubject: Proje
   >"$folder/mailbox/2.eml"
 printf 'From: Friend <friend@home.example.net>\r\nTo: me@example.net\r\nSubject: Holiday photos\r\n\r\nthe pictures from the lake are in the shared album, see you at lunch\r\n' \
   >"$folder/mailbox/3.eml"
-python3 "$root/demo/pop3_server.py" "$pop_port" "$folder/mailbox" >/dev/null 2>&1 &
-server_pid=$!
-# The version server answers that it knows nothing newer: no question at start-up.
-python3 "$root/tests/e2e/version_server.py" "$version_port" 'reply:1|99.99.99|99.99.99' >/dev/null 2>&1 &
-version_pid=$!
-for _ in $(seq 100); do (exec 3<>/dev/tcp/127.0.0.1/$version_port) 2>/dev/null && break; sleep 0.05; done
-printf '[VORNA]\r\nLanguage=2\r\nDNSServer=127.0.0.1\r\nVersionServer=127.0.0.1:%s\r\n[Learning]\r\nMinimumOfEach=1\r\n[Accounts]\r\nDetected=1\r\nRegKey01=00000000\r\nServer01=127.0.0.1\r\nPortNr01=%s\r\nEmailA01=me@example.net\r\n' \
-  "$version_port" "$pop_port" >"$folder/VORNA.INI"
-
+start_pop3_server "$folder/mailbox"
+start_version_server
+crlf_lines '[VORNA]' Language=2 DNSServer=127.0.0.1 "VersionServer=127.0.0.1:$version_port" '[Learning]' MinimumOfEach=1 \
+  '[Accounts]' Detected=1 RegKey01=00000000 Server01=127.0.0.1 "PortNr01=$pop_port" EmailA01=me@example.net \
+  >"$folder/VORNA.INI"
 start_filter
 wait_for 60 listening $filter_port || fail "the filter does not serve $filter_port"
 echo "--- three messages through the filter, none tagged"
@@ -88,40 +67,41 @@ echo "--- Options, Recent messages: newest first"
 drive tray-dblclick
 drive keys main alt+o r
 drive wait "$title" 10 || fail "the window did not open"
-wait_for 10 test "$(senders)" == "friend@home.example.net colleague@work.example.org deals@promo.example.biz" ||
+senders_are() { [[ "$(senders)" == "$1" ]]; }
+wait_for 10 senders_are "friend@home.example.net colleague@work.example.org deals@promo.example.biz" ||
   fail "rows: $(rows "$title")"
 rows "$title" | head -n 1 | grep -q '^3 | 20[0-9-]* [0-9:]* | 1 | friend@home.example.net | Holiday photos | [0-9]* | not spam | [0-9.]* | $' ||
   fail "the newest row: $(rows "$title" | head -n 1)"
-[[ "$(control_text "$title" $STATUS)" == "Learned 0 spam and 0 good messages: the learning filter acts from 1 of each kind." ]] ||
-  fail "status: $(control_text "$title" $STATUS)"
+[[ "$(control_text "$title" $IDC_RECENT_STATUS)" == "Learned 0 spam and 0 good messages: the learning filter acts from 1 of each kind." ]] ||
+  fail "status: $(control_text "$title" $IDC_RECENT_STATUS)"
 shot recent-messages-english
 
 echo "--- a click on Sender sorts by it; the find box keeps the matching rows"
-click_column "$title" $GRID 3
+click_column "$title" $IDC_RECENT_GRID 3
 [[ "$(senders)" == "colleague@work.example.org deals@promo.example.biz friend@home.example.net" ]] || fail "sorted: $(senders)"
-type_into "$title" $FIND "PROMO"
+type_into "$title" $IDC_RECENT_FIND "PROMO"
 [[ "$(senders)" == "deals@promo.example.biz" ]] || fail "found: $(senders)"
-type_into "$title" $FIND ""
+type_into "$title" $IDC_RECENT_FIND ""
 [[ "$(senders)" == "colleague@work.example.org deals@promo.example.biz friend@home.example.net" ]] || fail "all again: $(senders)"
 
 echo "--- Spam on one row, Not spam on two chosen with Ctrl+click"
-click_row "$title" $GRID 1
-click_control "$title" $SPAM
-[[ "$(control_text "$title" $OUTCOME)" == "Marked: 1 (learned: 1, moved: 0, already known: 0); already marked so: 0." ]] ||
-  fail "outcome: $(control_text "$title" $OUTCOME)"
-click_row "$title" $GRID 0
-ctrl_click_row "$title" $GRID 2
-click_control "$title" $NOT_SPAM
-[[ "$(control_text "$title" $OUTCOME)" == "Marked: 2 (learned: 2, moved: 0, already known: 0); already marked so: 0." ]] ||
-  fail "outcome: $(control_text "$title" $OUTCOME)"
+click_row "$title" $IDC_RECENT_GRID 1
+click_control "$title" $IDC_RECENT_SPAM
+[[ "$(control_text "$title" $IDC_RECENT_OUTCOME)" == "Marked: 1 (learned: 1, moved: 0, already known: 0); already marked so: 0." ]] ||
+  fail "outcome: $(control_text "$title" $IDC_RECENT_OUTCOME)"
+click_row "$title" $IDC_RECENT_GRID 0
+ctrl_click_row "$title" $IDC_RECENT_GRID 2
+click_control "$title" $IDC_RECENT_NOT_SPAM
+[[ "$(control_text "$title" $IDC_RECENT_OUTCOME)" == "Marked: 2 (learned: 2, moved: 0, already known: 0); already marked so: 0." ]] ||
+  fail "outcome: $(control_text "$title" $IDC_RECENT_OUTCOME)"
 [[ "$(rows "$title" | awk -F' [|] ' '{print $9}' | paste -sd,)" == "not spam,spam,not spam" ]] || fail "marks: $(rows "$title")"
-[[ "$(control_text "$title" $STATUS)" == "Learned 1 spam and 2 good messages: the learning filter is active." ]] ||
-  fail "status: $(control_text "$title" $STATUS)"
+[[ "$(control_text "$title" $IDC_RECENT_STATUS)" == "Learned 1 spam and 2 good messages: the learning filter is active." ]] ||
+  fail "status: $(control_text "$title" $IDC_RECENT_STATUS)"
 shot recent-messages-marked
 
 echo "--- Del and Enter in the list change nothing"
 before="$(rows "$title")"
-click_row "$title" $GRID 1
+click_row "$title" $IDC_RECENT_GRID 1
 xdotool key Delete
 xdotool key Return
 sleep 0.5
@@ -133,8 +113,8 @@ echo "--- the next copy of the spam is tagged Learned, and shows in the open win
 fetched="$(fetch 1)"
 [[ "$fetched" == $'Subject: VORNA: Weekend bargains\nMotivo Scarto: Learned   '* ]] || fail "fetched: $fetched"
 reason="${fetched#*Motivo Scarto: }"
-wait_for 10 bash -c "$(declare -f drive); wine='$wine' driver='$driver'; drive grid '$title' $GRID | tr -d '\r' | grep -qF '| $reason |'" ||
-  fail "the window did not follow: $(rows "$title")"
+shows_reason() { rows "$title" | grep -qF "| $reason |"; }
+wait_for 10 shows_reason || fail "the window did not follow: $(rows "$title")"
 shot recent-messages-learned
 
 echo "--- Escape closes it; its size is kept"
@@ -146,10 +126,10 @@ echo "--- in Italian"
 drive keys main alt+o l i
 drive keys main alt+o r
 drive wait "Messaggi recenti" 10 || fail "no Italian window"
-drive columns "Messaggi recenti" $GRID | tr -d '\r' | cut -d'|' -f1 | paste -sd, | grep -q '^N\. ,Data e ora ,Account ,Mittente ,Oggetto ,' ||
-  fail "columns: $(drive columns "Messaggi recenti" $GRID)"
-[[ "$(control_text "Messaggi recenti" $SPAM)" == "&Spam" && "$(control_text "Messaggi recenti" $NOT_SPAM)" == "&Non spam" ]] ||
-  fail "buttons: $(control_text "Messaggi recenti" $NOT_SPAM)"
+drive columns "Messaggi recenti" $IDC_RECENT_GRID | cut -d'|' -f1 | paste -sd, | grep -q '^N\. ,Data e ora ,Account ,Mittente ,Oggetto ,' ||
+  fail "columns: $(drive columns "Messaggi recenti" $IDC_RECENT_GRID)"
+[[ "$(control_text "Messaggi recenti" $IDC_RECENT_SPAM)" == "&Spam" && "$(control_text "Messaggi recenti" $IDC_RECENT_NOT_SPAM)" == "&Non spam" ]] ||
+  fail "buttons: $(control_text "Messaggi recenti" $IDC_RECENT_NOT_SPAM)"
 shot recent-messages-italian
 stop_filter
 echo "recent messages: OK"

@@ -4,60 +4,27 @@
 # added, changed and deleted, the duplicate message; a VORNA.TXT that cannot be written
 # keeps the window open with its rows; closing writes VORNA.TXT and the running filter
 # judges the next message with the new list. A CSV saved as UTF-8 (with a byte-order
-# mark) reaches VORNA.TXT in the ANSI code page. Screenshots go to <shots>.
-# Usage: safe_window_e2e.sh <VORNA.exe> <ui_driver.exe> <shots> <wine>
-set -euo pipefail
-program="$1"; driver="$2"; shots="$3"; wine="$4"
-root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
-folder="$(mktemp -d)"
-offset="$(bash "$(dirname "${BASH_SOURCE[0]}")/port_offset.sh" safe_window_e2e)"  # this test's own ports
-pop_port=$((offset + 110)); control_port=$((offset + 7000)); filter_port=$((offset + 7501)); version_port=$((offset + 300))
-desktop="vorna-safe-$offset"
-export UI_DESKTOP="$desktop" VORNA_PORT_OFFSET="$offset" VORNA_DNS_PORT=$((offset + 53))
-source "$root/tests/e2e/desktop_session.sh"
-mkdir -p "$shots" "$folder/mailbox"
-cp "$program" "$folder/"
+# mark) reaches VORNA.TXT in the ANSI code page. Screenshots go to
+# build/windows/tests/screenshots.
+# Usage: safe_window_e2e.sh <VORNA.exe>   (under Wine)
+source "$(dirname "${BASH_SOURCE[0]}")/harness.sh"
+begin_test safe_window_e2e
+begin_desktop
+install_program "$1"
+mkdir -p "$folder/mailbox"
 title="Safe email addresses"
-# Control identifiers of the window (its dialog resource).
-EMAIL=152 GRID=153 ADD=154 MODIFY=155 DELETE=156 IMPORT=157 EXIT=158
-server_pid=""; version_pid=""
-cleanup() {
-  stop_filter
-  [[ -n "$server_pid" ]] && kill "$server_pid" 2>/dev/null
-  [[ -n "$version_pid" ]] && kill "$version_pid" 2>/dev/null
-  rm -rf "$folder"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*"; shot safe-window-failure || true; [[ -f "$folder/VORNA.LOG" ]] && cat "$folder/VORNA.LOG"; exit 1; }
-grid_rows() { drive grid "$title" $GRID | tr -d '\r'; }
+grid_rows() { drive grid "$title" $IDC_SAFE_GRID; }
 subject_through_filter() {  # the Subject line of message 1 fetched through the filter
-  timeout 20 python3 - "$filter_port" <<'PY'
-import socket, sys
-s = socket.create_connection(("127.0.0.1", int(sys.argv[1])), timeout=15)
-f = s.makefile("rb")
-f.readline()
-s.sendall(b"USER me\r\nPASS pw\r\nRETR 1\r\n")
-f.readline(); f.readline(); f.readline()
-subject = None
-for line in iter(f.readline, b".\r\n"):
-    if line.startswith(b"Subject:"):
-        subject = line.decode().strip()
-s.sendall(b"QUIT\r\n")
-print(subject)
-PY
+  pop3_retrieve "$filter_port" | tr -d '\r' | sed -n '/^Subject:/p' | tail -n 1
 }
 
 # Mail with a keyword: tagged, unless the sender is safe.
 printf 'From: Someone <someone@example.com>\r\nTo: me@example.net\r\nSubject: Prices\r\n\r\nCheap viagra today.\r\n' \
   >"$folder/mailbox/1.eml"
-python3 "$root/demo/pop3_server.py" "$pop_port" "$folder/mailbox" >/dev/null 2>&1 &
-server_pid=$!
-# The version server answers that it knows nothing newer: no question at start-up.
-python3 "$root/tests/e2e/version_server.py" "$version_port" 'reply:1|99.99.99|99.99.99' >/dev/null 2>&1 &
-version_pid=$!
-for _ in $(seq 100); do (exec 3<>/dev/tcp/127.0.0.1/$version_port) 2>/dev/null && break; sleep 0.05; done
-printf '[VORNA]\r\nLanguage=2\r\nDNSServer=127.0.0.1\r\nVersionServer=127.0.0.1:'"$version_port"'\r\n[Accounts]\r\nDetected=1\r\nRegKey01=00000000\r\nServer01=127.0.0.1\r\nPortNr01=%s\r\nEmailA01=me@example.net\r\n' \
-  "$pop_port" >"$folder/VORNA.INI"
+start_pop3_server "$folder/mailbox"
+start_version_server
+crlf_lines '[VORNA]' Language=2 DNSServer=127.0.0.1 "VersionServer=127.0.0.1:$version_port" '[Accounts]' Detected=1 \
+  RegKey01=00000000 Server01=127.0.0.1 "PortNr01=$pop_port" EmailA01=me@example.net >"$folder/VORNA.INI"
 printf 'zeta@example.org\r\n' >"$folder/VORNA.TXT"
 # A CSV export saved as UTF-8 with a byte-order mark: names, addresses (one with a
 # blank after it, one with an accent) and towns; a field with an at sign but no dot is
@@ -76,7 +43,7 @@ drive wait "$title" 10 || fail "the window did not open"
 [[ "$(grid_rows)" == zeta@example.org ]] || fail "grid: $(grid_rows)"
 
 echo "--- import through the file-open dialog replaces the grid"
-click_control "$title" $IMPORT
+click_control "$title" $IDC_SAFE_IMPORT
 drive wait Open 10 || fail "no file-open dialog"
 shot safe-window-import-dialog
 xdotool type --delay 25 contacts.csv
@@ -86,17 +53,17 @@ expected="$(printf 'bruno@example.org\ncarla@example.net\nmüller@example.de')"
 [[ "$(grid_rows)" == "$expected" ]] || fail "grid after import: $(grid_rows)"
 
 echo "--- add, the duplicate message, modify, delete"
-type_into "$title" $EMAIL someone@example.com
-click_control "$title" $ADD
-click_control "$title" $ADD
+type_into "$title" $IDC_SAFE_EMAIL someone@example.com
+click_control "$title" $IDC_SAFE_ADD
+click_control "$title" $IDC_SAFE_ADD
 shown="$(drive box VORNA ok 20)" || fail "no duplicate message"
 [[ "$shown" == "One account with this data is already inserted." ]] || fail "box: $shown"
-click_row "$title" $GRID 1
-[[ "$(control_text "$title" $EMAIL)" == carla@example.net ]] || fail "the chosen row did not fill the box"
-type_into "$title" $EMAIL carla@example.com
-click_control "$title" $MODIFY
-click_row "$title" $GRID 0
-click_control "$title" $DELETE
+click_row "$title" $IDC_SAFE_GRID 1
+[[ "$(control_text "$title" $IDC_SAFE_EMAIL)" == carla@example.net ]] || fail "the chosen row did not fill the box"
+type_into "$title" $IDC_SAFE_EMAIL carla@example.com
+click_control "$title" $IDC_SAFE_MODIFY
+click_row "$title" $IDC_SAFE_GRID 0
+click_control "$title" $IDC_SAFE_DELETE
 expected="$(printf 'carla@example.com\nmüller@example.de\nsomeone@example.com')"
 [[ "$(grid_rows)" == "$expected" ]] || fail "grid: $(grid_rows)"
 shot safe-window-english
@@ -104,7 +71,7 @@ shot safe-window-english
 echo "--- a VORNA.TXT that cannot be written keeps the window open with its rows"
 mv "$folder/VORNA.TXT" "$folder/VORNA.TXT.saved"
 mkdir "$folder/VORNA.TXT"
-click_control "$title" $EXIT
+click_control "$title" $IDC_SAFE_EXIT
 sleep 1
 shot safe-window-not-written
 shown="$(drive box VORNA ok 20)" || fail "no message for a list that cannot be written"
@@ -115,7 +82,7 @@ rmdir "$folder/VORNA.TXT"
 mv "$folder/VORNA.TXT.saved" "$folder/VORNA.TXT"
 
 echo "--- Exit writes VORNA.TXT; the next message is judged with it"
-click_control "$title" $EXIT
+click_control "$title" $IDC_SAFE_EXIT
 drive gone "$title" 10 || fail "Exit did not close the window"
 printf 'carla@example.com\r\nm\xfcller@example.de\r\nsomeone@example.com\r\n' >"$folder/expected.txt"
 cmp -s "$folder/expected.txt" "$folder/VORNA.TXT" || fail "VORNA.TXT: $(od -c "$folder/VORNA.TXT")"
@@ -125,8 +92,8 @@ echo "--- in Italian; the end of the program writes the open window's list"
 drive keys main alt+o l i
 drive keys main alt+o down enter
 drive wait "Indirizzi email sicuri" 10 || fail "no Italian window"
-type_into "Indirizzi email sicuri" $EMAIL late@example.org
-click_control "Indirizzi email sicuri" $ADD
+type_into "Indirizzi email sicuri" $IDC_SAFE_EMAIL late@example.org
+click_control "Indirizzi email sicuri" $IDC_SAFE_ADD
 shot safe-window-italian
 stop_filter
 drive gone main 20 || fail "the control command did not end the filter"

@@ -22,9 +22,11 @@
 //   header-point <window> <control id> <column>  the middle of a list view's column title
 //   text <window> <control id>          print a control's text
 //   enabled <window> <control id>       print 1 or 0
+//   checked <window> <control id>       print 1 or 0 (a check box)
 //   list <window> <control id>          print a list box's lines and, last, "selected <n>"
 // <window> is "main", "menu" (an open popup menu), or the title of a dialog ("Control
-// Panel", "VORNA", ...).
+// Panel", "VORNA", ...). A control id is looked for among the window's children, then in
+// the pages shown inside it (a setup program's wizard).
 // With UI_DESKTOP set, the driver works in that desktop (Wine's "explorer /desktop=").
 #include <windows.h>
 #include <commctrl.h>
@@ -40,7 +42,7 @@
 #include <string>
 #include <vector>
 
-#include "win32/wide_text.h"
+#include "common/win32/wide_text.h"
 #include "win32/window_messages.h"
 
 using vorna::win32::narrow;
@@ -66,7 +68,10 @@ BOOL CALLBACK matchDialog(HWND window, LPARAM context) {
   wchar_t title[256] = {};
   GetClassNameW(window, className, 64);
   GetWindowTextW(window, title, 256);
-  if (std::wstring(className) == L"#32770" && search->title == title && IsWindow(window)) {
+  // A setup program's wizard adds its pages' subcaptions, blank ones too, to its title.
+  std::wstring shown = title;
+  while (!shown.empty() && shown.back() == L' ') shown.pop_back();
+  if (std::wstring(className) == L"#32770" && search->title == shown && IsWindow(window)) {
     search->found = window;
     return FALSE;
   }
@@ -302,8 +307,27 @@ int columns(HWND dialog, int controlId) {
   return 0;
 }
 
+struct ControlSearch {
+  int id;
+  HWND found = nullptr;
+};
+
+BOOL CALLBACK matchControl(HWND child, LPARAM context) {
+  auto* search = reinterpret_cast<ControlSearch*>(context);
+  if (GetDlgCtrlID(child) != search->id) return TRUE;
+  search->found = child;
+  return FALSE;
+}
+
+// A control of the window, or of a page shown inside it (a setup program's wizard).
 HWND requireControl(const std::string& window, int controlId) {
-  const HWND control = GetDlgItem(requireWindow(window), controlId);
+  const HWND parent = requireWindow(window);
+  HWND control = GetDlgItem(parent, controlId);
+  if (control == nullptr) {
+    ControlSearch search{controlId};
+    EnumChildWindows(parent, matchControl, reinterpret_cast<LPARAM>(&search));
+    control = search.found;
+  }
   if (control == nullptr) {
     std::fprintf(stderr, "no control %d in %s\n", controlId, window.c_str());
     std::exit(1);
@@ -425,6 +449,11 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (command == "list") return listBox(requireWindow(arg(2)), std::atoi(argv[3]));
+  if (command == "checked") {
+    const auto state = SendMessageW(requireControl(arg(2), std::atoi(argv[3])), BM_GETCHECK, 0, 0);
+    std::printf("%d\n", state == BST_CHECKED ? 1 : 0);
+    return 0;
+  }
   std::fprintf(stderr, "unknown command %s\n", command.c_str());
   return 2;
 }

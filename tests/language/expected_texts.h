@@ -152,6 +152,10 @@ inline const ExpectedText kExpectedTexts[] = {
     {94,
      "Impossibile avviare Narvel.exe dalla cartella del programma: l'aggiornamento non è possibile.",
      "Narvel.exe cannot be started from the program folder: the update is not possible."},
+    {95,
+     "Durante l'aggiornamento VORNA si ferma: la posta non viene filtrata finché l'aggiornamento non è "
+     "terminato.\r\nContinuare?",
+     "VORNA stops during the update: mail is not filtered until the update is done.\r\nContinue?"},
     {140, "Messaggi &recenti", "&Recent messages"},
     {141, "Messaggi recenti", "Recent messages"},
     {142, "N.|Data e ora|Account|Mittente|Oggetto|Byte|Verdetto|Punteggio|Imparato",

@@ -52,7 +52,7 @@ class BlocklistCheck : public ::testing::Test {
   }
   Verdict analyseWith(net::BlocklistService& analyser, const std::string& text, const std::vector<std::string>& safe = {}) {
     std::optional<Verdict> verdict;
-    analyser.Analisi_Header(text, safe, [&](const Verdict& v) { verdict = v; });
+    analyser.analyse(text, safe, [&](const Verdict& v) { verdict = v; });
     io.restart();
     while (!verdict && io.run_one_for(10s)) {
     }
@@ -109,8 +109,8 @@ TEST_F(BlocklistCheck, RepeatedRelaysAreAnsweredFromTheCache) {
 
 TEST_F(BlocklistCheck, TwoMessagesAtOnceGetTheirOwnVerdicts) {
   std::optional<Verdict> first, second;
-  service.Analisi_Header(message({kListed}), {}, [&](const Verdict& v) { first = v; });
-  service.Analisi_Header(message({"198.51.100.9"}, "debt"), {}, [&](const Verdict& v) { second = v; });
+  service.analyse(message({kListed}), {}, [&](const Verdict& v) { first = v; });
+  service.analyse(message({"198.51.100.9"}, "debt"), {}, [&](const Verdict& v) { second = v; });
   while (!(first && second) && io.run_one_for(10s)) {
   }
   EXPECT_EQ(first, (Verdict{true, "SpamList " + kListed}));
@@ -215,7 +215,7 @@ TEST_F(BlocklistCheck, AtMostTheWindowOfLookupsIsInFlight) {
   std::vector<std::string> relays;
   for (int i = 1; i <= 20; ++i) relays.push_back("198.51.100." + std::to_string(i));
   std::optional<Verdict> verdict;
-  service.Analisi_Header(message(relays), {}, [&](const Verdict& v) { verdict = v; });
+  service.analyse(message(relays), {}, [&](const Verdict& v) { verdict = v; });
   EXPECT_EQ(service.lookupsSent(), net::kLookupWindow) << "the rest wait for room";
   while (!verdict && io.run_one_for(10s)) {
   }
@@ -252,7 +252,7 @@ TEST(BlocklistCheckSilence, ASilentListIsSetAsideAndAskedAgainLater) {
     service.setTimeLimit(300ms);
     auto analyse = [&](const std::string& relay) {
       std::optional<Verdict> verdict;
-      service.Analisi_Header(message({relay}), {}, [&](const Verdict& v) { verdict = v; });
+      service.analyse(message({relay}), {}, [&](const Verdict& v) { verdict = v; });
       io.restart();
       while (!verdict && io.run_one_for(10s)) {
       }
@@ -290,7 +290,7 @@ TEST(BlocklistCheckSilence, SilentServerCostsOneTimeLimitNotOnePerLookup) {
   service.setServer("127.0.0.1", silent.port());
   service.setTimeLimit(300ms);
   std::optional<Verdict> verdict;
-  service.Analisi_Header(message({"198.51.100.1", "198.51.100.2", "198.51.100.3"}), {},
+  service.analyse(message({"198.51.100.1", "198.51.100.2", "198.51.100.3"}), {},
                          [&](const Verdict& v) { verdict = v; });
   // Each lookup's time limit starts when it is sent: all sent at once, all end together.
   EXPECT_EQ(service.lookupsSent(), 3u * 16u + 16u) << "every lookup and every guard sent before any answer";

@@ -4,7 +4,7 @@
 #include <set>
 
 #include "net/dns_client.h"
-#include "net/socket_state.h"
+#include "activity/socket_state.h"
 #include "support/fakes.h"
 #include "support/udp_responder.h"
 
@@ -43,7 +43,7 @@ TEST_F(DnsTransport, QueryGoesOutAndTheReplyGivesTheAddress) {
   EXPECT_EQ(query[2], 0x01) << "recursion desired";
   const Bytes tail(query.end() - 4, query.end());
   EXPECT_EQ(tail, (Bytes{0, 1, 0, 1})) << "type A, class IN";
-  EXPECT_EQ(client.stateCode(), net::kClosed);
+  EXPECT_EQ(client.stateCode(), activity::kClosed);
 }
 
 TEST_F(DnsTransport, ResultCarriesTheRecordsTimeToLive) {
@@ -113,13 +113,13 @@ TEST_F(DnsTransport, SilenceEndsAtTheTimeLimitWithAnEmptyAnswer) {
   std::optional<std::string> answer;
   client.lookup("127.0.0.1", server.port(), "x.bl.test", 200ms, [&](const net::DnsResult& result) { answer = result.answer; });
   io.run_for(50ms);
-  EXPECT_EQ(client.stateCode(), net::kOpen);
+  EXPECT_EQ(client.stateCode(), activity::kOpen);
   io.restart();
   while (!answer && io.run_one_for(5s)) {
   }
   EXPECT_EQ(answer, "");
   EXPECT_GE(std::chrono::steady_clock::now() - started, 200ms);
-  EXPECT_EQ(client.stateCode(), net::kClosed);
+  EXPECT_EQ(client.stateCode(), activity::kClosed);
 }
 
 // The first datagram of the query is lost; the same query sent again is answered.
@@ -140,7 +140,7 @@ TEST_F(DnsTransport, ALostQueryIsSentOnceMoreWithinTheLimit) {
 TEST_F(DnsTransport, UnusableServerAnswersAtOnce) {
   EXPECT_EQ(lookupAt("", 53, "x.bl.test"), "ERROR: 0Invalid DNS server");
   EXPECT_EQ(lookupAt("127.0.0.1", 0, "x.bl.test"), "ERROR: 0Invalid DNS server");
-  EXPECT_EQ(client.stateCode(), net::kError);
+  EXPECT_EQ(client.stateCode(), activity::kError);
 }
 
 TEST_F(DnsTransport, LookupsInFlightTogetherGetTheirOwnAnswers) {

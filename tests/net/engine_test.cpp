@@ -10,7 +10,7 @@
 
 #include "classifier/learned_filter.h"
 #include "classifier/training_fixture.h"
-#include "net/socket_state.h"
+#include "activity/socket_state.h"
 #include "support/fakes.h"
 #include "support/pop3_client.h"
 #include "support/pop3_test_server.h"
@@ -105,7 +105,9 @@ TEST(Engine, ServesMailAndReportsThroughTheUiSideOnly) {
     EXPECT_EQ(account, 1);
     verdicts.push_back(verdict.spam);
   };
-  events.lamp = [&](net::Lamp, net::LampImage) { ++(std::this_thread::get_id() == uiThread ? lampsOnUiThread : lampsElsewhere); };
+  events.lamp = [&](activity::Lamp, activity::LampImage) {
+    ++(std::this_thread::get_id() == uiThread ? lampsOnUiThread : lampsElsewhere);
+  };
   engine.setEvents(events);
   net::EngineSetup setup{accountsAt({pop3.port()}), {}, "127.0.0.1", 9, kOffset, {}};
   ASSERT_FALSE(engine.start(setup));
@@ -132,12 +134,12 @@ TEST(Engine, ServesMailAndReportsThroughTheUiSideOnly) {
   ASSERT_TRUE(ui.runUntil([&] { return outcome.has_value(); }));
   EXPECT_EQ(outcome->newest.program, "1.1.62");
 
-  std::optional<controlpanel::SocketStates> states;
-  engine.requestSocketStates([&](const controlpanel::SocketStates& s) { states = s; });
+  std::optional<activity::SocketStates> states;
+  engine.requestSocketStates([&](const activity::SocketStates& s) { states = s; });
   ASSERT_TRUE(ui.runUntil([&] { return states.has_value(); }));
-  EXPECT_EQ(states->accounts, (std::vector<int>{net::kListening, net::kListening}));
-  EXPECT_EQ(states->control, net::kListening);
-  EXPECT_EQ(states->versionCheck, net::kClosed) << "closed after the reply";
+  EXPECT_EQ(states->accounts, (std::vector<int>{activity::kListening, activity::kListening}));
+  EXPECT_EQ(states->control, activity::kListening);
+  EXPECT_EQ(states->versionCheck, activity::kClosed) << "closed after the reply";
   Pop3Client second(static_cast<std::uint16_t>(7502 + kOffset));
   EXPECT_EQ(second.line(), "+OK test server ready\r\n");
 

@@ -5,8 +5,9 @@
 #include <thread>
 
 #include "net/blocklist_service.h"
+#include "net/control_client.h"
 #include "net/pop3_proxy.h"
-#include "net/socket_state.h"
+#include "activity/socket_state.h"
 #include "support/blocklist_server.h"
 #include "support/fakes.h"
 #include "support/pop3_client.h"
@@ -38,6 +39,7 @@ class ProxyFixture : public ::testing::Test {
     service.setServer("127.0.0.1", dnsServer.port());
     net::ProxyEvents events;
     events.controlCommand = [this] { controlCommands++; };
+    events.endKeepingAccounts = [this] { endCommands++; };
     events.error = [this](const settings::ErrorInfo&, const std::string& routine) {
       lastRoutine = routine;
       errors++;
@@ -73,6 +75,7 @@ class ProxyFixture : public ::testing::Test {
   std::thread engine;
   int offset = 0;
   std::atomic<int> controlCommands{0};
+  std::atomic<int> endCommands{0};
   std::atomic<int> errors{0};
   std::string lastRoutine;  // written on the engine thread before errors counts it
   std::atomic<int> logged{0};  // lines for the log alone
@@ -226,19 +229,19 @@ TEST_F(ProxyFixture, ResetEndsSessionsAndStatesFollowThem) {
     return done.get_future().get();
   };
   auto states = [&] { return onEngine([this] { return proxy->socketStates(); }); };
-  EXPECT_EQ(states().accounts, std::vector<int>{net::kListening});
+  EXPECT_EQ(states().accounts, std::vector<int>{activity::kListening});
   auto client = loggedIn(accountPort(1));
   const auto during = states();
-  EXPECT_EQ(during.accounts, std::vector<int>{net::kConnected});
-  EXPECT_EQ(during.upstream, net::kConnected);
-  EXPECT_EQ(during.control, net::kListening);
+  EXPECT_EQ(during.accounts, std::vector<int>{activity::kConnected});
+  EXPECT_EQ(during.upstream, activity::kConnected);
+  EXPECT_EQ(during.control, activity::kListening);
   onEngine([this] {
     proxy->endSessions();
     return 0;
   });
   EXPECT_TRUE(client->closedByPeer());
-  EXPECT_EQ(states().accounts, std::vector<int>{net::kListening});
-  EXPECT_EQ(states().upstream, net::kClosed);
+  EXPECT_EQ(states().accounts, std::vector<int>{activity::kListening});
+  EXPECT_EQ(states().upstream, activity::kClosed);
   EXPECT_EQ(loggedIn(accountPort(1))->command("STAT"), "+OK 1 0\r\n");
 }
 
@@ -264,6 +267,7 @@ TEST_F(ProxyFixture, ControlCommandOnlyWhenItsTextArrives) {
   struct Case {
     std::vector<std::string> writes;
     int commands;  // control commands seen after this connection
+    int ends = 0;  // end commands that keep the accounts, seen after it
   };
   const Case cases[] = {
       {{"hello"}, 0},
@@ -279,6 +283,11 @@ TEST_F(ProxyFixture, ControlCommandOnlyWhenItsTextArrives) {
       {{"POST /", " HTTP/1.1\r\nContent-Length: 33\r\n\r\n", "###FBCGL####HMIVKU###DBWPZNKDP###"}, 2},
       {{"GET /###FBCGL####HMIVKU###DBWPZNKDP###", " HTTP/1.1\r\n\r\n"}, 2},
       {{"GET /" + std::string(5000, 'a') + "###FBCGL####HMIVKU###DBWPZNKDP###"}, 2},
+      {{"###VORNA####END####KEEP####ACCOUNTS###\r\n"}, 2, 1},
+      {{"###VORNA####END####", "KEEP####ACCOUNTS###"}, 2, 2},  // split over two segments
+      {{"###VORNA####END####KEEP####ACCOUNTS##"}, 2, 2},       // its last '#' missing
+      // Both: the accounts are given back.
+      {{"###VORNA####END####KEEP####ACCOUNTS######FBCGL####HMIVKU###DBWPZNKDP###"}, 3, 2},
   };
   for (const auto& c : cases) {
     asio::io_context local;
@@ -295,8 +304,19 @@ TEST_F(ProxyFixture, ControlCommandOnlyWhenItsTextArrives) {
     socket.read_some(asio::buffer(&byte, 1), closed);  // the filter closes the connection
     EXPECT_TRUE(closed == asio::error::eof || closed == asio::error::connection_reset) << c.writes.front() << closed.message();
     EXPECT_EQ(controlCommands, c.commands) << c.writes.front();
+    EXPECT_EQ(endCommands, c.ends) << c.writes.front();
   }
   EXPECT_EQ(errors, 0);
+}
+
+TEST_F(ProxyFixture, ControlClientEndsTheFilterKeepingTheAccounts) {
+  start({}, 20580);
+  const auto port = static_cast<std::uint16_t>(7000 + offset);
+  EXPECT_TRUE(net::sendControlText(port, net::kEndKeepingAccountsCommand, 1s));
+  EXPECT_EQ(endCommands, 1);
+  EXPECT_EQ(controlCommands, 0) << "the accounts are not given back";
+  EXPECT_FALSE(net::sendControlText(static_cast<std::uint16_t>(port + 1), net::kControlCommand, 300ms))
+      << "nobody listens there";
 }
 
 TEST_F(ProxyFixture, SilentControlConnectionIsClosedAfterTheTimeLimit) {
@@ -472,8 +492,8 @@ TEST_F(ProxyFixture, BusyPortIsReportedAndTheOtherPortsStillOpen) {
     EXPECT_EQ(error.code(), asio::error::address_in_use);
   }
   const auto states = proxy->socketStates();
-  EXPECT_EQ(states.accounts, (std::vector<int>{net::kClosed, net::kListening}));
-  EXPECT_EQ(states.control, net::kListening);
+  EXPECT_EQ(states.accounts, (std::vector<int>{activity::kClosed, activity::kListening}));
+  EXPECT_EQ(states.control, activity::kListening);
 }
 
 // An account whose server is the filter's own port: one "-ERR" and one log line, and no

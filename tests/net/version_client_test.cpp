@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "net/socket_state.h"
+#include "activity/socket_state.h"
 #include "support/version_server.h"
 
 namespace vorna::testing {
@@ -59,12 +59,20 @@ TEST(VersionClient, ReadsEachServerBehaviourAsTheCheckSays) {
       {"garbage", {{"SSH-2.0-OpenSSH_9.2\r\n"}}, Exchange::Failed, "99.99.99", "99.99.99", "1"},
       {"closes without a reply", {{}}, Exchange::Failed, "99.99.99", "99.99.99", "1"},
       {"endless line", {{std::string(1000, '1')}, 0ms, false}, Exchange::Failed, "99.99.99", "99.99.99", "1"},
+      // The shapes servers send, read as soon as they are whole while the connection
+      // stays open.
+      {"LF alone", {{"1|1.1.62|1.1.61\n"}, 0ms, false}, Exchange::Answered, "1.1.62", "1.1.61", "0"},
+      {"trailing blanks", {{"1|1.1.62|1.1.61  \r\n"}, 0ms, false}, Exchange::Answered, "1.1.62", "1.1.61", "0"},
+      {"LF in a piece of its own", {{"1|1.1.62|1.1.61 ", "\n"}, 50ms, false}, Exchange::Answered, "1.1.62",
+       "1.1.61", "0"},
+      {"no end of line, then the close", {{"1|1.1.62|1.1.61 "}}, Exchange::Answered, "1.1.62", "1.1.61", "0"},
   };
   for (const auto& c : cases) {
     asio::io_context io;
     ScriptedVersionServer server(io, c.script);
     net::VersionClient client(io);
-    const auto result = check(io, client, server.port());
+    const auto result = check(io, client, server.port(), 20s);
+    EXPECT_LT(result.took, 10s) << c.name << ": not read before the time limit";
     EXPECT_EQ(result.outcome.exchange, c.exchange) << c.name;
     EXPECT_EQ(result.outcome.newest.program, c.program) << c.name;
     EXPECT_EQ(result.outcome.newest.data, c.data) << c.name;
@@ -80,7 +88,7 @@ TEST(VersionClient, ASilentServerCostsTheTimeLimitAndIsAFailedCheck) {
   const auto result = check(io, client, server.port(), 300ms);
   EXPECT_EQ(result.outcome.exchange, Exchange::Failed);
   EXPECT_GE(result.took, 300ms) << "the time limit was waited for";
-  EXPECT_EQ(client.stateCode(), net::kError);
+  EXPECT_EQ(client.stateCode(), activity::kError);
 }
 
 TEST(VersionClient, ARefusedConnectionIsAnUnreachableServer) {
@@ -88,7 +96,7 @@ TEST(VersionClient, ARefusedConnectionIsAnUnreachableServer) {
   net::VersionClient client(io);
   const auto result = check(io, client, closedPort(io));
   EXPECT_EQ(result.outcome.exchange, Exchange::Unreachable);
-  EXPECT_EQ(client.stateCode(), net::kError);
+  EXPECT_EQ(client.stateCode(), activity::kError);
 }
 
 TEST(VersionClient, ServerSettingIsAnAddressAndAPort) {

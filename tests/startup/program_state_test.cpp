@@ -5,6 +5,7 @@
 #include <map>
 #include <regex>
 
+#include "startup/host_info.h"
 #include "startup/program_state.h"
 #include "startup/program_version.h"
 #include "support/fakes.h"
@@ -14,19 +15,19 @@
 namespace vorna::testing {
 namespace {
 
-class FakeHost final : public startup::HostInfo {
+class FakeHost final : public HostInfo {
  public:
   std::string machineAndUser() override { return "HOST\\me"; }
   std::string GetOSVersion() override { return os; }
-  startup::HostAnswer GetIPAddress(Dialogs&) override { return address; }
-  startup::HostAnswer GetIPDNS(Dialogs&, const std::string& fallback) override {
+  HostAnswer GetIPAddress(Dialogs&) override { return address; }
+  HostAnswer GetIPDNS(Dialogs&, const std::string& fallback) override {
     ++dnsQueries;
     return dns && dns->empty() ? fallback : dns;
   }
 
   std::string os = "Windows NT, 10.0, 19045";
-  startup::HostAnswer address = std::string("127.0.0.1");
-  startup::HostAnswer dns = std::string("127.0.0.2");  // empty: the host lists none
+  HostAnswer address = std::string("127.0.0.1");
+  HostAnswer dns = std::string("127.0.0.2");  // empty: the host lists none
   int dnsQueries = 0;
 };
 
@@ -164,7 +165,7 @@ TEST_F(Startup, RefusalsEndStartUpWithTheirEntry) {
 TEST_F(Startup, DnsServerFromTheHostOrTheUser) {
   struct Case {
     const char* name;
-    startup::HostAnswer hostAnswer;  // nothing: the query raised its error
+    HostAnswer hostAnswer;  // nothing: the query raised its error
     std::optional<std::string> typed;
     bool runs;
     std::string server;

@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "core/crypto.h"
 #include "core/error_report.h"
+#include "core/manifest.h"
 #include "clock/steady_clock.h"
 #include "core/ports.h"
 #include "http/http_client.h"
@@ -83,6 +85,20 @@ class MemoryFiles final : public UpdateFiles {
     files[path].bytes.append(bytes);
     return true;
   }
+  FileResult read(const std::string& path, const std::function<bool(std::string_view)>& piece) override {
+    const auto found = files.find(path);
+    if (found == files.end()) return SystemFailure{2, "The system cannot find the file specified."};
+    const std::string bytes = found->second.bytes;
+    for (std::size_t at = 0; at < bytes.size(); at += 4) {
+      if (!piece(std::string_view(bytes).substr(at, 4))) break;
+    }
+    return {};
+  }
+  std::optional<VersionNumber> programVersion(const std::string& path) const override {
+    const auto found = versions.find(path);
+    if (found == versions.end()) return std::nullopt;
+    return found->second;
+  }
 
   void put(const std::string& path, std::string bytes, clock::LocalTime time) { files[path] = {std::move(bytes), time}; }
   std::string bytes(const std::string& path) const {
@@ -91,6 +107,7 @@ class MemoryFiles final : public UpdateFiles {
   }
 
   std::map<std::string, MemoryFile> files;
+  std::map<std::string, VersionNumber> versions;  // the version resources of programs
   std::set<std::string> failWrites;
   clock::LocalTime now{2026, 6, 1, 12, 0, 0, 1};
 };
@@ -103,6 +120,7 @@ struct Reply {
   bool announceLength = true;
   std::size_t cutAfter = std::string::npos;  // the connection ends after so many bytes
   long transportError = 0;                   // nonzero: no response at all
+  std::size_t piece = 3;                     // the body arrives this many bytes at a time
 };
 
 class ScriptedHttp final : public http::HttpClient {
@@ -110,6 +128,7 @@ class ScriptedHttp final : public http::HttpClient {
   http::FetchResult get(const std::string& url, http::FetchEvents& events) override {
     using http::ClientState;
     requested.push_back(url);
+    aborted = false;
     if (onGet) onGet();
     http::FetchResult result;
     const auto found = replies.find(url);
@@ -132,12 +151,17 @@ class ScriptedHttp final : public http::HttpClient {
       return result;
     }
     const auto sent = reply.body.substr(0, reply.cutAfter);
-    for (std::size_t at = 0; at < sent.size(); at += 3) {  // in pieces, as a network delivers
-      if (!events.body(std::string_view(sent).substr(at, 3))) {
+    for (std::size_t at = 0; at < sent.size(); at += reply.piece) {  // in pieces, as a network delivers
+      if (onPiece) onPiece();
+      if (aborted) {
+        result.kind = http::FetchResult::Kind::Aborted;
+        return result;
+      }
+      if (!events.body(std::string_view(sent).substr(at, reply.piece))) {
         result.kind = http::FetchResult::Kind::Declined;
         return result;
       }
-      result.received += std::min<std::size_t>(3, sent.size() - at);
+      result.received += std::min<std::size_t>(reply.piece, sent.size() - at);
     }
     const bool cut = sent.size() < reply.body.size();
     result.kind = cut ? http::FetchResult::Kind::CutShort : http::FetchResult::Kind::Complete;
@@ -145,11 +169,18 @@ class ScriptedHttp final : public http::HttpClient {
     return result;
   }
   void cancel() override { ++cancels; }
+  void abort() override {
+    aborted = true;
+    ++aborts;
+  }
 
   std::map<std::string, Reply> replies;
   std::vector<std::string> requested;
   std::function<void()> onGet;
+  std::function<void()> onPiece;  // before each piece of a body: time passing, a Cancel
   int cancels = 0;
+  int aborts = 0;
+  bool aborted = false;
 };
 
 class FakeDialUp final : public DialUp {
@@ -171,6 +202,8 @@ class FakeDialUp final : public DialUp {
 
 class RecordingLauncher final : public Launcher {
  public:
+  bool filterRunning() const override { return filterRuns; }
+  bool filterRuns = false;
   FileResult startProgram(const std::string& path) override {
     programs.push_back(path);
     return {};
@@ -219,6 +252,85 @@ class ClockWaiter final : public Waiter {
 
  private:
   FakeSteadyClock& clock_;
+};
+
+// A stand-in for SHA-256 (FNV-1a spread over 32 bytes, with the length): any change of
+// the bytes these tests use changes it, which is all the run needs to tell files apart.
+class FakeSha final : public Sha256 {
+ public:
+  void add(std::string_view bytes) override {
+    for (const char c : bytes) {
+      state_ = (state_ ^ static_cast<std::uint8_t>(c)) * 1099511628211ULL;
+      ++size_;
+    }
+  }
+  Sha256Digest finish() override {
+    Sha256Digest digest{};
+    std::uint64_t mix = state_ ^ size_;
+    for (auto& byte : digest) {
+      mix = (mix ^ (mix >> 29)) * 0xbf58476d1ce4e5b9ULL;
+      byte = static_cast<std::uint8_t>(mix >> 56);
+    }
+    return digest;
+  }
+
+ private:
+  std::uint64_t state_ = 1469598103934665603ULL;
+  std::uint64_t size_ = 0;
+};
+
+inline Sha256Digest fakeHash(std::string_view bytes) {
+  FakeSha sha;
+  sha.add(bytes);
+  return sha.finish();
+}
+
+// The maker's signature, as these tests fake it: the fake hash of what is signed.
+inline Signature fakeSignature(std::string_view signedText) {
+  Signature signature{};
+  const auto first = fakeHash(signedText);
+  const auto second = fakeHash(std::string(signedText) + "!");
+  std::copy(first.begin(), first.end(), signature.begin());
+  std::copy(second.begin(), second.end(), signature.begin() + 32);
+  return signature;
+}
+
+class FakeCrypto final : public ReleaseCrypto {
+ public:
+  std::unique_ptr<Sha256> start() const override { return std::make_unique<FakeSha>(); }
+  bool verify(std::string_view message, const Signature& signature) const override {
+    return signature == fakeSignature(message);
+  }
+};
+
+// A release's manifest signed with the fake key: name and content of each file.
+inline std::string signedManifest(const std::string& version,
+                                  const std::vector<std::pair<std::string, std::string>>& files) {
+  std::string text = "NARVEL-MANIFEST 1\nversion " + version + "\n";
+  for (const auto& [name, bytes] : files)
+    text += "file " + std::to_string(bytes.size()) + " " + hexOf(fakeHash(bytes)) + " " + name + "\n";
+  return text + "signature " + hexOf(fakeSignature(text)) + "\n";
+}
+
+// Remembers what it was set to; rings only when the test says.
+class ManualAlarm final : public Alarm {
+ public:
+  void set(std::chrono::steady_clock::time_point when, std::function<void()> ring) override {
+    settings.push_back(when);
+    ring_ = std::move(ring);
+  }
+  void clear() override {
+    ring_ = nullptr;
+    ++clears;
+  }
+  void ringNow() {
+    if (auto ring = std::move(ring_)) ring();
+  }
+  std::vector<std::chrono::steady_clock::time_point> settings;
+  int clears = 0;
+
+ private:
+  std::function<void()> ring_;
 };
 
 }  // namespace vorna::narvel::testing

@@ -6,6 +6,8 @@ Usage: update_server.py <port file> <route>=<kind>:<argument> ...
   status:<n>    that status with a short page
   silent:-      reads the request and never answers
   cut:<n>       announces n bytes more than it sends, then closes
+  nolength:<file>  200 with the file's bytes, no Content-Length: the close ends the body
+  trickle:<s>   200 announcing 100 bytes, then one byte every s seconds
 The port, chosen free in 31000-31999, is written to the port file."""
 import random
 import socket
@@ -38,6 +40,14 @@ def answer(connection, routes):
         body = open(value, "rb").read()
         head = f"HTTP/1.1 200 OK\r\nContent-Length: {len(body)}\r\nConnection: close\r\n\r\n"
         connection.sendall(head.encode() + body)
+    elif kind == "nolength":
+        body = open(value, "rb").read()
+        connection.sendall(b"HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n" + body)
+    elif kind == "trickle":
+        connection.sendall(b"HTTP/1.1 200 OK\r\nContent-Length: 100\r\nConnection: close\r\n\r\n")
+        for _ in range(100):
+            connection.sendall(b"x")
+            threading.Event().wait(float(value))
     elif kind == "cut":
         body = b"x" * 300
         head = f"HTTP/1.1 200 OK\r\nContent-Length: {len(body) + int(value)}\r\nConnection: close\r\n\r\n"

@@ -25,6 +25,12 @@ TEST(VersionReply, IsReadAsTheNewestVersionsOrAsNone) {
   const Case cases[] = {
       {"1|1.1.62|1.1.61", "1.1.62", "1.1.61"},
       {"1|1.1.62|1.1.61\r\n", "1.1.62", "1.1.61"},
+      {"1|1.1.62|1.1.61\n", "1.1.62", "1.1.61"},             // LF alone
+      {"1|1.1.62|1.1.61   \r\n", "1.1.62", "1.1.61"},        // trailing blanks
+      {"1|1.1.62|1.1.61 \t\n", "1.1.62", "1.1.61"},
+      {"1 | 1.1.62 | 1.1.61", "1.1.62", "1.1.61"},            // blanks around the fields
+      {"1|1.1.62|1.1.61\nnext", "1.1.62", "1.1.61"},
+      {"1|1.1.62|\n1.1.61", std::nullopt, std::nullopt},     // the line ends before its third field
       {"1|99.99.99|1.0.0\r\nmore", "99.99.99", "1.0.0"},
       {"1|2.0.0|1.0.0|extra", "2.0.0", "1.0.0"},
       {"1|1.1.62", std::nullopt, std::nullopt},       // fewer than three fields
@@ -43,6 +49,8 @@ TEST(VersionReply, IsReadAsTheNewestVersionsOrAsNone) {
   }
   EXPECT_FALSE(replyComplete("1|1.1.62|1.1."));
   EXPECT_TRUE(replyComplete("1|1.1.62|1.1.61\r\n"));
+  EXPECT_TRUE(replyComplete("1|1.1.62|1.1.61\n"));
+  EXPECT_FALSE(replyComplete("1|1.1.62|1.1.61  "));
   EXPECT_TRUE(replyComplete(std::string(kMaxReplyBytes, '1')));
 }
 
@@ -84,17 +92,22 @@ TEST(UpdateOffer, AsksForWhatIsNewerAndStartsTheUpdaterOnYes) {
   };
   const std::string missing = "Narvel.exe cannot be started from the program folder: the update is not possible.";
   const auto newData = english(Text::NewDataVersion), newProgram = english(Text::NewProgramVersion);
+  const auto warning = english(Text::UpdaterWarning);
+  const auto Yes = Answer::Yes;
   const Case cases[] = {
-      {"newer program", answered("1.1.62", "1.1.61"), {Answer::Yes}, true, {newProgram}, true, true},
+      {"newer program", answered("1.1.62", "1.1.61"), {Yes, Yes}, true, {newProgram, warning}, true, true},
+      {"newer program, then No to the warning", answered("1.1.62", "1.1.61"), {Yes, Answer::No}, true,
+       {newProgram, warning}, false, false},
       {"newer data, No", answered("1.1.61", "1.1.62"), {Answer::No}, true, {newData}, false, false},
-      {"newer data, Yes", answered("1.1.61", "1.1.62"), {Answer::Yes}, true, {newData}, true, true},
-      {"both, No then Yes", answered("1.2.0", "1.2.0"), {Answer::No, Answer::Yes}, true, {newData, newProgram}, true, true},
+      {"newer data, Yes", answered("1.1.61", "1.1.62"), {Yes, Yes}, true, {newData, warning}, true, true},
+      {"both, No then Yes", answered("1.2.0", "1.2.0"), {Answer::No, Yes, Yes}, true, {newData, newProgram, warning},
+       true, true},
       {"equal", answered("1.1.61", "1.1.61"), {}, true, {}, false, false},
       {"older", answered("1.0.20", "1.0.0"), {}, true, {}, false, false},
       {"no information", answered("99.99.99", "99.99.99"), {}, true, {}, false, false},
       {"unreachable", {Exchange::Unreachable, {}}, {}, true, {english(Text::CannotCheckVersion)}, false, false},
       {"failed", {Exchange::Failed, {}}, {}, true, {}, false, false},
-      {"updater missing", answered("1.1.62", "1.1.61"), {Answer::Yes}, false, {newProgram, missing}, true, false},
+      {"updater missing", answered("1.1.62", "1.1.61"), {Yes, Yes}, false, {newProgram, warning, missing}, true, false},
   };
   for (const auto& c : cases) {
     ScriptedDialogs dialogs;
@@ -106,6 +119,16 @@ TEST(UpdateOffer, AsksForWhatIsNewerAndStartsTheUpdaterOnYes) {
     EXPECT_EQ(started, c.started) << c.name;
     EXPECT_EQ(dialogs.shown, c.shown) << c.name;
   }
+}
+
+TEST(UpdateOffer, TheWarningBeforeTheFilterEndsSaysMailIsNotFilteredInEitherLanguage) {
+  using language::catalogue;
+  using language::Language;
+  EXPECT_EQ(catalogue()(Text::UpdaterWarning, Language::English), "VORNA stops during the update: mail is not filtered until the update is done.\r\n"
+                                     "Continue?");
+  EXPECT_EQ(catalogue()(Text::UpdaterWarning, Language::Italian),
+            "Durante l'aggiornamento VORNA si ferma: la posta non viene filtrata finch\xc3\xa9 l'aggiornamento non \xc3\xa8 "
+            "terminato.\r\nContinuare?");
 }
 
 TEST(VersionOutcome, ResultCodeAndConsoleLine) {

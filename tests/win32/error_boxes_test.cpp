@@ -16,7 +16,7 @@
 #include "win32/message_box_dialogs.h"
 #include "win32/posted_dialogs.h"
 #include "win32/ui_dispatcher.h"
-#include "win32/wide_text.h"
+#include "common/win32/wide_text.h"
 
 namespace vorna::testing {
 namespace {

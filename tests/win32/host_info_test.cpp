@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "startup/host_info.h"
 #include "support/fakes.h"
 #include "win32/host_info.h"
 

@@ -8,8 +8,8 @@
 
 #include "support/temp_folder.h"
 #include "test_build_version.h"
-#include "win32/executable_path.h"
-#include "win32/wide_text.h"
+#include "common/win32/executable_path.h"
+#include "common/win32/wide_text.h"
 
 namespace vorna::testing {
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "win32/wide_text.h"
+#include "common/win32/wide_text.h"
 
 namespace vorna::testing {
 namespace {

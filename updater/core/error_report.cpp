@@ -13,9 +13,17 @@ std::string errorLogLine(const clock::LocalTime& time, const ErrorInfo& error, c
          routine + "\r\n";
 }
 
-void ErrorReporter::Gestione_Errore(const ErrorInfo& error, const std::string& routine) {
+void ErrorReporter::report(const ErrorInfo& error, const std::string& routine) {
   files_.append(logPath_, errorLogLine(clock_.localNow(), error, routine));
-  box_.showError(errorBoxText(error, routine));
+  collected_.push_back(errorBoxText(error, routine));
+}
+
+void ErrorReporter::showCollected() {
+  if (collected_.empty()) return;
+  std::string text;
+  for (const auto& one : collected_) text += (text.empty() ? "" : "\r\n\r\n") + one;
+  collected_.clear();
+  box_.showError(text);
 }
 
 }  // namespace vorna::narvel

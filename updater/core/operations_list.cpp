@@ -14,12 +14,12 @@ std::string formatListTime(const clock::LocalTime& t) {
   return buffer;
 }
 
-void OperationsList::Aggiorna_Lista_Operazioni(const std::string& STRINGA) {
-  lines_.push_back(formatListTime(clock_.localNow()) + STRINGA);
+void OperationsList::addLine(const std::string& text) {
+  lines_.push_back(formatListTime(clock_.localNow()) + text);
   if (lineAdded_) lineAdded_(lines_.back());
 }
 
-bool OperationsList::Controlla_Duplicati_Lista(int state) const {
+bool OperationsList::isNewState(int state) const {
   const auto mark = "(" + std::to_string(state) + ")";
   for (const auto& line : lines_) {
     std::string_view tail(line);
@@ -29,9 +29,9 @@ bool OperationsList::Controlla_Duplicati_Lista(int state) const {
   return true;
 }
 
-void OperationsList::Inet1_StateChanged(int state) {
-  if (!Controlla_Duplicati_Lista(state)) return;
-  if (const auto line = stateLine(state, language_)) Aggiorna_Lista_Operazioni(*line);
+void OperationsList::showState(int state) {
+  if (!isNewState(state)) return;
+  if (const auto line = stateLine(state, texts_)) addLine(*line);
 }
 
 }  // namespace vorna::narvel

@@ -16,21 +16,23 @@ std::string formatListTime(const clock::LocalTime& t);
 class OperationsList {
  public:
   using LineAdded = std::function<void(const std::string& line)>;
-  OperationsList(const clock::Clock& clock, Language language, LineAdded lineAdded)
-      : clock_(clock), language_(language), lineAdded_(std::move(lineAdded)) {}
+  OperationsList(const clock::Clock& clock, Texts texts, LineAdded lineAdded)
+      : clock_(clock), texts_(texts), lineAdded_(std::move(lineAdded)) {}
 
   // Appends the time-stamped line; the view selects it, so the list scrolls to it.
-  void Aggiorna_Lista_Operazioni(const std::string& STRINGA);
+  void addLine(const std::string& text);
   // True when no line carries "(state)" at its end yet.
-  bool Controlla_Duplicati_Lista(int state) const;
+  bool isNewState(int state) const;
   // One state notification of the HTTP client: each code is written once per program run.
-  void Inet1_StateChanged(int state);
+  void showState(int state);
 
   const std::vector<std::string>& lines() const { return lines_; }
+  // The texts in the window's language, for the run's own lines.
+  const Texts& texts() const { return texts_; }
 
  private:
   const clock::Clock& clock_;
-  Language language_;
+  Texts texts_;
   LineAdded lineAdded_;
   std::vector<std::string> lines_;
 };

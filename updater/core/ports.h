@@ -2,6 +2,7 @@
 // What the update run needs from the world. Paths are UTF-8 with Windows separators.
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "clock/clock.h"
+#include "common/version/version_number.h"
 
 namespace vorna::narvel {
 
@@ -41,6 +43,11 @@ class UpdateFiles {
   // A new, empty file (an old one of the name is truncated); null with the failure.
   virtual std::unique_ptr<FileWriter> create(const std::string& path, SystemFailure& failure) = 0;
   virtual bool append(const std::string& path, std::string_view bytes) = 0;
+  // Hands the file's bytes to piece in order, until piece says false; the failure of the
+  // opening or of a read.
+  virtual FileResult read(const std::string& path, const std::function<bool(std::string_view)>& piece) = 0;
+  // The version an executable carries in its version resource; nothing without one.
+  virtual std::optional<VersionNumber> programVersion(const std::string& path) const = 0;
 };
 
 struct DialConnection {
@@ -64,6 +71,17 @@ class Launcher {
   virtual FileResult startProgram(const std::string& path) = 0;
   // The command script, with its window hidden, in the folder given.
   virtual FileResult startScript(const std::string& path, const std::string& folder) = 0;
+  // Whether the filter runs now (for this user): then it is not started again.
+  virtual bool filterRunning() const = 0;
+};
+
+// Rings once, on a thread of its own, at the time set, unless cleared or set anew first.
+// The ring must be safe to call from that thread.
+class Alarm {
+ public:
+  virtual ~Alarm() = default;
+  virtual void set(std::chrono::steady_clock::time_point when, std::function<void()> ring) = 0;
+  virtual void clear() = 0;
 };
 
 class Waiter {

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "system_adapters.h"
+#include "win32/system_adapters.h"
 #include "text/system_error_text.h"
 
 namespace vorna::narvel::win32 {
@@ -21,9 +21,10 @@ using EnumConnections = DWORD(WINAPI*)(LPRASCONNA, LPDWORD, LPDWORD);
 using HangUp = DWORD(WINAPI*)(HRASCONN);
 
 // Loaded at run time: a system without remote access still runs the updater, and the
-// download reports the missing library.
+// download reports the missing library. From the system folder only: a rasapi32.dll laid
+// beside the updater or in the working folder is never loaded.
 struct RasLibrary {
-  HMODULE module = LoadLibraryW(L"rasapi32.dll");
+  HMODULE module = LoadLibraryW((systemFolder() + L"\\rasapi32.dll").c_str());
   EnumConnections enumConnections =
       module ? reinterpret_cast<EnumConnections>(reinterpret_cast<void*>(GetProcAddress(module, "RasEnumConnectionsA")))
              : nullptr;

@@ -3,9 +3,10 @@
 
 #include <thread>
 
-#include "system_adapters.h"
+#include "win32/system_adapters.h"
 #include "text/system_error_text.h"
-#include "win32/wide_text.h"
+#include "common/win32/filter_instance.h"
+#include "common/win32/wide_text.h"
 
 namespace vorna::narvel::win32 {
 namespace {
@@ -37,23 +38,35 @@ FileResult ShellLauncher::startProgram(const std::string& path) {
   return failureOf(GetLastError());
 }
 
-// Through the command interpreter, so nothing depends on what .bat files are
-// associated with.
+std::wstring systemFolder() {
+  wchar_t folder[MAX_PATH] = {};
+  const UINT length = GetSystemDirectoryW(folder, MAX_PATH);
+  return std::wstring(folder, length < MAX_PATH ? length : 0);
+}
+
+// Through the system's own command interpreter, named by its full path, so nothing depends
+// on what .bat files are associated with or on a cmd.exe in another folder. /d: no AutoRun
+// commands; /s with the whole path in a second pair of quotes: the interpreter takes the
+// text between the outer quotes as it is, so "(", ")", "&", "^" and "@" in the folder's
+// name are only letters.
 FileResult ShellLauncher::startScript(const std::string& path, const std::string& folder) {
-  std::wstring command = L"cmd.exe /c \"" + widen(path) + L"\"";
+  const auto interpreter = systemFolder() + L"\\cmd.exe";
+  std::wstring command = L"\"" + interpreter + L"\" /d /s /c \"\"" + widen(path) + L"\"\"";
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESHOWWINDOW;
   startup.wShowWindow = SW_HIDE;
   PROCESS_INFORMATION process{};
   const auto directory = widen(folder);
-  if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, directory.c_str(),
-                      &startup, &process))
+  if (!CreateProcessW(interpreter.c_str(), command.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr,
+                      directory.c_str(), &startup, &process))
     return failureOf(GetLastError());
   CloseHandle(process.hThread);
   CloseHandle(process.hProcess);
   return {};
 }
+
+bool ShellLauncher::filterRunning() const { return vorna::win32::filterRunning(); }
 
 void SleepWaiter::waitFor(std::chrono::steady_clock::duration longest) { std::this_thread::sleep_for(longest); }
 

@@ -3,53 +3,58 @@
 // on a worker thread of its own, so the window answers while files are copied and
 // downloaded. The worker reaches the window only through messages: a list line or an
 // error box is sent (the worker waits until it is shown, as the run expects), progress
-// and the run's end are posted.
+// and the run's end are posted. Cancel reaches the run from this thread through
+// UpdateRun::cancel, which only sets a flag and ends the transfer in progress.
 #include <windows.h>
 
 #include <atomic>
 #include <memory>
 #include <thread>
 
+#include "common/win32/dialog_window.h"
+#include "core/crypto.h"
 #include "core/entry_table.h"
 #include "core/texts.h"
+#include "core/update_run.h"
 
 namespace vorna::narvel::win32 {
 
 struct NarvelSetup {
   EntryTable table;
   std::string folder;  // the program's folder, no backslash at its end
-  Language language = Language::English;
+  Texts texts{Language::English};  // in the language chosen at start
   ProgramVersion version;
+  std::shared_ptr<const ReleaseCrypto> crypto;  // the maker's key built in
+  DownloadLimit downloadLimit;
 };
 
-class NarvelWindow {
+class NarvelWindow final : public vorna::win32::DialogWindow {
  public:
   explicit NarvelWindow(NarvelSetup setup);
-  ~NarvelWindow();
-  NarvelWindow(const NarvelWindow&) = delete;
-  NarvelWindow& operator=(const NarvelWindow&) = delete;
+  ~NarvelWindow() override;
 
   // Creates and shows the window; false when it cannot be created.
   bool show();
-  HWND window() const { return window_; }
 
  private:
   class RunSide;
-  static INT_PTR CALLBACK procedure(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
-  INT_PTR handle(UINT message, WPARAM wParam, LPARAM lParam);
+  void onInit() override;
+  void onCommand(int id, int code) override;
+  // The close button, Alt+F4 and Escape: refused while a run is in progress.
+  void onClose() override;
+  void onDestroy() override { PostQuitMessage(0); }
+  bool onMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
-  void Form_Load();
-  void cmd_aggiorna_Click();
-  void cmd_chiudi_Click();
-  void onCloseRequest();
-  void onRunEnded(bool endProgram);
+  void load();
+  void startUpdate();
+  void cancelRun();
+  void onRunEnded();
   void addLine(const std::wstring& line);
   void showProgress(std::uint64_t received, std::optional<std::uint64_t> length);
   void showError(const std::wstring& text);
   void setRunning(bool running);
 
   NarvelSetup setup_;
-  HWND window_ = nullptr;
   HFONT titleFont_ = nullptr;
   int widestLine_ = 0;
   std::atomic<bool> running_{false};

@@ -1,7 +1,7 @@
-#include "program_files.h"
+#include "win32/program_files.h"
 
-#include "win32/executable_path.h"
-#include "win32/wide_text.h"
+#include "common/win32/executable_path.h"
+#include "common/win32/wide_text.h"
 
 namespace vorna::narvel::win32 {
 

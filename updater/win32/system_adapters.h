@@ -14,6 +14,8 @@ class Win32UpdateFiles final : public UpdateFiles {
   void remove(const std::string& path) override;
   std::unique_ptr<FileWriter> create(const std::string& path, SystemFailure& failure) override;
   bool append(const std::string& path, std::string_view bytes) override;
+  FileResult read(const std::string& path, const std::function<bool(std::string_view)>& piece) override;
+  std::optional<VersionNumber> programVersion(const std::string& path) const override;
 };
 
 class RasDialUp final : public DialUp {
@@ -26,7 +28,12 @@ class ShellLauncher final : public Launcher {
  public:
   FileResult startProgram(const std::string& path) override;
   FileResult startScript(const std::string& path, const std::string& folder) override;
+  bool filterRunning() const override;
 };
+
+// The system folder (System32), where the interpreter and the libraries the updater uses
+// are taken from: never from the program's folder or the working one.
+std::wstring systemFolder();
 
 // The worker thread's wait: it has no window to serve.
 class SleepWaiter final : public Waiter {

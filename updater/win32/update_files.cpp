@@ -1,8 +1,11 @@
 #include <windows.h>
 
-#include "system_adapters.h"
+#include <vector>
+
+#include "win32/system_adapters.h"
 #include "text/system_error_text.h"
-#include "win32/wide_text.h"
+#include "common/win32/file_version.h"
+#include "common/win32/wide_text.h"
 
 namespace vorna::narvel::win32 {
 namespace {
@@ -98,6 +101,28 @@ bool Win32UpdateFiles::append(const std::string& path, std::string_view bytes) {
   if (file == INVALID_HANDLE_VALUE) return false;
   HandleWriter writer(file);
   return writer.write(bytes) && !writer.close();
+}
+
+FileResult Win32UpdateFiles::read(const std::string& path, const std::function<bool(std::string_view)>& piece) {
+  const HANDLE file = CreateFileW(widen(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return lastFailure();
+  std::vector<char> buffer(1 << 16);
+  FileResult failure;
+  for (;;) {
+    DWORD got = 0;
+    if (!ReadFile(file, buffer.data(), static_cast<DWORD>(buffer.size()), &got, nullptr)) {
+      failure = lastFailure();
+      break;
+    }
+    if (got == 0 || !piece(std::string_view(buffer.data(), got))) break;
+  }
+  CloseHandle(file);
+  return failure;
+}
+
+std::optional<VersionNumber> Win32UpdateFiles::programVersion(const std::string& path) const {
+  return vorna::win32::fileVersionOf(widen(path));
 }
 
 }  // namespace vorna::narvel::win32

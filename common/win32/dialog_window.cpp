@@ -1,7 +1,7 @@
-#include "win32/dialog_window.h"
+#include "common/win32/dialog_window.h"
 
-#include "win32/text_width.h"
-#include "win32/wide_text.h"
+#include "common/win32/text_width.h"
+#include "common/win32/wide_text.h"
 
 namespace vorna::win32 {
 
@@ -25,6 +25,11 @@ void DialogWindow::createFrom(int resourceId, HWND owner) {
   if (window_ != nullptr) return;
   CreateDialogParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(resourceId), owner, procedure,
                      reinterpret_cast<LPARAM>(this));
+}
+
+INT_PTR DialogWindow::runModal(int resourceId, HWND owner) {
+  return DialogBoxParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(resourceId), owner, procedure,
+                         reinterpret_cast<LPARAM>(this));
 }
 
 void DialogWindow::setItemText(int id, const std::string& text) const {
@@ -58,8 +63,9 @@ INT_PTR CALLBACK DialogWindow::procedure(HWND dialog, UINT message, WPARAM wPara
     SetWindowLongPtrW(dialog, DWLP_USER, lParam);
     auto* self = reinterpret_cast<DialogWindow*>(lParam);
     self->window_ = dialog;
+    self->initialFocusSet_ = false;
     self->onInit();
-    return TRUE;
+    return self->initialFocusSet_ ? FALSE : TRUE;  // FALSE: the focus is set
   }
   // Messages before WM_INITDIALOG (the controls' creation) and after the owner let go.
   auto* self = reinterpret_cast<DialogWindow*>(GetWindowLongPtrW(dialog, DWLP_USER));
@@ -92,7 +98,7 @@ INT_PTR DialogWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
       window_ = nullptr;
       return TRUE;
     default:
-      return message >= WM_APP && onOwnMessage(message) ? TRUE : FALSE;
+      return onMessage(message, wParam, lParam) ? TRUE : FALSE;
   }
 }
 

@@ -1,8 +1,8 @@
 #pragma once
-// The one window procedure of VORNA.exe's modeless dialogs. A window class derives from
-// DialogWindow, creates itself from its dialog resource and answers the events it
-// cares about; the procedure finds the object through the user-data pointer written
-// once, when the dialog is created.
+// The one window procedure of the programs' dialogs, modeless and modal. A window class
+// derives from DialogWindow, creates itself from its dialog resource and answers the
+// events it cares about; the procedure finds the object through the user-data pointer
+// written once, when the dialog is created.
 #include <windows.h>
 #include <commctrl.h>
 
@@ -33,6 +33,9 @@ class DialogWindow {
   // Creates the dialog from the program's resources, hidden or shown as the resource
   // says; onInit has run when this returns.
   void createFrom(int resourceId, HWND owner);
+  // Runs the dialog as a modal box: returns the result given to endModal.
+  INT_PTR runModal(int resourceId, HWND owner);
+  void endModal(INT_PTR result) const { EndDialog(window_, result); }
 
   virtual void onInit() {}
   virtual void onCommand(int /*id*/, int /*code*/) {}
@@ -42,11 +45,21 @@ class DialogWindow {
   virtual bool onSize(int /*width*/, int /*height*/) { return false; }
   // A message of the window's own (WM_APP and up); true when handled.
   virtual bool onOwnMessage(UINT /*message*/) { return false; }
+  // Any message the handlers above do not take (by default the window's own ones); true
+  // when handled.
+  virtual bool onMessage(UINT message, WPARAM /*wParam*/, LPARAM /*lParam*/) {
+    return message >= WM_APP && onOwnMessage(message);
+  }
   // The close button, Escape and Alt+F4: the window goes.
   virtual void onClose() { destroy(); }
   // The window is going; the object is still whole.
   virtual void onDestroy() {}
 
+  // In onInit: the control that starts with the focus instead of the first one.
+  void setInitialFocus(int id) {
+    SetFocus(item(id));
+    initialFocusSet_ = true;
+  }
   HWND item(int id) const { return GetDlgItem(window_, id); }
   void setItemText(int id, const std::string& text) const;
   std::string itemText(int id) const;
@@ -65,6 +78,7 @@ class DialogWindow {
   INT_PTR handle(UINT message, WPARAM wParam, LPARAM lParam);
 
   HWND window_ = nullptr;
+  bool initialFocusSet_ = false;
 };
 
 }  // namespace vorna::win32

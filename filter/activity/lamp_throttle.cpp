@@ -1,6 +1,6 @@
-#include "mainwindow/lamp_throttle.h"
+#include "activity/lamp_throttle.h"
 
-namespace vorna::mainwindow {
+namespace vorna::activity {
 
 LampDecision LampThrottle::poll() {
   if (wanted_ == shown_) return {};
@@ -13,4 +13,4 @@ LampDecision LampThrottle::poll() {
   return {update, std::nullopt};
 }
 
-}  // namespace vorna::mainwindow
+}  // namespace vorna::activity

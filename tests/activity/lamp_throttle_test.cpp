@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
-#include "mainwindow/lamp_throttle.h"
+#include "activity/lamp_throttle.h"
 
 namespace vorna::testing {
 namespace {
 
 using namespace std::chrono_literals;
-using mainwindow::kLampGap;
-using mainwindow::LampThrottle;
+using activity::kLampGap;
+using activity::LampThrottle;
 
 constexpr int kIdle = 0, kActivity = 1, kError = 2;
 
@@ -26,9 +26,9 @@ struct Driver {
   ManualClock clock;
   LampThrottle throttle{clock};
   std::optional<clock::SteadyClock::time_point> wakeAt;
-  std::vector<mainwindow::LampUpdate> sent;
+  std::vector<activity::LampUpdate> sent;
 
-  void apply(const mainwindow::LampDecision& decision) {
+  void apply(const activity::LampDecision& decision) {
     if (decision.send) sent.push_back(*decision.send);
     wakeAt = decision.askAt;
   }
@@ -46,7 +46,7 @@ TEST(LampThrottle, AFirstChangeGoesAtOnceAndALaterOneWhenTheGapHasPassed) {
   Driver d;
   d.set(0, kActivity);
   ASSERT_EQ(d.sent.size(), 1u);
-  EXPECT_EQ(d.sent[0].images, (mainwindow::LampImages{kActivity, kIdle}));
+  EXPECT_EQ(d.sent[0].images, (activity::LampImages{kActivity, kIdle}));
   EXPECT_EQ(d.sent[0].changed, (std::array<bool, 2>{true, false}));
 
   d.advance(10ms);
@@ -57,7 +57,7 @@ TEST(LampThrottle, AFirstChangeGoesAtOnceAndALaterOneWhenTheGapHasPassed) {
   EXPECT_EQ(*d.wakeAt - d.clock.now(), kLampGap - 10ms);
   d.advance(kLampGap - 10ms);
   ASSERT_EQ(d.sent.size(), 2u);
-  EXPECT_EQ(d.sent[1].images, (mainwindow::LampImages{kActivity, kError}));
+  EXPECT_EQ(d.sent[1].images, (activity::LampImages{kActivity, kError}));
   EXPECT_EQ(d.sent[1].changed, (std::array<bool, 2>{false, true}));
   EXPECT_FALSE(d.wakeAt);
 }
@@ -85,7 +85,7 @@ TEST(LampThrottle, AFloodOfChangesSendsAboutTwentyASecondAndEndsOnTheLastState) 
   d.advance(kLampGap);
   EXPECT_LE(d.sent.size(), 22u);
   EXPECT_GE(d.sent.size(), 19u);
-  EXPECT_EQ(d.sent.back().images, (mainwindow::LampImages{kIdle, kError}));
+  EXPECT_EQ(d.sent.back().images, (activity::LampImages{kIdle, kError}));
   for (std::size_t i = 1; i < d.sent.size(); ++i) {
     EXPECT_TRUE(d.sent[i].changed[0] || d.sent[i].changed[1]) << "update " << i << " changes nothing";
   }

@@ -1,4 +1,4 @@
-#include "win32/text_width.h"
+#include "common/win32/text_width.h"
 
 namespace vorna::win32 {
 

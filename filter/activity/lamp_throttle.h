@@ -9,7 +9,7 @@
 
 #include "clock/steady_clock.h"
 
-namespace vorna::mainwindow {
+namespace vorna::activity {
 
 inline constexpr std::chrono::milliseconds kLampGap{50};  // about 20 updates a second
 inline constexpr int kLampCount = 2;                       // client, server
@@ -42,4 +42,4 @@ class LampThrottle {
   std::optional<clock::SteadyClock::time_point> lastSent_;
 };
 
-}  // namespace vorna::mainwindow
+}  // namespace vorna::activity
