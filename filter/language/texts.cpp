@@ -169,6 +169,45 @@ const Catalogue& catalogue() {
        "Durante l'aggiornamento VORNA si ferma: la posta non viene filtrata finché l'aggiornamento non è "
        "terminato.\r\nContinuare?",
        "VORNA stops during the update: mail is not filtered until the update is done.\r\nContinue?"},
+      {Text::MenuRecentMessages, "Messaggi &recenti", "&Recent messages"},
+      {Text::RecentMessagesTitle, "Messaggi recenti", "Recent messages"},
+      {Text::HistoryColumns, "N.|Data e ora|Account|Mittente|Oggetto|Byte|Verdetto|Punteggio|Imparato",
+       "No.|When|Account|Sender|Subject|Bytes|Verdict|Score|Learned"},
+      {Text::MarkSpam, "&Spam", "&Spam"},
+      {Text::MarkNotSpam, "&Non spam", "&Not spam"},
+      {Text::LearnFromFolder, "Impara da una &cartella...", "Learn from a &folder..."},
+      {Text::FindLabel, "&Cerca:", "&Find:"},
+      {Text::VerdictNotSpam, "non spam", "not spam"},
+      {Text::LearnedAsSpam, "spam", "spam"},
+      {Text::LearnedAsGood, "non spam", "not spam"},
+      {Text::LearningActive, "Imparati %1 messaggi di spam e %2 buoni: il filtro che impara è attivo.",
+       "Learned %1 spam and %2 good messages: the learning filter is active."},
+      {Text::LearningNotYet,
+       "Imparati %1 messaggi di spam e %2 buoni: il filtro che impara agirà da %3 di ciascun tipo.",
+       "Learned %1 spam and %2 good messages: the learning filter acts from %3 of each kind."},
+      {Text::LearningOff,
+       "Imparati %1 messaggi di spam e %2 buoni: il filtro che impara è spento ([Learning] Enabled=0 in VORNA.INI).",
+       "Learned %1 spam and %2 good messages: the learning filter is switched off ([Learning] Enabled=0 in "
+       "VORNA.INI)."},
+      {Text::NotInHistory, "Il messaggio %1 non è più nella cronologia.", "Message %1 is no longer in the history."},
+      {Text::TextNotKept, "Il testo del messaggio %1 non è più conservato: non si può imparare.",
+       "The text of message %1 is no longer kept: it cannot be learned."},
+      {Text::MarkSummary, "Segnati: %1 (imparati: %2, spostati: %3, già noti: %4); già segnati così: %5.",
+       "Marked: %1 (learned: %2, moved: %3, already known: %4); already marked so: %5."},
+      {Text::OfferSafeSender,
+       "Il messaggio di %1 non era spam.\r\nAggiungere %1 agli indirizzi sicuri, così che la sua posta non sia più "
+       "segnata?",
+       "The message from %1 was not spam.\r\nAdd %1 to the safe addresses, so that its mail is never tagged?"},
+      {Text::HistoryNotWritten,
+       "Impossibile scrivere la cronologia nella cartella History: i messaggi sono stati imparati ma non risultano "
+       "segnati.",
+       "The history in the History folder cannot be written: the messages were learned but do not show as marked."},
+      {Text::ChooseLearningFolder, "Scegliere una cartella di messaggi da imparare",
+       "Choose a folder of messages to learn"},
+      {Text::FolderKindQuestion, "Imparare i messaggi di %1 come spam?\r\n\r\nSì: spam. No: messaggi buoni.",
+       "Learn the messages in %1 as spam?\r\n\r\nYes: spam. No: good messages."},
+      {Text::NoMessageRecorded, "Nessun messaggio registrato finora.", "No message recorded yet."},
+
   };
   return table;
 }

@@ -13,6 +13,7 @@ namespace vorna::mainwindow {
 enum class MenuItem {
   File, Exit, Options, Accounts, SafeAddresses, LanguageMenu, Italian, English,
   Help, About, OnlineUpdate, Support, HomePage, Guide,
+  RecentMessages,  // last, so the items before keep their command ids
 };
 
 struct MenuCaption {
@@ -36,6 +37,7 @@ inline constexpr MenuCaption kMenuCaptions[] = {
     {MenuItem::Support, language::Text::MenuSupport},
     {MenuItem::HomePage, language::Text::MenuHomePage},
     {MenuItem::Guide, language::Text::MenuGuide},
+    {MenuItem::RecentMessages, language::Text::MenuRecentMessages},
 };
 
 // Layout measures are in twips, 15 to the pixel at 96 dots per inch.

@@ -71,6 +71,9 @@ class Engine {
   void updateAccounts(const settings::AccountTable& accounts);
   // Later messages are judged with these safe addresses.
   void setSafeAddresses(std::vector<std::string> addresses);
+  // Each message judged from now on, once released, on the engine's thread: the history's
+  // recorder takes it there and returns at once. Set before start.
+  void setRecorder(std::function<void(history::JudgedMessage)> judged) { proxy_->setJudgedMessages(std::move(judged)); }
   // Later messages are judged with what the user taught since (none: the fixed rules alone).
   void setLearnedJudge(std::shared_ptr<const analysis::LearnedJudge> judge);
   // The version check on the engine; done gets the outcome on the UI side.

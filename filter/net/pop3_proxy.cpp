@@ -291,6 +291,10 @@ void Pop3Proxy::setCaFile(std::string path) { state_->caFile = std::move(path); 
 
 void Pop3Proxy::setSafeAddresses(std::vector<std::string> addresses) { state_->safeAddresses = std::move(addresses); }
 
+void Pop3Proxy::setJudgedMessages(std::function<void(history::JudgedMessage)> judged) {
+  state_->events.judged = std::move(judged);
+}
+
 std::size_t Pop3Proxy::activeSessions() const { return state_->sessions; }
 
 }  // namespace vorna::net

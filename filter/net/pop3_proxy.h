@@ -13,6 +13,7 @@
 
 #include "activity/lamps.h"
 #include "analysis/verdict.h"
+#include "history/judged_message.h"
 #include "proxy/pop3_session.h"
 #include "settings/account_table.h"
 #include "settings/error_report.h"
@@ -43,6 +44,9 @@ struct ProxyEvents {
   std::function<void()> endKeepingAccounts = [] {};  // end, the accounts left as they are
   // A retrieved message has been judged (account number from 1, the verdict).
   std::function<void(int, const analysis::Verdict&)> verdict = [](int, const analysis::Verdict&) {};
+  // The same message once released to the client, with what the analysis read, for the
+  // history (none: nothing is kept). It must return at once: it runs on the engine thread.
+  std::function<void(history::JudgedMessage)> judged = {};
   // An unexpected error: number, description and the routine text of the log line.
   std::function<void(const settings::ErrorInfo&, const std::string&)> error =
       [](const settings::ErrorInfo&, const std::string&) {};
@@ -86,6 +90,9 @@ class Pop3Proxy {
 
   // The safe addresses the analysis of later messages uses.
   void setSafeAddresses(std::vector<std::string> addresses);
+
+  // Where each judged message goes once released (ProxyEvents::judged).
+  void setJudgedMessages(std::function<void(history::JudgedMessage)> judged);
 
   // Sessions running now (safe to read from any thread).
   std::size_t activeSessions() const;

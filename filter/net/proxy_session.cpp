@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "classifier/readable_text.h"
 #include "net/blocklist_service.h"
 #include "activity/socket_state.h"
 #include "proxy/http_request_line.h"
@@ -45,6 +46,9 @@ asio::const_buffer Writer::Pending::inMemory() const {
   if (part.block) return asio::buffer(part.block->bytes.data() + part.from, part.size());
   return asio::buffer(bytes);
 }
+// What the history keeps of a message is read from at most this much of it, as the
+// classifier reads a message (classifier::ReadingLimits::rawBytes).
+constexpr std::size_t kRecordedBytes = classifier::ReadingLimits{}.rawBytes;
 
 void Writer::send(std::string bytes, const Handler& handler) {
   if (bytes.empty()) return;
@@ -437,7 +441,18 @@ void ProxySession::analyse() {
 void ProxySession::released(const analysis::Verdict& verdict) {
   if (closed_) return;
   proxy_->events.verdict(accountNumber_, verdict);
+  // Releasing hands the held bytes to the client's queue, so the history's copy is taken
+  // first (what the analysis read: at most the part held in memory); everything else it
+  // needs is worked out on the recorder's thread, after the release.
+  std::optional<history::JudgedMessage> judged;
+  if (proxy_->events.judged) {
+    const auto held = session_.heldMessage();
+    judged = history::JudgedMessage{accountNumber_, verdict,
+                                    std::make_shared<const std::string>(held->substr(0, kRecordedBytes)),
+                                    session_.heldBytes()};
+  }
   apply(session_.verdict(verdict));
+  if (judged) proxy_->events.judged(std::move(*judged));
   if (serverGone_ && !session_.analysing()) endWhenWritten();
   resumeReads();
 }

@@ -85,6 +85,8 @@ class Pop3Session {
   // The reply to RETR under analysis (status line, message, end line), or of a long one
   // its first analysedBytes (HeldReply::analysisText).
   std::shared_ptr<const std::string> heldMessage() const { return held_.analysisText(); }
+  // The size of the reply to RETR held (status line, message, end line).
+  std::size_t heldBytes() const { return held_.size(); }
   // What the content rules found in the held message, scanned while it arrived.
   analysis::ContentMatches contentMatches() const { return held_.contentMatches(); }
   bool analysing() const { return analysing_; }
