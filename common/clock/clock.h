@@ -13,6 +13,8 @@ struct LocalTime {
   int minute = 0;
   int second = 0;
   int weekday = 0;  // 0 Sunday .. 6 Saturday
+
+  bool operator==(const LocalTime&) const = default;
 };
 
 class Clock {

@@ -93,6 +93,8 @@ INT_PTR DialogWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_TIMER:
       onTimer(wParam);
       return TRUE;
+    case WM_SIZE:
+      return onSize(LOWORD(lParam), HIWORD(lParam)) ? TRUE : FALSE;
     case WM_CLOSE:
       onClose();
       return TRUE;

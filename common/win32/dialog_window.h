@@ -48,6 +48,8 @@ class DialogWindow {
   virtual void onCommand(int /*id*/, int /*code*/) {}
   virtual void onNotify(const NMHDR& /*header*/) {}
   virtual void onTimer(UINT_PTR /*timer*/) {}
+  // The client area's new size (a window that can be resized lays itself out); true when handled.
+  virtual bool onSize(int /*width*/, int /*height*/) { return false; }
   // A message of the window's own (WM_APP and up); true when handled.
   virtual bool onOwnMessage(UINT /*message*/) { return false; }
   // Any message the handlers above do not take (by default the window's own ones); true

@@ -83,6 +83,28 @@ enum class Text : int {
   SafeListNotWritten = 93,
   UpdaterMissing = 94,
   UpdaterWarning = 95,  // before the filter ends for the updater
+  // The recent messages: the history of judged messages and marking them.
+  MenuRecentMessages = 140,
+  RecentMessagesTitle = 141,
+  HistoryColumns = 142,  // split at '|'
+  MarkSpam = 143,
+  MarkNotSpam = 144,
+  LearnFromFolder = 145,
+  FindLabel = 146,
+  VerdictNotSpam = 147,   // the verdict column of a message let through
+  LearnedAsSpam = 148,    // the learned column
+  LearnedAsGood = 149,
+  LearningActive = 150,   // %1 spam, %2 good
+  LearningNotYet = 151,   // %1 spam, %2 good, %3 the least of each
+  LearningOff = 152,      // %1 spam, %2 good
+  NotInHistory = 153,     // %1 the id
+  TextNotKept = 154,      // %1 the id
+  MarkSummary = 155,      // %1 marked, %2 learned, %3 moved, %4 already known, %5 marked so before
+  OfferSafeSender = 156,  // %1 the sender
+  HistoryNotWritten = 157,
+  ChooseLearningFolder = 158,
+  FolderKindQuestion = 159,  // %1 the folder
+  NoMessageRecorded = 160,
   // The windows as the user of a tray program expects them.
   RestoreQuestion = 170,
   AccountsNowFiltered = 171,    // %1 the accounts now pointed at the filter

@@ -14,6 +14,7 @@ namespace vorna::mainwindow {
 enum class MenuItem {
   File, Exit, Options, Accounts, SafeAddresses, LanguageMenu, Italian, English,
   Help, About, OnlineUpdate, Support, HomePage, Guide,
+  RecentMessages,                     // after the menu bar's first items, so they keep their command ids
   OpenWindow, EndProgram, Separator,  // the tray menu's own
 };
 
@@ -38,6 +39,7 @@ inline constexpr MenuCaption kMenuCaptions[] = {
     {MenuItem::Support, language::Text::MenuSupport},
     {MenuItem::HomePage, language::Text::MenuHomePage},
     {MenuItem::Guide, language::Text::MenuGuide},
+    {MenuItem::RecentMessages, language::Text::MenuRecentMessages},
 };
 
 // The tray icon's right-click menu, top to bottom: one line per item, so a window added
@@ -45,6 +47,7 @@ inline constexpr MenuCaption kMenuCaptions[] = {
 inline constexpr MenuCaption kTrayMenu[] = {
     {MenuItem::OpenWindow, language::Text::TrayOpen},
     {MenuItem::Separator, language::Text::TrayOpen},
+    {MenuItem::RecentMessages, language::Text::MenuRecentMessages},
     {MenuItem::Accounts, language::Text::MenuAccounts},
     {MenuItem::SafeAddresses, language::Text::SafeAddresses},
     {MenuItem::Separator, language::Text::TrayOpen},

@@ -28,33 +28,46 @@ inline constexpr std::size_t kQueuedCommandBound = 4096;
 // client has said nothing for this long (or said something that is not HTTP).
 inline constexpr std::chrono::milliseconds kFirstWordsWait{100};
 
-// A stream's queued writes, sent one after another: bytes, and held bytes read from
-// their file a piece at a time.
+// A stream's queued writes, sent one after another: bytes, held bytes in memory written
+// where they lie, and held bytes read from their file a piece at a time. Bytes in memory
+// that follow one another go in one gathered write, on a stream that takes several
+// buffers at once.
 class Writer {
  public:
   using Handler = std::function<void(std::error_code)>;  // after each write
-  // Writes a whole buffer to the stream, then calls its handler.
-  using WriteFunction = std::function<void(asio::const_buffer, UpstreamStream::Handler)>;
-  Writer(asio::any_io_executor executor, WriteFunction write)
-      : executor_(std::move(executor)), write_(std::move(write)) {}
+  using Buffers = std::vector<asio::const_buffer>;
+  // Writes every byte of the buffers to the stream, then calls its handler.
+  using WriteFunction = std::function<void(const Buffers&, UpstreamStream::Handler)>;
+  Writer(asio::any_io_executor executor, WriteFunction write, std::size_t mostBuffers = 1)
+      : executor_(std::move(executor)), write_(std::move(write)), mostBuffers_(mostBuffers) {}
   void send(std::string bytes, const Handler& handler);
-  // The client's bytes of a session output: toClient with its file parts between.
-  void send(std::string bytes, std::vector<proxy::FilePart> files, const Handler& handler);
+  // The client's bytes of a session output: toClient with its held parts between.
+  void send(std::string bytes, std::vector<proxy::HeldPart> parts, const Handler& handler);
   std::size_t unsent() const { return unsent_; }
   bool idle() const { return queue_.empty(); }
+  // The session has ended: what waits is dropped, and held memory with it; a write under
+  // way keeps its bytes until it completes.
+  void dropWaiting();
 
  private:
   struct Pending {
     std::string bytes;
-    proxy::FilePart file;  // when file.file is set, the bytes are read from it
+    proxy::HeldPart part;  // when part.block or part.file is set, the bytes are there
+    bool fromFile() const { return part.file && !part.block; }
+    std::size_t size() const { return part.block || part.file ? part.size() : bytes.size(); }
+    asio::const_buffer inMemory() const;
   };
   void queue(Pending pending, const Handler& handler);
   void next(Handler handler);
   bool readFilePiece();
   asio::any_io_executor executor_;
   WriteFunction write_;
+  std::size_t mostBuffers_;
   std::deque<Pending> queue_;
   std::size_t unsent_ = 0;
+  bool writing_ = false;
+  std::size_t writingEntries_ = 0;  // entries at the queue's front the write under way takes
+  Buffers buffers_;
   std::vector<char> piece_;  // what was read from a file, being written
 };
 
@@ -143,7 +156,9 @@ class ProxySession : public std::enable_shared_from_this<ProxySession> {
   Writer toClient_;
   Writer toServer_;
   std::array<char, 16 * 1024> clientBuffer_{};
-  std::vector<char> serverBuffer_ = std::vector<char>(256 * 1024);
+  // Each session holds one, beside the held-message budget: small enough that twenty
+  // sessions stay within a tenth of the default budget together with their file pieces.
+  std::vector<char> serverBuffer_ = std::vector<char>(128 * 1024);
   bool closed_ = false;
   bool serverGone_ = false;
   bool ending_ = false;

@@ -94,7 +94,8 @@ void MainWindow::buildMenus() {
   };
   const Popup popups[] = {
       {MenuItem::File, {MenuItem::Exit}},
-      {MenuItem::Options, {MenuItem::Accounts, MenuItem::SafeAddresses, MenuItem::LanguageMenu}},
+      {MenuItem::Options,
+       {MenuItem::Accounts, MenuItem::SafeAddresses, MenuItem::RecentMessages, MenuItem::LanguageMenu}},
       {MenuItem::Help,
        {MenuItem::About, MenuItem::OnlineUpdate, MenuItem::Support, MenuItem::HomePage, MenuItem::Guide}},
   };
@@ -122,6 +123,7 @@ void MainWindow::buildMenus() {
   if (!services_.openSafeAddressWindow) {
     EnableMenuItem(bar, menuId(MenuItem::SafeAddresses), MF_BYCOMMAND | MF_GRAYED);
   }
+  if (!services_.openRecentMessages) EnableMenuItem(bar, menuId(MenuItem::RecentMessages), MF_BYCOMMAND | MF_GRAYED);
 }
 
 // The menus and the version panel in the current language.
@@ -225,6 +227,7 @@ void MainWindow::onCommand(int id) {
     case MenuItem::EndProgram: askToEnd(); break;
     case MenuItem::Accounts: if (services_.openAccountWindow) services_.openAccountWindow(); break;
     case MenuItem::SafeAddresses: if (services_.openSafeAddressWindow) services_.openSafeAddressWindow(); break;
+    case MenuItem::RecentMessages: if (services_.openRecentMessages) services_.openRecentMessages(); break;
     case MenuItem::Italian: chooseLanguage(language::Language::Italian); break;
     case MenuItem::English: chooseLanguage(language::Language::English); break;
     default: openHelpItem(item); break;
@@ -284,7 +287,8 @@ void MainWindow::showTrayMenu() {
       continue;
     }
     const bool available = (entry.item != MenuItem::Accounts || services_.openAccountWindow) &&
-                           (entry.item != MenuItem::SafeAddresses || services_.openSafeAddressWindow);
+                           (entry.item != MenuItem::SafeAddresses || services_.openSafeAddressWindow) &&
+                           (entry.item != MenuItem::RecentMessages || services_.openRecentMessages);
     AppendMenuW(menu, MF_STRING | (available ? 0 : MF_GRAYED), menuId(entry.item),
                 widen(state.text(entry.caption)).c_str());
   }

@@ -42,6 +42,8 @@ struct MainWindowServices {
   // The account and safe-address windows; their menu items stay grayed while unset.
   std::function<void()> openAccountWindow;
   std::function<void()> openSafeAddressWindow;
+  // The recent messages (the Options menu; a tray menu offers the same call).
+  std::function<void()> openRecentMessages;
   std::function<void()> beforeEnd;  // stops the engine
 };
 

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # VORNA.exe's tray icon and its windows under Wine, used as a person would: mail fetched
 # through the filter, the tip and the main window then say what was judged; the icon's
-# menu by a real right-click (the window, the account window, Exit that asks first); one
-# double-click restores the minimized main window; the lamps after the window was made
-# narrow and wide by dragging its edge; a minimized tool window brought back by its
-# taskbar button while the main window is hidden; in English and in Italian.
+# menu by a real right-click (the window, the recent messages, the account window, Exit
+# that asks first); one double-click restores the minimized main window; the lamps after
+# the window was made narrow and wide by dragging its edge; a minimized tool window
+# brought back by its taskbar button while the main window is hidden; in English and in
+# Italian.
 # Screenshots go to build/windows/tests/screenshots.
 # Usage: tray_e2e.sh <VORNA.exe>   (under Wine)
 source "$(dirname "${BASH_SOURCE[0]}")/harness.sh"
@@ -126,10 +127,18 @@ drive tray-dblclick
 wait_for 10 not_iconic main || fail "one double-click did not restore the minimized window"
 main_shown || fail "the window is not shown after the double-click"
 
+echo "--- the icon's menu opens the recent messages, a tool window with a taskbar button"
+right_click_icon
+menu_keys down down enter  # the item after the separator
+drive wait "Recent messages" 10 || fail "the menu did not open the recent messages"
+[[ "$(drive appwindow "Recent messages")" == 1 ]] || fail "the recent messages ask for no taskbar button"
+drive keys "Recent messages" escape
+drive gone "Recent messages" 10 || fail "Escape did not close the recent messages"
+
 echo "--- a tool window minimized while the main window is hidden comes back from the taskbar"
 title="Account configuration"
 right_click_icon
-menu_keys down down enter  # the item after the separator
+menu_keys down down down enter
 drive wait "$title" 10 || fail "the menu did not open the account window"
 [[ "$(drive appwindow "$title")" == 1 ]] || fail "the account window asks for no taskbar button"
 drive keys main alt+f e

@@ -19,6 +19,7 @@
 //   point <window> <control id>         print the middle of a control in desktop coordinates,
 //                                       for a click through the X server
 //   row-point <window> <control id> <row>  the middle of a list view's row (from 0), the same way
+//   header-point <window> <control id> <column>  the middle of a list view's column title
 //   text <window> <control id>          print a control's text
 //   enabled <window> <control id>       print 1 or 0
 //   checked <window> <control id>       print 1 or 0 (a check box)
@@ -426,6 +427,20 @@ int rowPoint(HWND view, int row) {
   return 0;
 }
 
+// The middle of a column's title in a list view's header, on the screen.
+int headerPoint(HWND view, int column) {
+  const HWND header = reinterpret_cast<HWND>(SendMessageW(view, LVM_GETHEADER, 0, 0));
+  RECT area{};
+  const RemoteBuffer remote(header, sizeof area);
+  if (!remote) return 1;
+  if (SendMessageW(header, HDM_GETITEMRECT, column, remote.param()) == 0) return 1;
+  remote.read(0, &area, sizeof area);
+  POINT middle{(area.left + area.right) / 2, (area.top + area.bottom) / 2};
+  ClientToScreen(header, &middle);
+  std::printf("%ld %ld\n", middle.x, middle.y);
+  return 0;
+}
+
 // WM_GETTEXT travels to the owning process (GetWindowText of another process's control
 // does not).
 int controlText(HWND control) {
@@ -498,6 +513,7 @@ int main(int argc, char** argv) {
   if (command == "columns") return columns(requireWindow(arg(2)), std::atoi(argv[3]));
   if (command == "point") return point(requireControl(arg(2), std::atoi(argv[3])));
   if (command == "row-point") return rowPoint(requireControl(arg(2), std::atoi(argv[3])), std::atoi(argv[4]));
+  if (command == "header-point") return headerPoint(requireControl(arg(2), std::atoi(argv[3])), std::atoi(argv[4]));
   if (command == "text") return controlText(requireControl(arg(2), std::atoi(argv[3])));
   if (command == "enabled") {
     std::printf("%d\n", IsWindowEnabled(requireControl(arg(2), std::atoi(argv[3]))) ? 1 : 0);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -220,6 +221,48 @@ TEST(Engine, WhatWasLearnedJudgesFromTheNextMessageOn) {
   engine.setLearnedJudge(nullptr);
   EXPECT_EQ(fetch().find("VORNA:"), std::string::npos) << "the fixed rules alone again";
   engine.stop();
+}
+
+// The history's recorder gets each judged message on the engine's thread only after it
+// was released: it waits here for the client to have the whole message, which it could
+// not get if the release came after.
+TEST(Engine, HandsEachJudgedMessageToTheHistoryOnceReleased) {
+  Peers peers;
+  const std::string message = "From: <a@example.org>\r\nSubject: hello\r\n\r\nviagra\r\n";
+  Pop3TestServer pop3(peers.io, {message});
+  peers.run();
+  Reports reports;
+  QueuedDispatch ui;
+  net::Engine engine(ui, reports.dialogs, reports.errors);
+  std::atomic<bool> received{false}, recorded{false};
+  bool releasedFirst = false;
+  history::JudgedMessage judged;
+  engine.setRecorder([&](history::JudgedMessage m) {
+    const auto until = std::chrono::steady_clock::now() + 10s;
+    while (!received && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(1ms);
+    releasedFirst = received;
+    judged = std::move(m);
+    recorded = true;
+  });
+  net::EngineSetup setup{accountsAt({pop3.port()}), {}, "127.0.0.1", 9, kOffset + 300, {}};
+  ASSERT_FALSE(engine.start(setup));
+  engine.runOnOwnThread();
+  Pop3Client client(static_cast<std::uint16_t>(7501 + kOffset + 300));
+  client.line();
+  client.command("USER me");
+  client.command("PASS pw");
+  const auto reply = client.retrieve(1);
+  received = true;
+  const auto until = std::chrono::steady_clock::now() + 10s;
+  while (!recorded && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(1ms);
+  engine.stop();
+  ASSERT_TRUE(recorded);
+  EXPECT_TRUE(releasedFirst);
+  EXPECT_EQ(judged.account, 1);
+  EXPECT_EQ(judged.verdict, (analysis::Verdict{true, "KeyWord   "}));
+  ASSERT_TRUE(judged.text);
+  EXPECT_NE(judged.text->find(message), std::string::npos);
+  EXPECT_EQ(judged.size, judged.text->size()) << "the reply as the server sent it";
 }
 
 TEST(Engine, RunsOnTheCallersThreadUntilTheControlCommandStopsIt) {

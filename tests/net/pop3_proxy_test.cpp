@@ -60,6 +60,7 @@ class ProxyFixture : public ::testing::Test {
       logged++;
     };
     proxy = std::make_unique<net::Pop3Proxy>(io, service, events);
+    proxy->setSessionLimits(limits);
     proxy->setSafeAddresses(proxyAddresses);
     proxy->listen(accounts, offset, static_cast<std::uint16_t>(7000 + offset));
     engine = std::thread([this] { io.run(); });
@@ -92,6 +93,7 @@ class ProxyFixture : public ::testing::Test {
   std::string lastLogged;
   std::function<void()> onVerdict = [] {};
   std::vector<std::string> proxyAddresses;
+  proxy::SessionLimits limits;
   // What the status at a glance is told, written on the engine thread.
   std::mutex reportsMutex;
   std::vector<std::pair<int, proxy::TaggedMessage>> taggedNotes;
@@ -196,6 +198,60 @@ TEST_F(ProxyFixture, LargeMessagesGoOnInAFileAndArriveByteForByte) {
   tagged.insert(tagged.size() - 3, "Motivo Scarto: KeyWord   \r\n");
   EXPECT_EQ(client->retrieve(2), tagged);
   EXPECT_EQ(client->command("QUIT"), "+OK bye\r\n");
+}
+
+// The budget for held messages goes back whichever way a session ends; a message larger
+// than the budget goes on in its file and arrives byte for byte.
+TEST_F(ProxyFixture, HeldMemoryGoesBackWheneverASessionEnds) {
+  std::string body;
+  while (body.size() < (3u << 20)) body += "a line of a large message\r\n";
+  const auto large = mail("Large", body);
+  // In small pieces, so that the message is still arriving when a side leaves.
+  servers.push_back(std::make_unique<Pop3TestServer>(io, std::vector<std::string>{large}, 4 * 1024));
+  limits.heldMemoryBytes = 1 << 20;
+  start({servers[0]->port()}, 21800);
+  const auto holding = [this] {
+    for (int i = 0; i < 1000 && proxy->heldInMemory() == 0; ++i) std::this_thread::sleep_for(5ms);
+    EXPECT_GT(proxy->heldInMemory(), 0u) << "a message is held";
+  };
+  struct Case {
+    const char* name;
+    std::function<void(Pop3Client&)> end;
+  };
+  const Case cases[] = {
+      {"the client quits after the message",
+       [&](Pop3Client& c) {
+         EXPECT_EQ(c.retrieve(1), Pop3TestServer::retrReply(large));
+         EXPECT_EQ(c.command("QUIT"), "+OK bye\r\n");
+       }},
+      {"the client leaves while the message arrives",
+       [&](Pop3Client& c) {
+         c.send("RETR 1\r\n");
+         holding();
+       }},
+      {"the server leaves while the message arrives",
+       [&](Pop3Client& c) {
+         c.send("RETR 1\r\n");
+         holding();
+         c.send("DROP\r\n");
+         EXPECT_TRUE(c.closedByPeer());
+       }},
+      {"a reset ends the session",
+       [&](Pop3Client& c) {
+         c.send("RETR 1\r\n");
+         holding();
+         asio::post(io, [this] { proxy->endSessions(); });
+         EXPECT_TRUE(c.closedByPeer());
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.end(*loggedIn(accountPort(1)));
+    for (int i = 0; i < 2000 && (proxy->activeSessions() > 0 || proxy->heldInMemory() > 0); ++i) {
+      std::this_thread::sleep_for(5ms);
+    }
+    EXPECT_EQ(proxy->heldInMemory(), 0u);
+  }
 }
 
 TEST_F(ProxyFixture, AccountsFetchedAtOnceNeverExchangeMessages) {
