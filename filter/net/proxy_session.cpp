@@ -450,23 +450,31 @@ void ProxySession::released(const analysis::Verdict& verdict) {
     proxy_->events.tagged(accountNumber_, proxy::taggedMessage(*session_.heldMessage(), verdict.Motivo));
   }
   // Releasing hands the held bytes to the client's queue, so the history's copy is taken
-  // first (what the analysis read: at most the part held in memory); everything else it
-  // needs is worked out on the recorder's thread, after the release.
-  std::optional<history::JudgedMessage> judged;
+  // first (what the analysis read: at most the part held in memory); it goes to the
+  // recorder once the client's writes are done, and everything else it needs is worked
+  // out on the recorder's thread.
   if (proxy_->events.judged) {
     const auto held = session_.heldMessage();
-    judged = history::JudgedMessage{accountNumber_, verdict,
-                                    std::make_shared<const std::string>(held->substr(0, kRecordedBytes)),
-                                    session_.heldBytes()};
+    judgedWaiting_ = history::JudgedMessage{accountNumber_, verdict,
+                                            std::make_shared<const std::string>(held->substr(0, kRecordedBytes)),
+                                            session_.heldBytes()};
   }
   apply(session_.verdict(verdict));
-  if (judged) proxy_->events.judged(std::move(*judged));
+  handOverJudged();
   if (serverGone_ && !session_.analysing()) endWhenWritten();
   resumeReads();
 }
 
+void ProxySession::handOverJudged() {
+  if (!judgedWaiting_ || !toClient_.idle()) return;
+  auto judged = std::move(*judgedWaiting_);
+  judgedWaiting_.reset();
+  proxy_->events.judged(std::move(judged));
+}
+
 void ProxySession::wrote(const std::error_code& error, const char* step) {
   if (error) return failed(error, kClientTag, step);
+  handOverJudged();
   if (ending_ && toClient_.idle()) return close();
   resumeReads();
 }

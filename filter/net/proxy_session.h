@@ -9,9 +9,11 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "history/judged_message.h"
 #include "net/proxy_state.h"
 #include "net/upstream_stream.h"
 #include "proxy/held_reply.h"
@@ -112,6 +114,8 @@ class ProxySession : public std::enable_shared_from_this<ProxySession> {
   void apply(proxy::SessionOutput out);
   void analyse();
   void released(const analysis::Verdict& verdict);
+  // The history gets the released message once nothing waits to be written to the client.
+  void handOverJudged();
   void wrote(const std::error_code& error, const char* step);
   void endWhenWritten();
   void failed(const std::error_code& error, const char* tag, const char* step);
@@ -159,6 +163,9 @@ class ProxySession : public std::enable_shared_from_this<ProxySession> {
   // Each session holds one, beside the held-message budget: small enough that twenty
   // sessions stay within a tenth of the default budget together with their file pieces.
   std::vector<char> serverBuffer_ = std::vector<char>(128 * 1024);
+  // A released message for the history, handed over once the client's writes are done,
+  // so recording never competes with the message on its way to the client.
+  std::optional<history::JudgedMessage> judgedWaiting_;
   bool closed_ = false;
   bool serverGone_ = false;
   bool ending_ = false;
