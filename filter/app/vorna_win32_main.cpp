@@ -148,13 +148,19 @@ int run(fs::StdFileSystem& files, const clock::Clock& clock, const settings::Pro
       *store, folder);
   recordedOnUi = [&recentWindow] { recentWindow.recorded(); };
 
-  // The account window: what it changes in the table is served at once.
+  // The account window: what it changes in the table is served at once, and the main
+  // window's status follows it.
+  win32::MainWindow* statusWindow = nullptr;
   std::optional<accounts::MailAccounts> windowMail;
   win32::AccountWindow accountWindow([&](Dialogs& boxes) {
     windowMail.emplace(registry, boxes, texts, logOnly);
     return std::make_unique<accounts::AccountWindowPresenter>(accounts::AccountWindowContext{
-        state->settings, state->accounts, *store, folder, boxes, texts, &*windowMail,
-        [&] { engine.updateAccounts(state->accounts); }});
+        state->settings, state->accounts, *store, folder, boxes, texts, &*windowMail, [&] {
+          engine.updateAccounts(state->accounts);
+          if (statusWindow == nullptr) return;
+          statusWindow->status().setAccounts(state->accounts);
+          statusWindow->showStatus();
+        }});
   });
   // The safe-address window: the list it writes judges the next message.
   win32::SafeAddressWindow safeWindow(
@@ -193,12 +199,26 @@ int run(fs::StdFileSystem& files, const clock::Clock& clock, const settings::Pro
                                   engine.stop();
                                 }});
   window.load();
+  statusWindow = &window;
   net::EngineEvents events;
   events.lamp = [&window](activity::Lamp lamp, activity::LampImage image) { window.setLamp(lamp, image); };
   events.blocklistRow = [&window](const analysis::BlocklistRow& row) {
     window.controlPanel().appendBlocklistRow(window.window(), row);
   };
   events.resetTimerFired = [&window] { window.controlPanel().clearBlocklistRows(); };
+  // The tray tip and the main window say what was fetched and judged.
+  events.verdict = [&](int, const analysis::Verdict& verdict) {
+    window.status().messageJudged(verdict.spam, clock.localNow());
+    window.showStatus();
+  };
+  events.tagged = [&](int, const proxy::TaggedMessage& message) {
+    window.status().messageTagged(message, clock.localNow());
+    window.showStatus();
+  };
+  events.fetchEnded = [&](int account, const proxy::FetchReport& report) {
+    window.status().fetchEnded(account, report, clock.localNow());
+    window.showStatus();
+  };
   // The control command gives the mail client's accounts back the real servers that the
   // settings file holds (whatever this run serves; the file stays as it is), then ends
   // the filter. It comes from an uninstaller that waits for the filter to end: no box may

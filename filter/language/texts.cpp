@@ -208,6 +208,58 @@ const Catalogue& catalogue() {
        "Learn the messages in %1 as spam?\r\n\r\nYes: spam. No: good messages."},
       {Text::NoMessageRecorded, "Nessun messaggio registrato finora.", "No message recorded yet."},
 
+      // The tray menu, the status at a glance, and the account window's confirmations.
+      {Text::RestoreQuestion,
+       "Ripristinare gli account del client di posta con i server originali?\r\n"
+       "Da quel momento VORNA non filtrerà più la loro posta.",
+       "Give the mail client's accounts their original servers back?\r\n"
+       "From then on VORNA no longer filters their mail."},
+      {Text::AccountsNowFiltered,
+       "Account del client di posta che ora ricevono la posta attraverso VORNA: %1.\r\n"
+       "Se il client di posta è aperto, chiuderlo e riaprirlo.",
+       "Accounts of the mail client that now fetch their mail through VORNA: %1.\r\n"
+       "If the mail client is open, close it and start it again."},
+      {Text::HandEnteredRenumbered,
+       "Questi account inseriti a mano sono ora serviti su un'altra porta: indicarla nel client di posta.",
+       "These accounts entered by hand are now served on another port: set it in the mail client."},
+      {Text::ConfirmExit,
+       "Finché VORNA non sarà avviato di nuovo, il client di posta non potrà ricevere la posta.\r\n"
+       "Chiudere VORNA?",
+       "Until VORNA is started again, the mail client cannot fetch mail.\r\n"
+       "Exit VORNA?"},
+      {Text::TrayOpen,
+       "&Apri VORNA",
+       "&Open VORNA"},
+      {Text::TrayExit,
+       "&Esci da VORNA",
+       "E&xit VORNA"},
+      {Text::TrayTip,
+       "VORNA - account %1, oggi %2 messaggi, %3 contrassegnati",
+       "VORNA - accounts: %1, messages today: %2, tagged: %3"},
+      {Text::StatusToday,
+       "Account serviti: %1 - messaggi esaminati oggi: %2, contrassegnati: %3",
+       "Accounts served: %1 - messages judged today: %2, tagged: %3"},
+      {Text::StatusNoAccount,
+       "Nessun account configurato: Opzioni, Configura account.",
+       "No account is configured: Options, Account configuration."},
+      {Text::NotFetchedYet,
+       "nessuna ricezione finora",
+       "no mail fetched yet"},
+      {Text::FetchDone,
+       "ultima ricezione %1: %2 messaggi, %3 contrassegnati",
+       "last fetch %1: %2 messages, %3 tagged"},
+      {Text::FetchNotConnected,
+       "ultima ricezione %1: server non raggiunto (%2)",
+       "last fetch %1: server not reached (%2)"},
+      {Text::FetchInterrupted,
+       "ultima ricezione %1: interrotta (%2)",
+       "last fetch %1: interrupted (%2)"},
+      {Text::LastTagged,
+       "Ultimo messaggio contrassegnato, %1: %2 - \"%3\" - motivo: %4",
+       "Last tagged message, %1: %2 - \"%3\" - reason: %4"},
+      {Text::NothingTagged,
+       "Nessun messaggio contrassegnato finora.",
+       "No message tagged yet."},
   };
   return table;
 }

@@ -105,9 +105,25 @@ enum class Text : int {
   ChooseLearningFolder = 158,
   FolderKindQuestion = 159,  // %1 the folder
   NoMessageRecorded = 160,
+  // The windows as the user of a tray program expects them.
+  RestoreQuestion = 170,
+  AccountsNowFiltered = 171,    // %1 the accounts now pointed at the filter
+  HandEnteredRenumbered = 172,  // followed by "address: old port -> new port" lines
+  ConfirmExit = 173,
+  TrayOpen = 174,  // the tray menu's item that shows the main window
+  TrayExit = 175,
+  TrayTip = 176,      // %1 accounts, %2 judged today, %3 tagged today
+  StatusToday = 177,  // the same for the main window
+  StatusNoAccount = 178,
+  NotFetchedYet = 179,
+  FetchDone = 180,          // %1 when, %2 judged, %3 tagged
+  FetchNotConnected = 181,  // %1 when, %2 why
+  FetchInterrupted = 182,   // %1 when, %2 why
+  LastTagged = 183,         // %1 when, %2 sender, %3 subject, %4 reason
+  NothingTagged = 184,
 };
 
-inline constexpr int kLastEntry = 169;
+inline constexpr int kLastEntry = 199;
 using Catalogue = text::Catalogue<Text, kLastEntry>;
 
 // The table with both languages, made on first use.

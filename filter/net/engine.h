@@ -33,6 +33,9 @@ struct EngineEvents {
   std::function<void()> endKeepingAccounts = [] {};
   // None: verdicts are not reported (nothing crosses to the UI side for each message).
   std::function<void(int account, const analysis::Verdict&)> verdict;
+  // None: tagged messages' notes and fetches' results are not reported.
+  std::function<void(int account, const proxy::TaggedMessage&)> tagged;
+  std::function<void(int account, const proxy::FetchReport&)> fetchEnded;
 };
 
 struct EngineSetup {

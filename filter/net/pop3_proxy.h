@@ -15,6 +15,7 @@
 #include "analysis/verdict.h"
 #include "history/judged_message.h"
 #include "proxy/pop3_session.h"
+#include "proxy/session_report.h"
 #include "settings/account_table.h"
 #include "settings/error_report.h"
 #include "settings/own_listeners.h"
@@ -44,6 +45,10 @@ struct ProxyEvents {
   std::function<void()> endKeepingAccounts = [] {};  // end, the accounts left as they are
   // A retrieved message has been judged (account number from 1, the verdict).
   std::function<void(int, const analysis::Verdict&)> verdict = [](int, const analysis::Verdict&) {};
+  // A tagged message's note, after its verdict (account number from 1).
+  std::function<void(int, const proxy::TaggedMessage&)> tagged = [](int, const proxy::TaggedMessage&) {};
+  // A session that asked for the real server has ended: how its fetch went.
+  std::function<void(int, const proxy::FetchReport&)> fetchEnded = [](int, const proxy::FetchReport&) {};
   // The same message once released to the client, with what the analysis read, for the
   // history (none: nothing is kept). It must return at once: it runs on the engine thread.
   std::function<void(history::JudgedMessage)> judged = {};

@@ -158,6 +158,7 @@ void ProxySession::start() {
     if (error) return;
     // Connected but stuck in TLS or STLS: the mail client is told why, as for any refusal.
     if (negotiating_) return refuse("no TLS answer from the server within the time limit");
+    report_.detail = "no answer within " + std::to_string(kConnectTimeLimit.count()) + " s";
     close();
   }));
   readClient();
@@ -179,7 +180,7 @@ void ProxySession::connectUpstream() {
   }
   resolver_.async_resolve(account_.Server, std::to_string(*port),
                           guard(kServerTag, kServerRead, [this](std::error_code error, tcp::resolver::results_type results) {
-                            if (error) return close();
+                            if (error) return notReached(error);
                             resolved(results);
                           }));
 }
@@ -196,7 +197,7 @@ void ProxySession::resolved(const tcp::resolver::results_type& results) {
     }
   }
   asio::async_connect(server_, results, guard(kServerTag, kServerRead, [this](std::error_code failed, const tcp::endpoint&) {
-                        if (failed) return close();
+                        if (failed) return notReached(failed);
                         openUpstream();
                       }));
 }
@@ -314,6 +315,7 @@ void ProxySession::refuse(const std::string& reason, Report report) {
   connectTimer_.cancel();
   const auto text = account_.Server + ": " + reason;
   const auto routine = std::string(kServerTag) + "0 " + text + " " + kUpstreamOpen;
+  report_.detail = reason;
   if (report == Report::Box) {
     proxy_->events.lamp(activity::Lamp::Server, activity::LampImage::Error);
     proxy_->events.error({0, text}, routine);
@@ -328,6 +330,7 @@ void ProxySession::connected() {
   connectTimer_.cancel();
   negotiating_ = false;
   upstreamConnected_ = true;
+  everConnected_ = true;
   // Replies and commands are written whole; Nagle's wait for an acknowledgement would
   // only delay the last reply of a pipelined batch.
   std::error_code ignored;
@@ -441,6 +444,11 @@ void ProxySession::analyse() {
 void ProxySession::released(const analysis::Verdict& verdict) {
   if (closed_) return;
   proxy_->events.verdict(accountNumber_, verdict);
+  ++report_.judged;
+  if (verdict.spam) {
+    ++report_.tagged;
+    proxy_->events.tagged(accountNumber_, proxy::taggedMessage(*session_.heldMessage(), verdict.Motivo));
+  }
   // Releasing hands the held bytes to the client's queue, so the history's copy is taken
   // first (what the analysis read: at most the part held in memory); it goes to the
   // recorder once the client's writes are done, and everything else it needs is worked
@@ -483,6 +491,9 @@ void ProxySession::failed(const std::error_code& error, const char* tag, const c
   // Once QUIT is answered the server may end as it likes: over TLS many leave without
   // close_notify, which is no error then.
   const bool afterQuit = serverSide && session_.ended();
+  if (serverSide && !afterQuit && report_.detail.empty()) {
+    report_.detail = isDisconnect(error) ? "the server closed the connection" : text::systemErrorText(error);
+  }
   if (!isDisconnect(error) && !afterQuit) {
     proxy_->events.lamp(serverSide ? activity::Lamp::Server : activity::Lamp::Client, activity::LampImage::Error);
     const auto description = text::systemErrorText(error);
@@ -522,7 +533,20 @@ void ProxySession::close() {
   toClient_.dropWaiting();
   proxy_->events.lamp(activity::Lamp::Client, activity::LampImage::Idle);
   proxy_->events.lamp(activity::Lamp::Server, activity::LampImage::Idle);
+  if (connecting_) {  // a session that asked for the server: a fetch, whatever came of it
+    if (!everConnected_) {
+      report_.result = proxy::FetchResult::NotConnected;
+    } else if (!report_.detail.empty()) {
+      report_.result = proxy::FetchResult::Interrupted;
+    }
+    proxy_->events.fetchEnded(accountNumber_, report_);
+  }
   proxy_->sessionEnded();
+}
+
+void ProxySession::notReached(const std::error_code& error) {
+  report_.detail = text::systemErrorText(error);
+  close();
 }
 
 }  // namespace vorna::net

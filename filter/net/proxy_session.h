@@ -17,6 +17,7 @@
 #include "net/proxy_state.h"
 #include "net/upstream_stream.h"
 #include "proxy/held_reply.h"
+#include "proxy/session_report.h"
 
 namespace vorna::net {
 
@@ -120,6 +121,8 @@ class ProxySession : public std::enable_shared_from_this<ProxySession> {
   void failed(const std::error_code& error, const char* tag, const char* step);
   void fault(const char* tag, const char* step, std::exception_ptr exception);
   void close();
+  // The real server could not be reached: the session ends, and the status says why.
+  void notReached(const std::error_code& error);
   // Runs a handler's work; an exception ends this session only, with a log line.
   template <typename Work>
   void guarded(const char* tag, const char* step, Work&& work) {
@@ -170,6 +173,8 @@ class ProxySession : public std::enable_shared_from_this<ProxySession> {
   bool negotiating_ = false;  // connected, the upstream stream not yet open
   bool readingClient_ = false;
   bool readingServer_ = false;
+  bool everConnected_ = false;  // the upstream stream was open once
+  proxy::FetchReport report_;   // for the status: how this fetch went
 };
 
 }  // namespace vorna::net

@@ -24,7 +24,7 @@ std::optional<int> numberIn(const std::string& text) {
 
 void RecentMessagesWindow::open(HWND owner) {
   if (!isOpen()) {
-    createFrom(IDD_RECENT_MESSAGES, owner);
+    createFrom(IDD_RECENT_MESSAGES, owner, Taskbar::OwnButton);
     restoreSize();
   }
   ShowWindow(window(), SW_SHOWNORMAL);

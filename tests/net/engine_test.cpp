@@ -147,6 +147,37 @@ TEST(Engine, ServesMailAndReportsThroughTheUiSideOnly) {
   EXPECT_TRUE(dialogs.shown.empty());
 }
 
+// The control panel's Reset ends the mail sessions; the version check's row keeps what
+// the last check left (an error stays an error, it is not shown closed).
+TEST(Engine, ResetKeepsTheVersionCheckState) {
+  std::uint16_t closedPort = 0;
+  {
+    asio::io_context probeIo;
+    asio::ip::tcp::acceptor probe(probeIo, {asio::ip::make_address_v4("127.0.0.1"), 0});
+    closedPort = probe.local_endpoint().port();
+  }
+  Reports reports;
+  QueuedDispatch ui;
+  net::Engine engine(ui, reports.dialogs, reports.errors);
+  ASSERT_FALSE(engine.start({{}, {}, "127.0.0.1", 9, kOffset + 300, {}}));
+  engine.runOnOwnThread();
+  std::optional<version::CheckOutcome> outcome;
+  engine.checkVersion({"127.0.0.1", closedPort}, {"0123456789", "1.1.61", "1.1.61"},
+                      [&](const version::CheckOutcome& o) { outcome = o; });
+  ASSERT_TRUE(ui.runUntil([&] { return outcome.has_value(); }));
+  const auto versionState = [&] {
+    std::optional<activity::SocketStates> states;
+    engine.requestSocketStates([&](const activity::SocketStates& s) { states = s; });
+    EXPECT_TRUE(ui.runUntil([&] { return states.has_value(); }));
+    return states ? states->versionCheck : -1;
+  };
+  EXPECT_EQ(versionState(), activity::kError);
+  engine.reset();
+  EXPECT_EQ(versionState(), activity::kError) << "right after Reset";
+  EXPECT_EQ(versionState(), activity::kError) << "at the next refresh";
+  engine.stop();
+}
+
 // What the user taught reaches the engine by posting, and judges from the next message
 // on; the tag and the reason line are those of any other reason.
 TEST(Engine, WhatWasLearnedJudgesFromTheNextMessageOn) {
