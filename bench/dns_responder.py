@@ -1,6 +1,6 @@
 """A DNS server of the benchmark's own on 127.0.0.1 (RFC 1035): every name is "not
 listed" (NXDOMAIN). It can drop the first datagram of every question, leave one zone
-silent, and counts the queries it receives."""
+silent, and counts the queries it receives and those its receive buffer dropped."""
 import socket
 import threading
 
@@ -54,6 +54,16 @@ class DnsResponder:
             flags = 0x8003 | (packet[2] & 0x01) << 8 | 0x0080  # response, RD as asked, RA, NXDOMAIN
             reply = packet[:2] + flags.to_bytes(2, "big") + b"\x00\x01\x00\x00\x00\x00\x00\x00" + question
             self.sock.sendto(reply, peer)
+
+    def drops(self):
+        """Datagrams dropped because the socket's receive buffer was full (Linux's count)."""
+        local = f"0100007F:{self.port:04X}"
+        with open("/proc/net/udp") as f:
+            for line in f.readlines()[1:]:
+                fields = line.split()
+                if fields[1] == local:
+                    return int(fields[-1])
+        return 0
 
     def close(self):
         self.stopping = True

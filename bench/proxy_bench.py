@@ -9,14 +9,18 @@
   dns         the time to a verdict when the DNS server drops the first datagram of every
               question (target <= 1.2 s) and when one list never answers (first message
               <= 3.5 s, later ones <= 0.1 s);
-  accounts    50 accounts fetched at once, 20 messages each with a relay address of its
-              own: all byte for byte, wall time and the DNS queries sent;
+  accounts    50 accounts fetched at once, 20 messages each, every message with a relay
+              address of its own: all byte for byte, wall time against the same 50
+              sessions straight from Dovecot (target <= 3 x), the DNS queries received and
+              dropped;
   pipelining  1,000 clean messages of 5-20 KB fetched one RETR at a time, in writes of
               100 RETR and with every RETR in one write, directly and through the filter:
               times and messages per second;
   memory      20 clients fetching a 50 MB message each at once, two rounds: the filter's
-              peak resident memory against the messages it held at that moment (target
-              <= 1.2 x), and its resident memory after each round (flat).
+              peak resident memory against its resident memory at start plus the budget
+              for held messages (HeldMemoryMB, 64 MB by default; target <= 1.1 x that),
+              against the messages it held at that moment, and its resident memory after
+              each round (flat).
 Everything runs on 127.0.0.1; the filter asks the test DNS server (tests/dns) or the
 benchmark's own (dns_responder.py). VORNA.exe runs under Wine (WINEPREFIX as set; run the
 benchmark inside xvfb-run); its memory is that of its Wine process.
@@ -44,6 +48,7 @@ WINE = VORNA.lower().endswith(".exe")
 BASE = int(os.environ.get("BENCH_PORT_BASE", "21000"))
 OFFSET = int(os.environ.get("VORNA_PORT_OFFSET", str(BASE)))
 MB = 1000 * 1000
+BUDGET = 64 << 20  # HeldMemoryMB's default: the settings the benchmark writes leave it out
 
 
 def message(size, n=0, received=None):
@@ -146,6 +151,28 @@ def proc_status(pid, field):
     return 0
 
 
+def cpu_seconds(pid):
+    """User and system time a process has spent so far."""
+    with open(f"/proc/{pid}/stat") as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+
+def wineserver_process():
+    """The pid of the wineserver of WINEPREFIX (its folder is named after the prefix's
+    device and inode), or None."""
+    prefix = os.stat(os.environ.get("WINEPREFIX", os.path.expanduser("~/.wine")))
+    folder = f"server-{prefix.st_dev:x}-{prefix.st_ino:x}"
+    for pid in filter(str.isdigit, os.listdir("/proc")):
+        try:
+            if open(f"/proc/{pid}/comm").read().strip() in ("wineserver", "wineserver64") and \
+                    os.path.basename(os.readlink(f"/proc/{pid}/cwd")) == folder:
+                return int(pid)
+        except OSError:
+            pass
+    return None
+
+
 def wine_process(folder):
     """The pid of the Wine process that runs the program from `folder`."""
     for _ in range(100):
@@ -199,6 +226,7 @@ class Setup:
         self.filter = subprocess.Popen(command, cwd=folder, env=env, stdin=subprocess.DEVNULL,
                                        stdout=subprocess.DEVNULL, stderr=errors or subprocess.DEVNULL)
         self.pid = wine_process(folder) if WINE else self.filter.pid
+        self.server_pid = wineserver_process() if WINE else None
         for _ in range(300):
             try:
                 socket.create_connection(("127.0.0.1", OFFSET + 7000), timeout=1).close()
@@ -211,6 +239,10 @@ class Setup:
 
     def port(self, n=1):
         return OFFSET + 7500 + n
+
+    def cpu(self):
+        """CPU seconds spent so far by the filter (and under Wine by its wineserver)."""
+        return cpu_seconds(self.pid) + (cpu_seconds(self.server_pid) if self.server_pid else 0)
 
     def peak_memory(self):
         return proc_status(self.pid, "VmHWM")
@@ -245,24 +277,21 @@ def best_of(runs, fn):
     return min(timed(fn)[0] for _ in range(runs))
 
 
-class MemoryServer:
-    """A loopback server that sends `reply` from memory to each connection and closes it:
-    what reading the reply costs the client alone."""
+class MemorySender:
+    """The reply served from memory by a loopback sender of its own process
+    (memory_sender.py), read by the same client as the other fetches: the client's read
+    time, the second half of the floor. Inside this process the sender would share the
+    interpreter's lock with the client that reads it, and the floor would come out high."""
 
     def __init__(self, port, reply):
-        self.reply = reply
-        self.listener = socket.create_server(("127.0.0.1", port))
         self.port = port
-        threading.Thread(target=self._serve, daemon=True).start()
-
-    def _serve(self):
-        while True:
-            try:
-                conn, _ = self.listener.accept()
-            except OSError:
-                return
-            with conn:
-                conn.sendall(self.reply)
+        self.file = tempfile.NamedTemporaryFile(suffix=".eml")
+        self.file.write(reply)
+        self.file.flush()
+        self.process = subprocess.Popen([sys.executable, os.path.join(HERE, "memory_sender.py"), self.file.name,
+                                         str(port)], stdout=subprocess.PIPE, text=True)
+        if self.process.stdout.readline().strip() != "ready":
+            raise RuntimeError("the memory sender has not started")
 
     def read(self):
         c = Client.__new__(Client)
@@ -273,38 +302,50 @@ class MemoryServer:
         return reply
 
     def close(self):
-        self.listener.close()
+        self.process.kill()
+        self.process.wait()
+        self.file.close()
 
 
-def relay():
+def median(values):
+    values = sorted(values)
+    return values[len(values) // 2]
+
+
+def relay(runs=7):
     size = 50 * MB
     dns = DnsResponder(BASE + 53)
     setup = Setup([message(size, received="198.51.100.77")], dns=dns)
-    memory = None
+    sender = None
     try:
         start_resident = setup.resident()
         expected = fetch(setup.pop3, [1])[0]
-        memory = MemoryServer(BASE + 120, expected)
-        fetch(setup.port(), [1])  # the lookups are made and the answers kept
-        runs = []
-        for _ in range(5):
+        sender = MemorySender(BASE + 120, expected)
+        same = fetch(setup.port(), [1])[0] == expected  # the lookups are made and the answers kept
+        same = same and sender.read() == expected
+        rows = []
+        for _ in range(runs):
             direct = timed(lambda: fetch(setup.pop3, [1]))[0]
-            from_memory = timed(memory.read)[0]
+            read = timed(sender.read)[0]
+            cpu = setup.cpu()
             through = timed(lambda: fetch(setup.port(), [1]))[0]
-            runs.append((through / (direct + from_memory), through, direct, from_memory))
-        same = fetch(setup.port(), [1])[0] == expected
+            rows.append((through / (direct + read), through, direct, read, setup.cpu() - cpu))
         peak = setup.peak_memory()
-        ratio, through, direct, from_memory = min(runs)
-        median = sorted(r[0] for r in runs)[len(runs) // 2]
-        print(f"relay: 50 MB message with a relay address (not listed), 5 runs; best: through the filter "
-              f"{through:.3f} s, floor {direct + from_memory:.3f} s (direct {direct:.3f} s + read from memory "
-              f"{from_memory:.3f} s), ratio {ratio:.2f} (target <= 1.05), median ratio {median:.2f}; "
+        ratios = [r[0] for r in rows]
+        print(f"relay: 50 MB message with a relay address (not listed), {runs} runs, medians: direct "
+              f"{median(r[2] for r in rows):.3f} s, read from a sender in memory {median(r[3] for r in rows):.3f} s, "
+              f"floor (their sum, each run) {median(r[2] + r[3] for r in rows):.3f} s, through the filter "
+              f"{median(r[1] for r in rows):.3f} s; through / floor: median {median(ratios):.2f} "
+              f"(target <= 1.05 vorna, <= 1.5 VORNA.exe), runs {', '.join(f'{x:.2f}' for x in ratios)}; "
               f"byte for byte: {same}")
-        print(f"relay: filter peak memory {peak / MB:.1f} MB = {peak / size:.2f} x the message (target <= 1.2); "
-              f"resident at start {start_resident / MB:.1f} MB, peak above it {(peak - start_resident) / size:.2f} x")
+        print(f"relay: CPU time of the filter{' and its wineserver' if WINE else ''} per relay: median "
+              f"{median(r[4] for r in rows):.3f} s (less sensitive than wall time to other load on the machine)")
+        print(f"relay: filter peak memory {peak / MB:.1f} MB, resident at start {start_resident / MB:.1f} MB: "
+              f"peak above start {(peak - start_resident) / size:.2f} x the message "
+              f"(about 1 when it is held in memory)")
     finally:
-        if memory:
-            memory.close()
+        if sender:
+            sender.close()
         setup.close()
         dns.close()
 
@@ -356,31 +397,40 @@ def dns():
 
 
 def accounts():
-    messages = [message(20000 + 997 * i, i, received=f"198.51.100.{i}") for i in range(1, 21)]
+    """50 accounts at once, each fetching 20 messages of its own, each message with a
+    relay address of its own (1,000 addresses), through the filter and, as the baseline,
+    straight from Dovecot (50 sessions at once as well)."""
+    count, each = 50, 20
+    total = count * each
+    messages = [message(20000 + 997 * (i % each), i, received=f"198.51.{100 + i // 250}.{i % 250 + 1}")
+                for i in range(total)]
     responder = DnsResponder(BASE + 53)
-    setup = Setup(messages, accounts=50, dns=responder)
+    setup = Setup(messages, accounts=count, dns=responder)
     try:
-        expected = fetch(setup.pop3, range(1, 21))
-        right = []
-        errors = []
+        numbers = [range(n * each + 1, (n + 1) * each + 1) for n in range(count)]
+        expected = [fetch(setup.pop3, numbers[n]) for n in range(count)]  # Dovecot has indexed the mailbox
 
-        def client(n):
-            try:
-                right.append(fetch(setup.port(n), range(1, 21)) == expected)
-            except OSError as e:
-                errors.append(f"account {n}: {e}")
+        def at_once(port_of):
+            right, errors = [], []
 
-        start = time.perf_counter()
-        threads = [threading.Thread(target=client, args=(n,)) for n in range(1, 51)]
-        for t in threads:
-            t.start()
-        for t in threads:
-            t.join()
-        took = time.perf_counter() - start
-        direct = timed(lambda: fetch(setup.pop3, range(1, 21)))[0]
-        print(f"accounts: 50 accounts at once, 20 messages each with relays of their own (20 addresses): "
-              f"{sum(right)} of 50 sessions byte for byte, {took:.2f} s (one session directly: {direct:.3f} s); "
-              f"DNS queries sent {responder.queries} (20 addresses x 16 lists + 16 checks = 336 at least)"
+            def client(n):
+                try:
+                    right.append(fetch(port_of(n), numbers[n]) == expected[n])
+                except OSError as e:
+                    errors.append(f"account {n + 1}: {e}")
+
+            threads = [threading.Thread(target=client, args=(n,)) for n in range(count)]
+            took = timed(lambda: ([t.start() for t in threads], [t.join() for t in threads]))[0]
+            return took, sum(right), errors
+
+        direct, _, _ = at_once(lambda n: setup.pop3)
+        through, right, errors = at_once(lambda n: setup.port(n + 1))
+        print(f"accounts: {count} accounts at once, {each} messages each, each message with a relay address "
+              f"of its own ({total} addresses): {right} of {count} sessions byte for byte; through the filter "
+              f"{through:.2f} s, straight from Dovecot (the same {count} sessions at once) {direct:.2f} s: "
+              f"{through / direct:.1f} x (target <= 3); DNS queries received {responder.queries} "
+              f"({total} addresses x 16 lists + 16 checks = {total * 16 + 16} at least), dropped by the DNS "
+              f"server's receive buffer {responder.drops()}"
               + "".join(f"\n  {e}" for e in errors[:5]))
     finally:
         setup.close()
@@ -445,16 +495,16 @@ class HeldMeter:
     client, when its memory is released. Exact until the first release; after it, the
     sockets of finished sessions close at different moments and the figure is rough."""
 
-    def __init__(self, pop3_port, filter_port, before, reply):
-        self.pop3, self.filter, self.before, self.reply = pop3_port, filter_port, before, reply
+    def __init__(self, pop3_port, filter_ports, before, reply):
+        self.pop3, self.filter, self.before, self.reply = pop3_port, filter_ports, before, reply
 
     def held(self):
         """(bytes held, replies written out)"""
         total, written_out = 0, 0
-        for local, peer, read, written in tcp_sockets([self.pop3, self.filter]):
+        for local, peer, read, written in tcp_sockets([self.pop3, *self.filter]):
             if peer == self.pop3:  # the filter's upstream socket
                 total += min(self.reply, max(0, read - self.before))
-            elif local == self.filter and written >= self.before + self.reply:
+            elif local in self.filter and written >= self.before + self.reply:
                 written_out += 1
         return max(0, total - written_out * self.reply), written_out
 
@@ -470,7 +520,7 @@ def memory_round(setup, expected, clients, meter):
 
     def client(i):
         try:
-            c = Client(setup.port())
+            c = Client(setup.port(i + 1))  # an account each: the filter serves few sessions per account
             c.login()
             ready.wait()
             c.sock.sendall(b"RETR 1\r\n")
@@ -518,14 +568,16 @@ def memory():
     # The relay address is looked up; one list of the test DNS server never answers, so
     # each message waits out the blocklist time limit (3 s) before its release, and the
     # 20 messages are all held together.
-    setup = Setup([message(size, received="198.51.100.77")])
+    setup = Setup([message(size, received="198.51.100.77")], accounts=clients)
     try:
         expected = fetch(setup.pop3, [1])[0]
         c = Client(setup.pop3)
         before = len(c.greeting) + len(c.command("USER test")) + len(c.command("PASS secret"))
         c.quit()
-        meter = HeldMeter(setup.pop3, setup.port(), before, len(expected))
+        meter = HeldMeter(setup.pop3, [setup.port(n) for n in range(1, clients + 1)], before, len(expected))
         pid = setup.pid
+        start = proc_status(pid, "VmRSS")
+        bound = (start + BUDGET) * 1.1
         print(f"memory: {clients} clients fetch one {size / MB:.0f} MB message each at once through the filter; "
               f"each waits 3 s for a blocklist that never answers; filter resident at start "
               f"{proc_status(pid, 'VmRSS') / MB:.1f} MB")
@@ -549,6 +601,8 @@ def memory():
                 ratio, r, h = max(filling)
                 print(f"    largest ratio before the first release, holding a tenth or more: {r / MB:.0f} MB "
                       f"resident holding {h / MB:.0f} MB = {ratio:.2f} x")
+            print(f"    kernel's peak (VmHWM) {hwm / MB:.1f} MB against (resident at start {start / MB:.1f} MB + "
+                  f"budget {BUDGET / MB:.0f} MB) x 1.1 = {bound / MB:.1f} MB: {hwm / bound:.2f} x (target <= 1)")
             print(f"    resident after the round {after / MB:.1f} MB" + "".join(f"\n    {e}" for e in errors[:3]))
     finally:
         setup.close()

@@ -322,6 +322,9 @@ Section "Uninstall"
     Delete "$INSTDIR\VORNA.DAT.old"
     Delete "$INSTDIR\VORNA.LOG"
     Delete "$INSTDIR\VORNA.LRN"
+    Delete "$INSTDIR\VORNA.LRN.lock"
+    ; The recent messages: the history's journal and the texts kept for learning.
+    RMDir /r "$INSTDIR\History"
     Delete "$INSTDIR\Narvel.ini"
     Delete "$INSTDIR\Narvel.LOG"
   ${EndIf}

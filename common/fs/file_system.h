@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vorna::fs {
 
@@ -18,6 +19,15 @@ class FileSystem {
   virtual bool writeAll(const std::string& path, std::string_view bytes) = 0;
   // Adds to the end of the file (creating it). False when it cannot be written.
   virtual bool append(const std::string& path, std::string_view bytes) = 0;
+  // The same, on the disk when it returns true (a journal that must survive a crash).
+  virtual bool appendFlushed(const std::string& path, std::string_view bytes) = 0;
+  // True when the file is gone afterwards (also when there was none).
+  virtual bool remove(const std::string& path) = 0;
+  // True when the folder is there afterwards (its parent must be).
+  virtual bool makeFolder(const std::string& path) = 0;
+  // The names of the files in a folder (no folders), in no particular order; none when
+  // it cannot be read.
+  virtual std::vector<std::string> filesIn(const std::string& folder) const = 0;
 };
 
 // The standard library's files; the same code serves both platforms.
@@ -27,6 +37,10 @@ class StdFileSystem final : public FileSystem {
   std::optional<std::string> readAll(const std::string& path) const override;
   bool writeAll(const std::string& path, std::string_view bytes) override;
   bool append(const std::string& path, std::string_view bytes) override;
+  bool appendFlushed(const std::string& path, std::string_view bytes) override;
+  bool remove(const std::string& path) override;
+  bool makeFolder(const std::string& path) override;
+  std::vector<std::string> filesIn(const std::string& folder) const override;
 };
 
 }  // namespace vorna::fs

@@ -2,6 +2,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "fs/append_file.h"
 #include "fs/file_system.h"
 #include "fs/replace_file.h"
 
@@ -43,6 +44,34 @@ bool StdFileSystem::writeAll(const std::string& path, std::string_view bytes) {
 
 bool StdFileSystem::append(const std::string& path, std::string_view bytes) {
   return writeWithMode(path, bytes, std::ios::app);
+}
+
+bool StdFileSystem::appendFlushed(const std::string& path, std::string_view bytes) {
+  return appendToDisk(path, bytes);
+}
+
+bool StdFileSystem::remove(const std::string& path) {
+  std::error_code error;
+  std::filesystem::remove(pathOf(path), error);
+  return !error;
+}
+
+bool StdFileSystem::makeFolder(const std::string& path) {
+  std::error_code error;
+  std::filesystem::create_directory(pathOf(path), error);
+  return std::filesystem::is_directory(pathOf(path), error);
+}
+
+std::vector<std::string> StdFileSystem::filesIn(const std::string& folder) const {
+  std::vector<std::string> names;
+  std::error_code error;
+  for (std::filesystem::directory_iterator it(pathOf(folder), error), end; !error && it != end; it.increment(error)) {
+    std::error_code ignored;
+    if (!it->is_regular_file(ignored)) continue;
+    const auto name = it->path().filename().u8string();
+    names.emplace_back(reinterpret_cast<const char*>(name.data()), name.size());
+  }
+  return names;
 }
 
 }  // namespace vorna::fs

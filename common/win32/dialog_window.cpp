@@ -21,13 +21,19 @@ bool DialogWindow::translate(MSG& message) {
   return IsDialogMessageW(window_, &message) != FALSE;
 }
 
-void DialogWindow::createFrom(int resourceId, HWND owner) {
+void DialogWindow::createFrom(int resourceId, HWND owner, Taskbar taskbar) {
   if (window_ != nullptr) return;
-  CreateDialogParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(resourceId), owner, procedure,
+  iconSource_ = owner;
+  const bool ownButton = taskbar == Taskbar::OwnButton;
+  CreateDialogParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(resourceId), ownButton ? nullptr : owner, procedure,
                      reinterpret_cast<LPARAM>(this));
+  if (ownButton && window_ != nullptr) {
+    SetWindowPos(window_, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  }
 }
 
 INT_PTR DialogWindow::runModal(int resourceId, HWND owner) {
+  iconSource_ = owner;
   return DialogBoxParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(resourceId), owner, procedure,
                          reinterpret_cast<LPARAM>(this));
 }
@@ -52,7 +58,7 @@ void DialogWindow::moveFocusOffDisabled() const {
 }
 
 void DialogWindow::takeOwnerIcon() const {
-  const HWND owner = GetWindow(window_, GW_OWNER);
+  const HWND owner = iconSource_;
   if (owner == nullptr) return;
   SendMessageW(window_, WM_SETICON, ICON_SMALL, GetClassLongPtrW(owner, GCLP_HICONSM));
   SendMessageW(window_, WM_SETICON, ICON_BIG, GetClassLongPtrW(owner, GCLP_HICON));
@@ -87,6 +93,8 @@ INT_PTR DialogWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_TIMER:
       onTimer(wParam);
       return TRUE;
+    case WM_SIZE:
+      return onSize(LOWORD(lParam), HIWORD(lParam)) ? TRUE : FALSE;
     case WM_CLOSE:
       onClose();
       return TRUE;

@@ -30,9 +30,16 @@ class DialogWindow {
   virtual bool translate(MSG& message);
 
  protected:
+  // How a modeless window stands beside the window given as its owner.
+  enum class Taskbar {
+    None,       // owned by it: no button of its own, hidden and minimized with it
+    OwnButton,  // a button of its own (a taskbar lists unowned windows), so it can be
+                // brought back while the owner is hidden; topmost as an owned window
+                // of a topmost owner would be
+  };
   // Creates the dialog from the program's resources, hidden or shown as the resource
-  // says; onInit has run when this returns.
-  void createFrom(int resourceId, HWND owner);
+  // says; onInit has run when this returns. The window takes its icon from `owner`.
+  void createFrom(int resourceId, HWND owner, Taskbar taskbar = Taskbar::None);
   // Runs the dialog as a modal box: returns the result given to endModal.
   INT_PTR runModal(int resourceId, HWND owner);
   void endModal(INT_PTR result) const { EndDialog(window_, result); }
@@ -41,6 +48,8 @@ class DialogWindow {
   virtual void onCommand(int /*id*/, int /*code*/) {}
   virtual void onNotify(const NMHDR& /*header*/) {}
   virtual void onTimer(UINT_PTR /*timer*/) {}
+  // The client area's new size (a window that can be resized lays itself out); true when handled.
+  virtual bool onSize(int /*width*/, int /*height*/) { return false; }
   // A message of the window's own (WM_APP and up); true when handled.
   virtual bool onOwnMessage(UINT /*message*/) { return false; }
   // Any message the handlers above do not take (by default the window's own ones); true
@@ -68,7 +77,7 @@ class DialogWindow {
   // After controls were disabled: the focus leaves a disabled one for the next control,
   // so the keyboard keeps working in the window.
   void moveFocusOffDisabled() const;
-  // The program's small icon, from the owner's window class.
+  // The program's icons, from the window class of the owner given at creation.
   void takeOwnerIcon() const;
 
  private:
@@ -76,6 +85,7 @@ class DialogWindow {
   INT_PTR handle(UINT message, WPARAM wParam, LPARAM lParam);
 
   HWND window_ = nullptr;
+  HWND iconSource_ = nullptr;
   bool initialFocusSet_ = false;
 };
 

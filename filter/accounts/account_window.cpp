@@ -30,6 +30,29 @@ void AccountWindowPresenter::enableFromRows() {
   const bool detected = !view_.rows.empty() && detectedAccounts_ != 0;
   view_.restoreEnabled = detected;
   view_.handEntryEnabled = !detected;
+  enableFromSelection();
+}
+
+// Modify and Delete act on the chosen row, so they are offered only while there is one;
+// only hand entry deletes.
+void AccountWindowPresenter::enableFromSelection() {
+  const bool chosen = view_.selectedRow != 0;
+  view_.modifyEnabled = chosen;
+  view_.deleteEnabled = chosen && view_.handEntryEnabled && !selectedIsDetected();
+  view_.securityEnabled = view_.handEntryEnabled || chosen;
+}
+
+bool AccountWindowPresenter::selectedIsDetected() const {
+  if (view_.selectedRow < 1 || view_.selectedRow > static_cast<int>(view_.rows.size())) return false;
+  return view_.rows[static_cast<std::size_t>(view_.selectedRow - 1)].regKey != settings::kHandEnteredRegKey;
+}
+
+bool AccountWindowPresenter::enterAddsTyped() const {
+  if (!view_.handEntryEnabled) return false;
+  for (const auto& box : view_.boxes) {
+    if (trimmed(box).empty()) return false;
+  }
+  return true;
 }
 
 std::optional<std::string> autoConfigRefusalText(AutoConfigResult result, profile::ProfileStore& store,
@@ -55,11 +78,15 @@ std::optional<std::string> portText(std::string_view typed) {
   return std::to_string(port);
 }
 
-std::string AccountWindowPresenter::securityLabel(settings::Security security) const {
+std::string securityCaption(const language::Texts& texts, settings::Security security) {
   for (std::size_t i = 0; i < kSecurityChoices.size(); ++i) {
-    if (kSecurityChoices[i] == security) return c_.texts(kSecurityChoiceTexts[i]);
+    if (kSecurityChoices[i] == security) return texts(kSecurityChoiceTexts[i]);
   }
   return "?";
+}
+
+std::string AccountWindowPresenter::securityLabel(settings::Security security) const {
+  return securityCaption(c_.texts, security);
 }
 
 AccountWindowCaptions AccountWindowPresenter::captions() const {
@@ -94,18 +121,16 @@ void AccountWindowPresenter::fillRows() {
   }
 }
 
-// Only rows of accounts entered by hand can be chosen; a click on one fills the boxes
-// even when it is already the selected row (the boxes may hold other text by then).
+// A click fills the boxes even when the row is already the selected one (the boxes may
+// hold other text by then). A row of the mail client's is chosen for its security: its
+// boxes show it, but stay closed to typing.
 void AccountWindowPresenter::select(int row) {
   if (row < 1 || row > static_cast<int>(view_.rows.size())) return;
   const auto& chosen = view_.rows[static_cast<std::size_t>(row - 1)];
-  if (chosen.regKey != settings::kHandEnteredRegKey) {
-    view_.selectedRow = 0;
-    return;
-  }
   view_.boxes = {chosen.email, chosen.server, chosen.port};
   view_.security = chosen.security;
   view_.selectedRow = row;
+  enableFromSelection();
 }
 
 void AccountWindowPresenter::show(Text id, BoxIcon icon) { showText(c_.texts(id), icon); }
@@ -164,13 +189,23 @@ Outcome AccountWindowPresenter::addTyped() {
   }
   c_.table[++c_.table.NumAccount] = handEntered();
   view_.selectedRow = 0;  // the new row is not the one last clicked: nothing stays highlighted
-  return saveAndReload() ? Outcome::Done : Outcome::Refused;
+  const bool saved = saveAndReload();
+  enableFromSelection();
+  return saved ? Outcome::Done : Outcome::Refused;
 }
 
 Outcome AccountWindowPresenter::modifySelected() {
-  if (!entryAccepted(view_.selectedRow)) return Outcome::Refused;
   if (view_.selectedRow == 0) return Outcome::Refused;  // nothing chosen: nothing changes
-  c_.table[view_.selectedRow] = handEntered();
+  if (!view_.handEntryEnabled || selectedIsDetected()) {
+    // The mail client's accounts keep the server they were found with: the security is
+    // the filter's own way to that server.
+    auto& account = c_.table[view_.selectedRow];
+    if (account.security == view_.security) return show(Text::AlreadyInserted, BoxIcon::Exclamation), Outcome::Refused;
+    account.security = view_.security;
+  } else {
+    if (!entryAccepted(view_.selectedRow)) return Outcome::Refused;
+    c_.table[view_.selectedRow] = handEntered();
+  }
   return saveAndReload() ? Outcome::Done : Outcome::Refused;
 }
 
@@ -182,14 +217,17 @@ Outcome AccountWindowPresenter::deleteLast() {
   }
   c_.table[c_.table.NumAccount--] = {};
   view_.selectedRow = 0;
-  return saveAndReload() ? Outcome::Done : Outcome::Refused;
+  const bool saved = saveAndReload();
+  enableFromSelection();
+  return saved ? Outcome::Done : Outcome::Refused;
 }
 
 // Runs once per opening: afterwards the button is disabled, as it is at the next opening.
 void AccountWindowPresenter::configureAutomatically() {
   auto result = AutoConfigResult::NoMailClient;
+  int redirected = 0;
   if (c_.mail != nullptr) {
-    result = configureMailClient(*c_.mail, c_.table, c_.store, c_.folder);
+    result = configureMailClient(*c_.mail, c_.table, c_.store, c_.folder, &redirected);
   } else {
     show(Text::CannotConfigureAutomatically, BoxIcon::Information);  // no registry: no mail client to configure
   }
@@ -202,11 +240,20 @@ void AccountWindowPresenter::configureAutomatically() {
   reloadFromFile();
   view_.autoConfigEnabled = c_.settings.Detected != "1";
   enableFromRows();
+  if (result == AutoConfigResult::Done) {
+    c_.viewChanged();
+    showText(language::withValues(c_.texts(Text::AccountsNowFiltered), {std::to_string(redirected)}),
+             BoxIcon::Information);
+  }
 }
 
 // The file forgets the real servers only once every account of the mail client has
 // them back; otherwise it keeps them, the user is told what failed, and Restore stays.
 void AccountWindowPresenter::restore() {
+  if (c_.dialogs.show({c_.texts(Text::RestoreQuestion), std::string(settings::kProductName), Buttons::YesNo,
+                       BoxIcon::Question}) != Answer::Yes) {
+    return;
+  }
   if (c_.mail != nullptr) {
     const auto outcome = c_.mail->Ripristina_Account(c_.table, c_.store, c_.folder);
     if (outcome.result != RestoreOutcome::Result::Done) {
@@ -223,23 +270,38 @@ void AccountWindowPresenter::restore() {
       return;
     }
   }
-  if (!settings::resetAccountsSection(c_.store, c_.folder)) {
+  keepHandEnteredAccounts();
+}
+
+void AccountWindowPresenter::keepHandEnteredAccounts() {
+  settings::AccountTable kept;
+  std::string renumbered;
+  for (int n = 1; n <= c_.table.NumAccount; ++n) {
+    const auto& account = c_.table[n];
+    if (settings::isDetected(account)) continue;
+    kept[++kept.NumAccount] = account;
+    if (kept.NumAccount == n) continue;
+    renumbered += "\r\n" + account.EmailA + ": " + std::to_string(settings::localPortOf(n)) + " -> " +
+                  std::to_string(settings::localPortOf(kept.NumAccount));
+  }
+  if (!settings::resetAccountsSection(c_.store, c_.folder, kept)) {
     showText(c_.texts(Text::SettingsNotWritten) + "\r\n" + c_.texts(Text::NotRestored), BoxIcon::Exclamation);
     reloadFromFile();
     enableFromRows();
     return;
   }
   c_.settings.Detected = "0";
-  // The filter serves what the file now holds (nothing), so the ports close at once.
-  settings::loadAccounts(c_.table, c_.store, c_.folder);
-  view_.rows.clear();
+  // The filter serves what the file now holds, so the ports of the mail client's
+  // accounts close at once; the window shows it before the boxes say so.
   view_.selectedRow = 0;
+  reloadFromFile();
   view_.autoConfigEnabled = true;
-  view_.restoreEnabled = false;
+  enableFromRows();
+  c_.viewChanged();
   for (const auto id : {Text::AccountsRestored, Text::RestartMailClient, Text::FilterInactive}) {
     show(id, BoxIcon::Information);
   }
-  c_.tableChanged();
+  if (!renumbered.empty()) showText(c_.texts(Text::HandEnteredRenumbered) + renumbered, BoxIcon::Exclamation);
 }
 
 }  // namespace vorna::accounts

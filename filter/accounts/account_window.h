@@ -28,6 +28,10 @@ inline constexpr std::array<language::Text, kSecurityChoices.size()> kSecurityCh
     language::Text::SecurityAuto, language::Text::SecurityNone, language::Text::SecurityTls,
     language::Text::SecurityStartTls};
 
+// A security's caption, as the choice and the grid show it ("?" for a value the filter
+// does not know).
+std::string securityCaption(const language::Texts& texts, settings::Security security);
+
 struct AccountRow {
   std::string email, server, port, localPort, regKey;
   settings::Security security = settings::Security::None;
@@ -39,9 +43,12 @@ struct AccountWindowView {
   settings::Security security = settings::Security::Auto;  // the choice beside the boxes
   bool autoConfigEnabled = true;
   bool restoreEnabled = true;
-  bool handEntryEnabled = false;      // the three boxes and add, modify, delete
-  int selectedRow = 0;                // the hand-entered row last clicked, 0 when none
-                                      // (the grid highlights it, and nothing else)
+  bool handEntryEnabled = false;      // the three boxes and Add
+  bool securityEnabled = false;       // the security choice: hand entry, or a row chosen
+  bool modifyEnabled = false;         // a row is chosen
+  bool deleteEnabled = false;         // a hand-entered row is chosen while hand entry is offered
+  int selectedRow = 0;                // the row last clicked, 0 when none (the grid
+                                      // highlights it, and nothing else)
 };
 
 // What the window works on: the program's settings and account table, the settings
@@ -55,6 +62,9 @@ struct AccountWindowContext {
   language::Texts texts;  // the interface texts in the current language
   MailAccounts* mail = nullptr;
   std::function<void()> tableChanged = [] {};  // after every change the table was reloaded
+  // The view draws what the presenter holds now; called where a box follows a change, so
+  // the box is read over the window as it has become.
+  std::function<void()> viewChanged = [] {};
 };
 
 // The box of an automatic configuration that changed nothing, for the window and for
@@ -91,23 +101,27 @@ class AccountWindowPresenter {
 
   void setBox(int index, std::string text) { view_.boxes.at(static_cast<std::size_t>(index)) = std::move(text); }
   void setSecurity(settings::Security security) { view_.security = security; }
-  // A row clicked: a hand-entered row fills the boxes and the security choice and becomes
-  // the selected row, however often it is clicked; a row of the mail client's selects
-  // nothing.
+  void setViewChanged(std::function<void()> viewChanged) { c_.viewChanged = std::move(viewChanged); }
+  // A row clicked fills the boxes and the security choice and becomes the selected row,
+  // however often it is clicked. A row of the mail client's can then have its security
+  // changed, and nothing else.
   void select(int row);
+  // Whether Enter adds what the boxes hold: hand entry is offered and no box is empty.
+  bool enterAddsTyped() const;
   // The boxes and the security choice as a new account at the end of the table (at most
   // 50); the entry is checked first and the table saved in one write.
   Outcome addTyped();
-  // The selected row becomes what the boxes and the security choice hold.
+  // The selected row becomes what the boxes and the security choice hold; a row of the
+  // mail client's (or any row while hand entry is not offered) takes the security alone.
   Outcome modifySelected();
   // Deletes the selected row when it is the last one, so the others keep their numbers
   // and local ports.
   Outcome deleteLast();
   // The mail client's accounts are merged into the table and pointed at the filter; runs
-  // once per opening.
+  // once per opening. One box then says how many point at it.
   void configureAutomatically();
-  // The mail client's accounts get their real servers back, and the table is emptied once
-  // every one of them has.
+  // After the user confirms: the mail client's accounts get their real servers back, and
+  // once every one of them has, the table keeps the accounts entered by hand alone.
   void restore();
 
  private:
@@ -120,6 +134,11 @@ class AccountWindowPresenter {
   bool saveAndReload();
   void reloadFromFile();
   void enableFromRows();
+  void enableFromSelection();
+  bool selectedIsDetected() const;
+  // Once every account of the mail client has its server back: the file keeps the
+  // accounts entered by hand, in their order, and those whose number changed are named.
+  void keepHandEnteredAccounts();
   void show(language::Text id, BoxIcon icon);
   void showText(const std::string& text, BoxIcon icon);
 

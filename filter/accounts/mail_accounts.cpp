@@ -108,8 +108,9 @@ std::optional<settings::Account> MailAccounts::readAccount(const std::string& re
   return entry;
 }
 
-void MailAccounts::Reindirizza_Account(const settings::AccountTable& table) {
-  if (!findMailClient()) return;
+int MailAccounts::Reindirizza_Account(const settings::AccountTable& table) {
+  if (!findMailClient()) return 0;
+  int taken = 0;
   for (int n = 1; n <= table.NumAccount; ++n) {
     if (!settings::isDetected(table[n])) continue;  // entered by hand: no key in the mail client
     bool written = writeAccount(table[n].RegKey, "localhost", std::to_string(settings::localPortOf(n)), kRedirectedTimeout);
@@ -118,7 +119,9 @@ void MailAccounts::Reindirizza_Account(const settings::AccountTable& table) {
       written = setSecureConnection(table[n].RegKey, 0) && written;
     }
     if (!written) log("Account " + named(table[n]) + " could not be pointed at the filter", "Reindirizza_Account");
+    if (written) ++taken;
   }
+  return taken;
 }
 
 RestoreOutcome MailAccounts::Ripristina_Account(settings::AccountTable& table, profile::ProfileStore& store,
@@ -171,7 +174,7 @@ bool anyRedirected(const settings::AccountTable& table) {
 }
 
 AutoConfigResult configureMailClient(MailAccounts& mail, settings::AccountTable& table, profile::ProfileStore& store,
-                                     const settings::ProgramFolder& folder) {
+                                     const settings::ProgramFolder& folder, int* redirected) {
   settings::AccountTable saved;
   settings::loadAccounts(saved, store, folder);
   const auto found = mail.foundAccounts();
@@ -186,7 +189,8 @@ AutoConfigResult configureMailClient(MailAccounts& mail, settings::AccountTable&
     return AutoConfigResult::NotSaved;
   }
   table = merged.table;
-  mail.Reindirizza_Account(table);
+  const int taken = mail.Reindirizza_Account(table);
+  if (redirected != nullptr) *redirected = taken;
   return AutoConfigResult::Done;
 }
 

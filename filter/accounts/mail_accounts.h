@@ -63,7 +63,8 @@ class MailAccounts {
   bool Rileva_Account(settings::AccountTable& table);
   // Points every account of the table found in the mail client at the filter. Accounts
   // the mail client did not take are written to the log; they go on fetching directly.
-  void Reindirizza_Account(const settings::AccountTable& table);
+  // Gives how many the mail client took.
+  int Reindirizza_Account(const settings::AccountTable& table);
   // Reloads the table from the settings file and gives every account found in the mail
   // client its real server and port back. An account whose key the mail client no longer
   // has is noted in the log: there is nothing to give back.
@@ -105,8 +106,9 @@ enum class AutoConfigResult {
 // The automatic configuration's registry part, in its order: the accounts found, merged
 // into what the settings file holds (see account_merge.h) and saved in one write, then
 // redirected, never before the file holds their real servers. The caller reloads the
-// table and sets Detected. `table` is left as it was saved.
+// table and sets Detected. `table` is left as it was saved; `redirected`, when given,
+// gets how many accounts the mail client now points at the filter.
 AutoConfigResult configureMailClient(MailAccounts& mail, settings::AccountTable& table, profile::ProfileStore& store,
-                                     const settings::ProgramFolder& folder);
+                                     const settings::ProgramFolder& folder, int* redirected = nullptr);
 
 }  // namespace vorna::accounts

@@ -18,7 +18,7 @@ net::EngineSetup engineSetup(const startup::ProgramState& state) {
           state.settings.DNSServer,
           static_cast<std::uint16_t>(env::environmentNumber("VORNA_DNS_PORT", 53)),
           env::environmentNumber("VORNA_PORT_OFFSET", 0),
-          {settings::maxMessageBytes(state.settings)},
+          {settings::maxMessageBytes(state.settings), settings::heldMemoryBytes(state.settings)},
           state.settings.CAFile};
 }
 

@@ -1,12 +1,16 @@
 #include "app/teaching.h"
 
+#include <sstream>
+
 #include "classifier/file_store_locker.h"
 #include "classifier/store_file.h"
 #include "classifier/teaching_command.h"
 #include "clock/clock.h"
 #include "fs/file_system.h"
+#include "history/history_command.h"
 #include "language/texts.h"
 #include "profile/profile_store.h"
+#include "settings/safe_addresses.h"
 #include "settings/settings.h"
 
 namespace vorna::app {
@@ -30,8 +34,69 @@ std::string learnedStateText(const LearnedStart& learned, const language::Texts&
                                std::to_string(learned.filter->settings().minimumOfEach)});
 }
 
+namespace {
+
+// The recent messages' presenter over the program folder, for one command.
+int withRecentMessages(Dialogs& dialogs,
+                       const std::function<int(history::RecentMessages&)>& command) {
+  fs::StdFileSystem files;
+  const auto store = profile::makePlatformProfileStore(files);
+  const auto folder = settings::runningProgramFolder();
+  const auto settings = settings::loadSettings(*store, folder);
+  const auto clock = clock::makeSystemClock();
+  classifier::FileStoreLocker locker;
+  history::History history(files, locker, folder);
+  settings::SafeAddressList safeList;
+  // A running filter takes what is learned, and a changed safe list, from its files.
+  history::RecentMessages messages({history, files, locker, folder, classifier::readLearningSettings(*store, folder),
+                                    *clock, dialogs, language::Texts(settings), safeList});
+  return command(messages);
+}
+
+}  // namespace
+
+std::string learnFromFolder(const std::string& path, classifier::Kind kind, fs::FileSystem& files,
+                            profile::ProfileStore& store, const settings::ProgramFolder& folder,
+                            const clock::Clock& clock, const language::Texts& texts, classifier::StoreLocker& locker) {
+  const classifier::TeachingContext context{files,
+                                            locker,
+                                            folder,
+                                            classifier::readLearningSettings(store, folder),
+                                            texts,
+                                            clock,
+                                            clock::realSteadyClock(),
+                                            classifier::walkMessages,
+                                            false,
+                                            "VORNA.exe /"};
+  std::ostringstream out, errors;
+  classifier::runLearnCommand({kind == classifier::Kind::Spam ? "spam" : "ham", path}, context, out, errors);
+  // The summary first; what could not be read or written after it, on one line.
+  std::string lines = out.str() + errors.str();
+  std::string shown;
+  for (std::size_t at = 0; at < lines.size();) {
+    const auto end = std::min(lines.find('\n', at), lines.size());
+    const auto line = lines.substr(at, end - at);
+    if (!line.empty()) shown += (shown.empty() ? "" : "  ") + line;
+    at = end + 1;
+  }
+  return shown;
+}
+
+int runHistoryCommand(const std::vector<std::string>& words, std::ostream& out, std::ostream& errors) {
+  NoDialogs dialogs;
+  return withRecentMessages(dialogs, [&](history::RecentMessages& messages) {
+    return history::runHistoryCommand(words, messages, out, errors);
+  });
+}
+
 int runTeachingCommand(const std::vector<std::string>& words, std::ostream& out, std::ostream& errors,
-                       bool progressInPlace, const std::string& program) {
+                       bool progressInPlace, const std::string& program, Dialogs& dialogs) {
+  const std::vector<std::string> arguments(words.begin() + 1, words.end());
+  if (words.at(0) == "learn" && history::namesRecordedMessages(arguments)) {
+    return withRecentMessages(dialogs, [&](history::RecentMessages& messages) {
+      return history::runLearnByIdCommand(arguments, messages, out, errors);
+    });
+  }
   fs::StdFileSystem files;
   const auto store = profile::makePlatformProfileStore(files);
   const auto folder = settings::runningProgramFolder();
@@ -48,7 +113,6 @@ int runTeachingCommand(const std::vector<std::string>& words, std::ostream& out,
                                             classifier::walkMessages,
                                             progressInPlace,
                                             program};
-  const std::vector<std::string> arguments(words.begin() + 1, words.end());
   if (words.at(0) == "learn") return classifier::runLearnCommand(arguments, context, out, errors);
   return classifier::runClassifyCommand(arguments, context, out, errors);
 }

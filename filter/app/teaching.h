@@ -9,8 +9,11 @@
 #include <vector>
 
 #include "classifier/learned_filter.h"
+#include "classifier/store_lock.h"
+#include "clock/clock.h"
 #include "fs/file_system.h"
 #include "language/texts.h"
+#include "ports/dialogs.h"
 #include "profile/profile_store.h"
 #include "settings/program_files.h"
 
@@ -31,8 +34,19 @@ LearnedStart loadLearned(fs::FileSystem& files, profile::ProfileStore& store, co
 std::string learnedStateText(const LearnedStart& learned, const language::Texts& texts);
 
 // words: the command ("learn" or "classify") and its arguments; program: how the usage
-// spells a command ("vorna ", "VORNA.exe /"). Returns the exit status.
+// spells a command ("vorna ", "VORNA.exe /"). `learn` with IDs learns recorded messages
+// (history_command.h), asking through dialogs whether to add a sender to the safe
+// addresses. Returns the exit status.
 int runTeachingCommand(const std::vector<std::string>& words, std::ostream& out, std::ostream& errors,
-                       bool progressInPlace, const std::string& program);
+                       bool progressInPlace, const std::string& program, Dialogs& dialogs);
+
+// Learns the messages under a folder as `learn` does (the recent-messages window's
+// button); the lines it would print.
+std::string learnFromFolder(const std::string& path, classifier::Kind kind, fs::FileSystem& files,
+                            profile::ProfileStore& store, const settings::ProgramFolder& folder,
+                            const clock::Clock& clock, const language::Texts& texts, classifier::StoreLocker& locker);
+
+// `history [--last N]`: words are its arguments.
+int runHistoryCommand(const std::vector<std::string>& words, std::ostream& out, std::ostream& errors);
 
 }  // namespace vorna::app

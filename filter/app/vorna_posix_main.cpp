@@ -17,7 +17,9 @@
 #include "app/teaching.h"
 #include "blocklists/health_file.h"
 #include "blocklists/lists_command.h"
+#include "classifier/file_store_locker.h"
 #include "classifier/store_file.h"
+#include "history/recorder.h"
 #include "language/texts.h"
 #include "net/engine.h"
 #include "posix/console_dialogs.h"
@@ -156,6 +158,13 @@ int run(fs::StdFileSystem& files, const settings::ProgramFolder& folder, Dialogs
   auto state = startup::Main(context, ports);
   if (!state) return EXIT_FAILURE;
 
+  // Every judged message goes to the history once released (`vorna history`); the
+  // recorder outlives the engine that hands it messages.
+  const auto historyClock = clock::makeSystemClock();
+  classifier::FileStoreLocker historyLocker;
+  history::History history(files, historyLocker, folder);
+  history::Recorder recorder(history, *historyClock);
+
   SameThreadDispatch ui;
   net::Engine engine(ui, dialogs, errors);
   HealthFileWriter healthFile(engine, folder.file(settings::kBlocklistHealthFile));
@@ -181,6 +190,8 @@ int run(fs::StdFileSystem& files, const settings::ProgramFolder& folder, Dialogs
   setup.learned = learned.filter;
   setup.zones = settings::blocklistZones(*store, folder);
   auto zones = setup.zones;
+  recorder.setScorer(learned.filter);
+  engine.setRecorder([&recorder](history::JudgedMessage message) { recorder.judged(std::move(message)); });
   app::startServing(engine, setup, errors, [] {});
   printListeners(*state, setup.portOffset, setup.dnsServer);
   healthFile.write();
@@ -217,6 +228,7 @@ int run(fs::StdFileSystem& files, const settings::ProgramFolder& folder, Dialogs
   posix::FileWatch learnedWatch(io, folder.path(), std::string(classifier::kStoreFile), [&] {
     const auto relearned = app::loadLearned(files, *store, folder);
     engine.setLearnedJudge(relearned.filter);
+    recorder.setScorer(relearned.filter);
     std::cout << app::learnedStateText(relearned, state->texts()) << std::endl;
   });
 
@@ -246,7 +258,10 @@ int main(int argc, char** argv) {
   if (argc >= 2 && std::string(argv[1]) == "lists") return listsCommand(argc, argv);
   if (argc >= 2 && (std::string(argv[1]) == "learn" || std::string(argv[1]) == "classify")) {
     return app::runTeachingCommand({argv + 1, argv + argc}, std::cout, std::cerr, isatty(STDERR_FILENO) == 1,
-                                   "vorna ");
+                                   "vorna ", posix::processConsole());
+  }
+  if (argc >= 2 && std::string(argv[1]) == "history") {
+    return app::runHistoryCommand({argv + 2, argv + argc}, std::cout, std::cerr);
   }
 #ifdef __GLIBC__
   // Held messages are large and short-lived: with a fixed threshold every such buffer is

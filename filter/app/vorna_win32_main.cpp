@@ -15,7 +15,9 @@
 #include "app/teaching.h"
 #include "classifier/store_file.h"
 #include "classifier/teaching_command.h"
+#include "classifier/file_store_locker.h"
 #include "clock/clock.h"
+#include "history/recorder.h"
 #include "safelist/safe_address_editor.h"
 #include "settings/blocklist_zones.h"
 #include "blocklists/zone_list_editor.h"
@@ -31,6 +33,7 @@
 #include "win32/main_window.h"
 #include "win32/message_box_dialogs.h"
 #include "win32/posted_dialogs.h"
+#include "win32/recent_messages_window.h"
 #include "win32/registry.h"
 #include "win32/safe_address_window.h"
 #include "win32/zone_list_window.h"
@@ -103,6 +106,14 @@ int run(fs::StdFileSystem& files, const clock::Clock& clock, const settings::Pro
   if (!state) return EXIT_FAILURE;
 
   // The engine reports errors from its own thread: the log line at once, the box posted.
+  // Every judged message goes to the history once released; the recorder outlives the
+  // engine that hands it messages, and tells the recent-messages window on this thread.
+  classifier::FileStoreLocker historyLocker;
+  history::History history(files, historyLocker, folder);
+  std::function<void()> recordedOnUi = [] {};
+  history::Recorder recorder(history, clock, [&ui, &recordedOnUi](history::EntryId) {
+    ui.post([&recordedOnUi] { recordedOnUi(); });
+  });
   win32::PostedDialogs engineDialogs(ui, dialogs);
   settings::ErrorReporter engineErrors(files, clock, engineDialogs, folder);
   net::Engine engine(ui, engineDialogs, engineErrors);
@@ -114,13 +125,45 @@ int run(fs::StdFileSystem& files, const clock::Clock& clock, const settings::Pro
     engineDialogs.show(startup::textBox(*state, language::Text::StoreDamaged, Buttons::Ok, BoxIcon::Exclamation));
   }
 
-  // The account window: what it changes in the table is served at once.
+  recorder.setScorer(learned.filter);
+  engine.setRecorder([&recorder](history::JudgedMessage message) { recorder.judged(std::move(message)); });
+  // What is learned judges the next message, and scores the next one recorded.
+  const auto useLearned = [&](std::shared_ptr<const classifier::LearnedFilter> filter) {
+    engine.setLearnedJudge(filter);
+    recorder.setScorer(std::move(filter));
+  };
+  classifier::FileStoreLocker storeLocker;
+  // The recent messages: marking learns through the teacher; a sender added to the safe
+  // addresses judges the next message.
+  win32::RecentMessagesWindow recentWindow(
+      [&](Dialogs& boxes) {
+        const auto learning = classifier::readLearningSettings(*store, folder);
+        return std::make_unique<history::RecentMessages>(history::RecentMessagesContext{
+            history, files, storeLocker, folder, learning, clock, boxes, texts, state->safeAddresses,
+            [&useLearned, learning](std::shared_ptr<const classifier::Knowledge> knowledge) {
+              useLearned(std::make_shared<const classifier::LearnedFilter>(std::move(knowledge), learning));
+            },
+            [&] { engine.setSafeAddresses(state->safeAddresses.EmailSicure); }});
+      },
+      [&](const std::string& path, classifier::Kind kind) {
+        return app::learnFromFolder(path, kind, files, *store, folder, clock, texts, storeLocker);
+      },
+      *store, folder);
+  recordedOnUi = [&recentWindow] { recentWindow.recorded(); };
+
+  // The account window: what it changes in the table is served at once, and the main
+  // window's status follows it.
+  win32::MainWindow* statusWindow = nullptr;
   std::optional<accounts::MailAccounts> windowMail;
   win32::AccountWindow accountWindow([&](Dialogs& boxes) {
     windowMail.emplace(registry, boxes, texts, logOnly);
     return std::make_unique<accounts::AccountWindowPresenter>(accounts::AccountWindowContext{
-        state->settings, state->accounts, *store, folder, boxes, texts, &*windowMail,
-        [&] { engine.updateAccounts(state->accounts); }});
+        state->settings, state->accounts, *store, folder, boxes, texts, &*windowMail, [&] {
+          engine.updateAccounts(state->accounts);
+          if (statusWindow == nullptr) return;
+          statusWindow->status().setAccounts(state->accounts);
+          statusWindow->showStatus();
+        }});
   });
   // The safe-address window: the list it writes judges the next message.
   win32::SafeAddressWindow safeWindow(
@@ -157,6 +200,7 @@ int run(fs::StdFileSystem& files, const clock::Clock& clock, const settings::Pro
                             .openAccountWindow = [&] { accountWindow.open(window.window()); },
                             .openSafeAddressWindow = [&] { safeWindow.open(window.window()); },
                             .openBlocklistWindow = [&] { blocklistWindow.open(window.window()); },
+                            .openRecentMessages = [&] { recentWindow.open(window.window()); },
                             // The open windows close as their close buttons would: the
                             // safe addresses are written before the program ends.
                             .beforeEnd =
@@ -164,9 +208,11 @@ int run(fs::StdFileSystem& files, const clock::Clock& clock, const settings::Pro
                                   safeWindow.closeForEnd();
                                   accountWindow.close();
                                   blocklistWindow.close();
+                                  recentWindow.close();
                                   engine.stop();
                                 }});
   window.load();
+  statusWindow = &window;
   net::EngineEvents events;
   events.lamp = [&window](activity::Lamp lamp, activity::LampImage image) { window.setLamp(lamp, image); };
   events.blocklistRow = [&window](const analysis::BlocklistRow& row) {
@@ -177,6 +223,19 @@ int run(fs::StdFileSystem& files, const clock::Clock& clock, const settings::Pro
     window.controlPanel().appendBlocklistRow(window.window(), controlpanel::setAsideRow(setAside));
   };
   events.resetTimerFired = [&window] { window.controlPanel().clearBlocklistRows(); };
+  // The tray tip and the main window say what was fetched and judged.
+  events.verdict = [&](int, const analysis::Verdict& verdict) {
+    window.status().messageJudged(verdict.spam, clock.localNow());
+    window.showStatus();
+  };
+  events.tagged = [&](int, const proxy::TaggedMessage& message) {
+    window.status().messageTagged(message, clock.localNow());
+    window.showStatus();
+  };
+  events.fetchEnded = [&](int account, const proxy::FetchReport& report) {
+    window.status().fetchEnded(account, report, clock.localNow());
+    window.showStatus();
+  };
   // The control command gives the mail client's accounts back the real servers that the
   // settings file holds (whatever this run serves; the file stays as it is), then ends
   // the filter. It comes from an uninstaller that waits for the filter to end: no box may
@@ -206,7 +265,7 @@ int run(fs::StdFileSystem& files, const clock::Clock& clock, const settings::Pro
   win32::FileChangeWatch learnedWatch(folder.path(), std::string(classifier::kStoreFile), [&] {
     ui.post([&] {
       const auto relearned = app::loadLearned(files, *store, folder);
-      engine.setLearnedJudge(relearned.filter);
+      useLearned(relearned.filter);
       if (relearned.unreadable) {
         dialogs.show(startup::textBox(*state, language::Text::StoreDamaged, Buttons::Ok, BoxIcon::Exclamation));
       }
@@ -214,18 +273,25 @@ int run(fs::StdFileSystem& files, const clock::Clock& clock, const settings::Pro
   });
   checkVersion(*state, engine, window, dialogs, folder);
   return runMessageLoop(window, {&accountWindow, &safeWindow, &blocklistWindow});
+  return runMessageLoop(window, {&accountWindow, &safeWindow, &recentWindow});
 }
 
-// VORNA.exe /learn spam|ham PATH... and /classify PATH...: no window, output to the
-// shell that started it, the exit status as `vorna learn` gives it.
+// VORNA.exe /learn spam|ham PATH... (or ID...), /classify PATH... and /history [--last N]:
+// no window, output to the shell that started it, the exit status as `vorna learn` gives it.
 std::optional<int> teachingCommand() {
   auto words = win32::commandLineArguments();
   if (words.empty()) return std::nullopt;
+  if (text::equalsIgnoreAsciiCase(words[0], "/history")) {
+    win32::ConsoleOutput console;
+    return app::runHistoryCommand({words.begin() + 1, words.end()}, console.out(), console.errors());
+  }
   for (const auto* command : {"learn", "classify"}) {
     if (!text::equalsIgnoreAsciiCase(words[0], std::string("/") + command)) continue;
     words[0] = command;
     win32::ConsoleOutput console;
-    return app::runTeachingCommand(words, console.out(), console.errors(), console.errorsOnConsole(), "VORNA.exe /");
+    NoDialogs noDialogs;  // nobody to answer: the safe-address offer is declined
+    return app::runTeachingCommand(words, console.out(), console.errors(), console.errorsOnConsole(), "VORNA.exe /",
+                                   noDialogs);
   }
   return std::nullopt;
 }

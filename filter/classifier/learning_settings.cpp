@@ -38,6 +38,13 @@ LearningSettings readLearningSettings(profile::ProfileStore& store, const settin
   if (const auto cutoff = parseCutoff(settings::readSetting(store, kLearningSection, "SpamCutoff", path))) {
     result.spamCutoff = *cutoff;
   }
+  // A whole number from 1 to 100000; anything else keeps the default.
+  const auto minimum = text::trimBlanks(settings::readSetting(store, kLearningSection, "MinimumOfEach", path));
+  if (!minimum.empty() && minimum.size() <= 6 &&
+      std::all_of(minimum.begin(), minimum.end(), [](char c) { return text::isAsciiDigit(c); })) {
+    const auto value = static_cast<std::uint32_t>(std::stoul(std::string(minimum)));
+    if (value >= 1 && value <= 100000) result.minimumOfEach = value;
+  }
   return result;
 }
 

@@ -4,6 +4,7 @@
 //   [Learning]
 //   Enabled=1          ; 0: the fixed rules alone judge
 //   SpamCutoff=0.800   ; a score at or above it is spam
+//   MinimumOfEach=20   ; messages of each kind learned before it acts (1..100000)
 //
 // and the rules that follow from them: the classifier acts only once it has learned
 // enough of both kinds, and below the spam cut-off a score is unsure down to the good

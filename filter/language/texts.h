@@ -100,9 +100,47 @@ enum class Text : int {
   ZoneSetAsideUntil = 123,  // %1 the time
   ZoneAnswering = 124,
   ZoneName = 125,  // the label of the box a zone is typed in
+  // The recent messages: the history of judged messages and marking them.
+  MenuRecentMessages = 140,
+  RecentMessagesTitle = 141,
+  HistoryColumns = 142,  // split at '|'
+  MarkSpam = 143,
+  MarkNotSpam = 144,
+  LearnFromFolder = 145,
+  FindLabel = 146,
+  VerdictNotSpam = 147,   // the verdict column of a message let through
+  LearnedAsSpam = 148,    // the learned column
+  LearnedAsGood = 149,
+  LearningActive = 150,   // %1 spam, %2 good
+  LearningNotYet = 151,   // %1 spam, %2 good, %3 the least of each
+  LearningOff = 152,      // %1 spam, %2 good
+  NotInHistory = 153,     // %1 the id
+  TextNotKept = 154,      // %1 the id
+  MarkSummary = 155,      // %1 marked, %2 learned, %3 moved, %4 already known, %5 marked so before
+  OfferSafeSender = 156,  // %1 the sender
+  HistoryNotWritten = 157,
+  ChooseLearningFolder = 158,
+  FolderKindQuestion = 159,  // %1 the folder
+  NoMessageRecorded = 160,
+  // The windows as the user of a tray program expects them.
+  RestoreQuestion = 170,
+  AccountsNowFiltered = 171,    // %1 the accounts now pointed at the filter
+  HandEnteredRenumbered = 172,  // followed by "address: old port -> new port" lines
+  ConfirmExit = 173,
+  TrayOpen = 174,  // the tray menu's item that shows the main window
+  TrayExit = 175,
+  TrayTip = 176,      // %1 accounts, %2 judged today, %3 tagged today
+  StatusToday = 177,  // the same for the main window
+  StatusNoAccount = 178,
+  NotFetchedYet = 179,
+  FetchDone = 180,          // %1 when, %2 judged, %3 tagged
+  FetchNotConnected = 181,  // %1 when, %2 why
+  FetchInterrupted = 182,   // %1 when, %2 why
+  LastTagged = 183,         // %1 when, %2 sender, %3 subject, %4 reason
+  NothingTagged = 184,
 };
 
-inline constexpr int kLastEntry = 139;
+inline constexpr int kLastEntry = 199;
 using Catalogue = text::Catalogue<Text, kLastEntry>;
 
 // The table with both languages, made on first use.

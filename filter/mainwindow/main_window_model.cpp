@@ -1,5 +1,6 @@
 #include "mainwindow/main_window_model.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace vorna::mainwindow {
@@ -12,6 +13,20 @@ std::string dateTimeLabel(std::string_view localeDate, int hour, int minute, int
   char time[16];
   std::snprintf(time, sizeof time, "%02d:%02d:%02d", hour, minute, second);
   return " " + std::string(localeDate) + " - " + time + " ";
+}
+
+StatusBarLayout statusBarLayout(int windowWidth, std::array<int, 2> textWidths) {
+  StatusBarLayout layout;
+  layout.clientLampLeft = windowWidth - kClientLampFromRight / kTwipsPerPixel;
+  layout.serverLampLeft = windowWidth - kServerLampFromRight / kTwipsPerPixel;
+  const int limit = layout.clientLampLeft - kLabelToLampGap;
+  int left = kFirstLabelLeft;
+  for (std::size_t i = 0; i < textWidths.size(); ++i) {
+    layout.labelLeft[i] = left;
+    layout.labelWidth[i] = std::max(0, std::min(textWidths[i], limit - left));
+    left = nextLabelLeft(left * kTwipsPerPixel, textWidths[i] * kTwipsPerPixel) / kTwipsPerPixel;
+  }
+  return layout;
 }
 
 bool HiddenGesture::press(bool rightButton, unsigned modifiers) {

@@ -2,6 +2,7 @@
 // What the main window shows and decides, without the window: the menu captions by
 // entry, the status-bar texts and layout, the hidden gesture that opens the control
 // panel, what a close request does, and the addresses of the Help menu.
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -13,7 +14,9 @@ namespace vorna::mainwindow {
 enum class MenuItem {
   File, Exit, Options, Accounts, SafeAddresses, LanguageMenu, Italian, English,
   Help, About, OnlineUpdate, Support, HomePage, Guide,
-  Blocklists,  // last, so the other items keep their command ids
+  RecentMessages,                     // after the menu bar's first items, so they keep their command ids
+  OpenWindow, EndProgram, Separator,  // the tray menu's own
+  Blocklists,                         // last, so the other items keep their command ids
 };
 
 struct MenuCaption {
@@ -38,7 +41,29 @@ inline constexpr MenuCaption kMenuCaptions[] = {
     {MenuItem::Support, language::Text::MenuSupport},
     {MenuItem::HomePage, language::Text::MenuHomePage},
     {MenuItem::Guide, language::Text::MenuGuide},
+    {MenuItem::RecentMessages, language::Text::MenuRecentMessages},
 };
+
+// The tray icon's right-click menu, top to bottom: one line per item, so a window added
+// later is one line more. Its first item is the default one (what a double-click does).
+inline constexpr MenuCaption kTrayMenu[] = {
+    {MenuItem::OpenWindow, language::Text::TrayOpen},
+    {MenuItem::Separator, language::Text::TrayOpen},
+    {MenuItem::RecentMessages, language::Text::MenuRecentMessages},
+    {MenuItem::Accounts, language::Text::MenuAccounts},
+    {MenuItem::SafeAddresses, language::Text::SafeAddresses},
+    {MenuItem::Blocklists, language::Text::Blocklists},
+    {MenuItem::Separator, language::Text::TrayOpen},
+    {MenuItem::EndProgram, language::Text::TrayExit},
+};
+
+// A double-click on the tray icon: a window in sight is hidden, a hidden one shown, and a
+// minimized one restored (it is visible, but out of sight).
+enum class TrayToggle { Hide, Show, Restore };
+constexpr TrayToggle trayToggle(bool visible, bool minimized) {
+  if (minimized) return TrayToggle::Restore;
+  return visible ? TrayToggle::Hide : TrayToggle::Show;
+}
 
 // Layout measures are in twips, 15 to the pixel at 96 dots per inch.
 inline constexpr int kTwipsPerPixel = 15;
@@ -57,6 +82,18 @@ std::string dateTimeLabel(std::string_view localeDate, int hour, int minute, int
 
 // The left edge of a status-bar label after one at `left` that is `width` wide.
 constexpr int nextLabelLeft(int left, int width) { return left + width + kStatusLabelGap; }
+
+// The status bar in pixels: the labels from the left, each as wide as its text, the
+// lamps measured from the window's right edge. A label never reaches under the lamps:
+// in a narrow window it is cut short (to nothing at last), so the lamps are always
+// drawn whole and come back whole when the window is widened.
+struct StatusBarLayout {
+  std::array<int, 2> labelLeft{}, labelWidth{};  // version, date and time
+  int clientLampLeft = 0, serverLampLeft = 0;
+};
+inline constexpr int kFirstLabelLeft = 2;  // pixels
+inline constexpr int kLabelToLampGap = 3;  // pixels between a label and the lamps
+StatusBarLayout statusBarLayout(int windowWidth, std::array<int, 2> textWidths);
 
 // Five right-clicks with exactly Shift held, without a plain click between them, open
 // the control panel.

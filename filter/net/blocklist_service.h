@@ -41,7 +41,10 @@ namespace vorna::net {
 inline constexpr std::chrono::milliseconds kBlocklistTimeLimit{3000};
 inline constexpr std::chrono::seconds kNegativeAnswerLife{300};
 inline constexpr std::chrono::seconds kGuardLife{3600};
-inline constexpr std::size_t kLookupWindow = 256;
+// Lookups in flight at once, whatever the number of sessions. All go to one DNS server,
+// which drops what its receive buffer cannot hold (256 at once lost some at a server of
+// default buffers), and a dropped query costs a resend a second later.
+inline constexpr std::size_t kLookupWindow = 64;
 
 class BlocklistService {
  public:

@@ -31,7 +31,13 @@ Engine::Engine(UiDispatch& ui, Dialogs& engineDialogs, settings::ErrorReporter& 
   proxyEvents.controlCommand = [this] { ui_.post([this] { events_.controlCommand(); }); };
   proxyEvents.endKeepingAccounts = [this] { ui_.post([this] { events_.endKeepingAccounts(); }); };
   proxyEvents.verdict = [this](int account, const analysis::Verdict& verdict) {
-    ui_.post([this, account, verdict] { events_.verdict(account, verdict); });
+    if (events_.verdict) ui_.post([this, account, verdict] { events_.verdict(account, verdict); });
+  };
+  proxyEvents.tagged = [this](int account, const proxy::TaggedMessage& message) {
+    if (events_.tagged) ui_.post([this, account, message] { events_.tagged(account, message); });
+  };
+  proxyEvents.fetchEnded = [this](int account, const proxy::FetchReport& report) {
+    if (events_.fetchEnded) ui_.post([this, account, report] { events_.fetchEnded(account, report); });
   };
   proxyEvents.error = [&errors](const settings::ErrorInfo& error, const std::string& routine) {
     errors.report(error, routine);

@@ -33,7 +33,11 @@ struct EngineEvents {
   std::function<void()> resetTimerFired = [] {};
   std::function<void()> controlCommand = [] {};
   std::function<void()> endKeepingAccounts = [] {};
-  std::function<void(int account, const analysis::Verdict&)> verdict = [](int, const analysis::Verdict&) {};
+  // None: verdicts are not reported (nothing crosses to the UI side for each message).
+  std::function<void(int account, const analysis::Verdict&)> verdict;
+  // None: tagged messages' notes and fetches' results are not reported.
+  std::function<void(int account, const proxy::TaggedMessage&)> tagged;
+  std::function<void(int account, const proxy::FetchReport&)> fetchEnded;
 };
 
 struct EngineSetup {
@@ -73,6 +77,9 @@ class Engine {
   void updateAccounts(const settings::AccountTable& accounts);
   // Later messages are judged with these safe addresses.
   void setSafeAddresses(std::vector<std::string> addresses);
+  // Each message judged from now on, once released, on the engine's thread: the history's
+  // recorder takes it there and returns at once. Set before start.
+  void setRecorder(std::function<void(history::JudgedMessage)> judged) { proxy_->setJudgedMessages(std::move(judged)); }
   // Later messages are judged with what the user taught since (none: the fixed rules alone).
   void setLearnedJudge(std::shared_ptr<const analysis::LearnedJudge> judge);
   // Later messages are looked up in these zones, in this order.

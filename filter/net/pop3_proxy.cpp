@@ -86,8 +86,9 @@ class ControlConnection : public std::enable_shared_from_this<ControlConnection>
         case proxy::FirstLine::Other: break;
       }
       if (const auto request = requestIn(self->text_)) {
-        self->close();
-        return self->command_(*request);
+        // Handed on before the close, which tells the sender that the command was taken.
+        self->command_(*request);
+        return self->close();
       }
       if (self->text_.size() > kLongestControlText || !mayBecomeCommand(self->text_)) return self->close();
       self->read();
@@ -279,11 +280,20 @@ Pop3Proxy::SocketStates Pop3Proxy::socketStates() const {
   return states;
 }
 
-void Pop3Proxy::setSessionLimits(proxy::SessionLimits limits) { state_->limits = limits; }
+void Pop3Proxy::setSessionLimits(proxy::SessionLimits limits) {
+  state_->limits = limits;
+  state_->budget = std::make_shared<proxy::MemoryBudget>(limits.heldMemoryBytes);
+}
+
+std::size_t Pop3Proxy::heldInMemory() const { return state_->budget->inUse(); }
 
 void Pop3Proxy::setCaFile(std::string path) { state_->caFile = std::move(path); }
 
 void Pop3Proxy::setSafeAddresses(std::vector<std::string> addresses) { state_->safeAddresses = std::move(addresses); }
+
+void Pop3Proxy::setJudgedMessages(std::function<void(history::JudgedMessage)> judged) {
+  state_->events.judged = std::move(judged);
+}
 
 std::size_t Pop3Proxy::activeSessions() const { return state_->sessions; }
 

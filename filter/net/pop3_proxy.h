@@ -13,7 +13,9 @@
 
 #include "activity/lamps.h"
 #include "analysis/verdict.h"
+#include "history/judged_message.h"
 #include "proxy/pop3_session.h"
+#include "proxy/session_report.h"
 #include "settings/account_table.h"
 #include "settings/error_report.h"
 #include "settings/own_listeners.h"
@@ -43,6 +45,13 @@ struct ProxyEvents {
   std::function<void()> endKeepingAccounts = [] {};  // end, the accounts left as they are
   // A retrieved message has been judged (account number from 1, the verdict).
   std::function<void(int, const analysis::Verdict&)> verdict = [](int, const analysis::Verdict&) {};
+  // A tagged message's note, after its verdict (account number from 1).
+  std::function<void(int, const proxy::TaggedMessage&)> tagged = [](int, const proxy::TaggedMessage&) {};
+  // A session that asked for the real server has ended: how its fetch went.
+  std::function<void(int, const proxy::FetchReport&)> fetchEnded = [](int, const proxy::FetchReport&) {};
+  // The same message once released to the client, with what the analysis read, for the
+  // history (none: nothing is kept). It must return at once: it runs on the engine thread.
+  std::function<void(history::JudgedMessage)> judged = {};
   // An unexpected error: number, description and the routine text of the log line.
   std::function<void(const settings::ErrorInfo&, const std::string&)> error =
       [](const settings::ErrorInfo&, const std::string&) {};
@@ -76,14 +85,19 @@ class Pop3Proxy {
   void updateAccounts(const settings::AccountTable& accounts);
   static constexpr std::string_view kAccountChangeRoutine = "Account change";
 
-  // Bounds of every later session (MaxMessageMB).
+  // Bounds of every later session (MaxMessageMB, HeldMemoryMB), before any session starts.
   void setSessionLimits(proxy::SessionLimits limits);
+  // Bytes of the held-message budget in use now (safe to read from any thread).
+  std::size_t heldInMemory() const;
 
   // A PEM file of roots trusted besides the system's for TLS to the servers (CAFile).
   void setCaFile(std::string path);
 
   // The safe addresses the analysis of later messages uses.
   void setSafeAddresses(std::vector<std::string> addresses);
+
+  // Where each judged message goes once released (ProxyEvents::judged).
+  void setJudgedMessages(std::function<void(history::JudgedMessage)> judged);
 
   // Sessions running now (safe to read from any thread).
   std::size_t activeSessions() const;

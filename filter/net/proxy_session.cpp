@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "classifier/readable_text.h"
 #include "net/blocklist_service.h"
 #include "activity/socket_state.h"
 #include "proxy/http_request_line.h"
@@ -31,42 +32,80 @@ bool isDisconnect(const std::error_code& error) {
 }  // namespace
 
 // A file is read a piece at a time, so a message released from one never sits in memory whole.
-constexpr std::size_t kFilePiece = 256 * 1024;
+constexpr std::size_t kFilePiece = 128 * 1024;
+// Buffers in one gathered write to the client.
+constexpr std::size_t kMostGathered = 64;
+// asio's own conditions end a write operation every 64 KB. Under Wine each operation
+// costs several trips to the wineserver, so the client's bytes go in operations of up to
+// this much: as many bytes as the socket takes at a time.
+constexpr std::size_t kLargestWriteStep = std::size_t{16} << 20;
+
+std::size_t writeStep(const std::error_code& error, std::size_t) { return error ? 0 : kLargestWriteStep; }
+
+asio::const_buffer Writer::Pending::inMemory() const {
+  if (part.block) return asio::buffer(part.block->bytes.data() + part.from, part.size());
+  return asio::buffer(bytes);
+}
+// What the history keeps of a message is read from at most this much of it, as the
+// classifier reads a message (classifier::ReadingLimits::rawBytes).
+constexpr std::size_t kRecordedBytes = classifier::ReadingLimits{}.rawBytes;
 
 void Writer::send(std::string bytes, const Handler& handler) {
   if (bytes.empty()) return;
   queue({std::move(bytes), {}}, handler);
 }
 
-void Writer::send(std::string bytes, std::vector<proxy::FilePart> files, const Handler& handler) {
+void Writer::send(std::string bytes, std::vector<proxy::HeldPart> parts, const Handler& handler) {
   std::size_t done = 0;
-  for (auto& part : files) {
+  for (auto& part : parts) {
     send(bytes.substr(done, part.at - done), handler);
     done = part.at;
-    if (part.to > part.from) queue({{}, std::move(part)}, handler);
+    if (part.size() > 0) queue({{}, std::move(part)}, handler);
   }
   send(done == 0 ? std::move(bytes) : bytes.substr(done), handler);
 }
 
 void Writer::queue(Pending pending, const Handler& handler) {
-  unsent_ += pending.file.file ? pending.file.to - pending.file.from : pending.bytes.size();
+  unsent_ += pending.size();
   queue_.push_back(std::move(pending));
-  if (queue_.size() == 1) next(handler);
+  if (!writing_) next(handler);
+}
+
+void Writer::dropWaiting() {
+  const auto kept = writing_ ? writingEntries_ : 0;
+  for (auto at = kept; at < queue_.size(); ++at) unsent_ -= queue_[at].size();
+  queue_.resize(kept);
 }
 
 void Writer::next(Handler handler) {
-  auto& front = queue_.front();
-  if (front.file.file && !readFilePiece()) {
-    // Reported as a failed write, after the caller's work, as any write failure is.
-    return asio::post(executor_, [handler] { handler(std::make_error_code(std::errc::io_error)); });
+  buffers_.clear();
+  if (queue_.front().fromFile()) {
+    if (!readFilePiece()) {
+      writing_ = true;  // nothing more is written: the session ends on the error
+      writingEntries_ = 0;
+      // Reported as a failed write, after the caller's work, as any write failure is.
+      return asio::post(executor_, [handler] { handler(std::make_error_code(std::errc::io_error)); });
+    }
+    buffers_.push_back(asio::buffer(piece_));
+  } else {
+    for (const auto& pending : queue_) {
+      if (pending.fromFile() || buffers_.size() == mostBuffers_) break;
+      buffers_.push_back(pending.inMemory());
+    }
   }
-  const auto buffer = front.file.file ? asio::buffer(piece_) : asio::buffer(front.bytes);
-  write_(buffer, [this, handler](std::error_code error, std::size_t written) {
+  writing_ = true;
+  writingEntries_ = queue_.front().fromFile() ? 1 : buffers_.size();
+  write_(buffers_, [this, handler](std::error_code error, std::size_t written) {
+    writing_ = false;
     if (!error) {
       unsent_ -= written;
-      auto& done = queue_.front();
-      done.file.from += written;
-      if (!done.file.file || done.file.from == done.file.to) queue_.pop_front();
+      auto& front = queue_.front();
+      if (front.fromFile()) {
+        front.part.from += written;
+        if (front.part.from == front.part.to) queue_.pop_front();
+      } else {
+        queue_.erase(queue_.begin(), queue_.begin() + static_cast<std::ptrdiff_t>(writingEntries_));
+      }
       if (!queue_.empty()) next(handler);
     }
     handler(error);
@@ -74,8 +113,8 @@ void Writer::next(Handler handler) {
 }
 
 bool Writer::readFilePiece() {
-  const auto& part = queue_.front().file;
-  piece_.resize(std::min(kFilePiece, part.to - part.from));
+  const auto& part = queue_.front().part;
+  piece_.resize(std::min(kFilePiece, part.size()));
   return part.file->read(part.from, piece_) == piece_.size();
 }
 
@@ -88,13 +127,15 @@ ProxySession::ProxySession(std::shared_ptr<Pop3Proxy::State> proxy, tcp::socket 
       firstWordsTimer_(proxy_->io),
       accountNumber_(accountNumber),
       account_(proxy_->accounts[static_cast<std::size_t>(accountNumber - 1)]),
-      session_(proxy_->limits, proxy_->openFile),
-      toClient_(proxy_->io.get_executor(),
-                [this](asio::const_buffer bytes, UpstreamStream::Handler done) {
-                  asio::async_write(client_, bytes, guard(kClientTag, kRelease, std::move(done)));
-                }),
-      toServer_(proxy_->io.get_executor(), [this](asio::const_buffer bytes, UpstreamStream::Handler done) {
-        stream_->asyncWrite(bytes, guard(kServerTag, kToServer, std::move(done)));
+      session_(proxy_->limits, proxy_->openFile, proxy_->budget),
+      toClient_(
+          proxy_->io.get_executor(),
+          [this](const Writer::Buffers& bytes, UpstreamStream::Handler done) {
+            asio::async_write(client_, bytes, writeStep, guard(kClientTag, kRelease, std::move(done)));
+          },
+          kMostGathered),
+      toServer_(proxy_->io.get_executor(), [this](const Writer::Buffers& bytes, UpstreamStream::Handler done) {
+        stream_->asyncWrite(bytes.front(), guard(kServerTag, kToServer, std::move(done)));
       }) {}
 
 int ProxySession::upstreamState() const {
@@ -117,6 +158,7 @@ void ProxySession::start() {
     if (error) return;
     // Connected but stuck in TLS or STLS: the mail client is told why, as for any refusal.
     if (negotiating_) return refuse("no TLS answer from the server within the time limit");
+    report_.detail = "no answer within " + std::to_string(kConnectTimeLimit.count()) + " s";
     close();
   }));
   readClient();
@@ -138,7 +180,7 @@ void ProxySession::connectUpstream() {
   }
   resolver_.async_resolve(account_.Server, std::to_string(*port),
                           guard(kServerTag, kServerRead, [this](std::error_code error, tcp::resolver::results_type results) {
-                            if (error) return close();
+                            if (error) return notReached(error);
                             resolved(results);
                           }));
 }
@@ -155,7 +197,7 @@ void ProxySession::resolved(const tcp::resolver::results_type& results) {
     }
   }
   asio::async_connect(server_, results, guard(kServerTag, kServerRead, [this](std::error_code failed, const tcp::endpoint&) {
-                        if (failed) return close();
+                        if (failed) return notReached(failed);
                         openUpstream();
                       }));
 }
@@ -273,6 +315,7 @@ void ProxySession::refuse(const std::string& reason, Report report) {
   connectTimer_.cancel();
   const auto text = account_.Server + ": " + reason;
   const auto routine = std::string(kServerTag) + "0 " + text + " " + kUpstreamOpen;
+  report_.detail = reason;
   if (report == Report::Box) {
     proxy_->events.lamp(activity::Lamp::Server, activity::LampImage::Error);
     proxy_->events.error({0, text}, routine);
@@ -287,6 +330,7 @@ void ProxySession::connected() {
   connectTimer_.cancel();
   negotiating_ = false;
   upstreamConnected_ = true;
+  everConnected_ = true;
   // Replies and commands are written whole; Nagle's wait for an acknowledgement would
   // only delay the last reply of a pipelined batch.
   std::error_code ignored;
@@ -372,9 +416,9 @@ void ProxySession::resumeReads() {
 }
 
 void ProxySession::apply(proxy::SessionOutput out) {
-  greeted_ = greeted_ || !out.toClient.empty() || !out.toClientFiles.empty();
+  greeted_ = greeted_ || !out.toClient.empty() || !out.toClientParts.empty();
   toServer_.send(std::move(out.toServer), guard(kClientTag, kToServer, [this](std::error_code e) { wrote(e, kToServer); }));
-  toClient_.send(std::move(out.toClient), std::move(out.toClientFiles),
+  toClient_.send(std::move(out.toClient), std::move(out.toClientParts),
                  guard(kClientTag, kRelease, [this](std::error_code e) { wrote(e, kRelease); }));
   if (out.passedUnjudged) {
     proxy_->events.logOnly({0, "Message larger than " + std::to_string(proxy_->limits.maxHeldBytes >> 20) +
@@ -400,13 +444,37 @@ void ProxySession::analyse() {
 void ProxySession::released(const analysis::Verdict& verdict) {
   if (closed_) return;
   proxy_->events.verdict(accountNumber_, verdict);
+  ++report_.judged;
+  if (verdict.spam) {
+    ++report_.tagged;
+    proxy_->events.tagged(accountNumber_, proxy::taggedMessage(*session_.heldMessage(), verdict.Motivo));
+  }
+  // Releasing hands the held bytes to the client's queue, so the history's copy is taken
+  // first (what the analysis read: at most the part held in memory); it goes to the
+  // recorder once the client's writes are done, and everything else it needs is worked
+  // out on the recorder's thread.
+  if (proxy_->events.judged) {
+    const auto held = session_.heldMessage();
+    judgedWaiting_ = history::JudgedMessage{accountNumber_, verdict,
+                                            std::make_shared<const std::string>(held->substr(0, kRecordedBytes)),
+                                            session_.heldBytes()};
+  }
   apply(session_.verdict(verdict));
+  handOverJudged();
   if (serverGone_ && !session_.analysing()) endWhenWritten();
   resumeReads();
 }
 
+void ProxySession::handOverJudged() {
+  if (!judgedWaiting_ || !toClient_.idle()) return;
+  auto judged = std::move(*judgedWaiting_);
+  judgedWaiting_.reset();
+  proxy_->events.judged(std::move(judged));
+}
+
 void ProxySession::wrote(const std::error_code& error, const char* step) {
   if (error) return failed(error, kClientTag, step);
+  handOverJudged();
   if (ending_ && toClient_.idle()) return close();
   resumeReads();
 }
@@ -423,6 +491,9 @@ void ProxySession::failed(const std::error_code& error, const char* tag, const c
   // Once QUIT is answered the server may end as it likes: over TLS many leave without
   // close_notify, which is no error then.
   const bool afterQuit = serverSide && session_.ended();
+  if (serverSide && !afterQuit && report_.detail.empty()) {
+    report_.detail = isDisconnect(error) ? "the server closed the connection" : text::systemErrorText(error);
+  }
   if (!isDisconnect(error) && !afterQuit) {
     proxy_->events.lamp(serverSide ? activity::Lamp::Server : activity::Lamp::Client, activity::LampImage::Error);
     const auto description = text::systemErrorText(error);
@@ -456,9 +527,26 @@ void ProxySession::close() {
   if (stream_) stream_->close();
   server_.close(ignored);
   client_.close(ignored);
+  // Held messages spend a budget all sessions share: theirs goes back now, not when the
+  // last handler of this session has run.
+  session_.discardHeld();
+  toClient_.dropWaiting();
   proxy_->events.lamp(activity::Lamp::Client, activity::LampImage::Idle);
   proxy_->events.lamp(activity::Lamp::Server, activity::LampImage::Idle);
+  if (connecting_) {  // a session that asked for the server: a fetch, whatever came of it
+    if (!everConnected_) {
+      report_.result = proxy::FetchResult::NotConnected;
+    } else if (!report_.detail.empty()) {
+      report_.result = proxy::FetchResult::Interrupted;
+    }
+    proxy_->events.fetchEnded(accountNumber_, report_);
+  }
   proxy_->sessionEnded();
+}
+
+void ProxySession::notReached(const std::error_code& error) {
+  report_.detail = text::systemErrorText(error);
+  close();
 }
 
 }  // namespace vorna::net

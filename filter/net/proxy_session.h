@@ -9,12 +9,15 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "history/judged_message.h"
 #include "net/proxy_state.h"
 #include "net/upstream_stream.h"
 #include "proxy/held_reply.h"
+#include "proxy/session_report.h"
 
 namespace vorna::net {
 
@@ -27,33 +30,46 @@ inline constexpr std::size_t kQueuedCommandBound = 4096;
 // client has said nothing for this long (or said something that is not HTTP).
 inline constexpr std::chrono::milliseconds kFirstWordsWait{100};
 
-// A stream's queued writes, sent one after another: bytes, and held bytes read from
-// their file a piece at a time.
+// A stream's queued writes, sent one after another: bytes, held bytes in memory written
+// where they lie, and held bytes read from their file a piece at a time. Bytes in memory
+// that follow one another go in one gathered write, on a stream that takes several
+// buffers at once.
 class Writer {
  public:
   using Handler = std::function<void(std::error_code)>;  // after each write
-  // Writes a whole buffer to the stream, then calls its handler.
-  using WriteFunction = std::function<void(asio::const_buffer, UpstreamStream::Handler)>;
-  Writer(asio::any_io_executor executor, WriteFunction write)
-      : executor_(std::move(executor)), write_(std::move(write)) {}
+  using Buffers = std::vector<asio::const_buffer>;
+  // Writes every byte of the buffers to the stream, then calls its handler.
+  using WriteFunction = std::function<void(const Buffers&, UpstreamStream::Handler)>;
+  Writer(asio::any_io_executor executor, WriteFunction write, std::size_t mostBuffers = 1)
+      : executor_(std::move(executor)), write_(std::move(write)), mostBuffers_(mostBuffers) {}
   void send(std::string bytes, const Handler& handler);
-  // The client's bytes of a session output: toClient with its file parts between.
-  void send(std::string bytes, std::vector<proxy::FilePart> files, const Handler& handler);
+  // The client's bytes of a session output: toClient with its held parts between.
+  void send(std::string bytes, std::vector<proxy::HeldPart> parts, const Handler& handler);
   std::size_t unsent() const { return unsent_; }
   bool idle() const { return queue_.empty(); }
+  // The session has ended: what waits is dropped, and held memory with it; a write under
+  // way keeps its bytes until it completes.
+  void dropWaiting();
 
  private:
   struct Pending {
     std::string bytes;
-    proxy::FilePart file;  // when file.file is set, the bytes are read from it
+    proxy::HeldPart part;  // when part.block or part.file is set, the bytes are there
+    bool fromFile() const { return part.file && !part.block; }
+    std::size_t size() const { return part.block || part.file ? part.size() : bytes.size(); }
+    asio::const_buffer inMemory() const;
   };
   void queue(Pending pending, const Handler& handler);
   void next(Handler handler);
   bool readFilePiece();
   asio::any_io_executor executor_;
   WriteFunction write_;
+  std::size_t mostBuffers_;
   std::deque<Pending> queue_;
   std::size_t unsent_ = 0;
+  bool writing_ = false;
+  std::size_t writingEntries_ = 0;  // entries at the queue's front the write under way takes
+  Buffers buffers_;
   std::vector<char> piece_;  // what was read from a file, being written
 };
 
@@ -98,11 +114,15 @@ class ProxySession : public std::enable_shared_from_this<ProxySession> {
   void apply(proxy::SessionOutput out);
   void analyse();
   void released(const analysis::Verdict& verdict);
+  // The history gets the released message once nothing waits to be written to the client.
+  void handOverJudged();
   void wrote(const std::error_code& error, const char* step);
   void endWhenWritten();
   void failed(const std::error_code& error, const char* tag, const char* step);
   void fault(const char* tag, const char* step, std::exception_ptr exception);
   void close();
+  // The real server could not be reached: the session ends, and the status says why.
+  void notReached(const std::error_code& error);
   // Runs a handler's work; an exception ends this session only, with a log line.
   template <typename Work>
   void guarded(const char* tag, const char* step, Work&& work) {
@@ -140,7 +160,12 @@ class ProxySession : public std::enable_shared_from_this<ProxySession> {
   Writer toClient_;
   Writer toServer_;
   std::array<char, 16 * 1024> clientBuffer_{};
-  std::vector<char> serverBuffer_ = std::vector<char>(256 * 1024);
+  // Each session holds one, beside the held-message budget: small enough that twenty
+  // sessions stay within a tenth of the default budget together with their file pieces.
+  std::vector<char> serverBuffer_ = std::vector<char>(128 * 1024);
+  // A released message for the history, handed over once the client's writes are done,
+  // so recording never competes with the message on its way to the client.
+  std::optional<history::JudgedMessage> judgedWaiting_;
   bool closed_ = false;
   bool serverGone_ = false;
   bool ending_ = false;
@@ -148,6 +173,8 @@ class ProxySession : public std::enable_shared_from_this<ProxySession> {
   bool negotiating_ = false;  // connected, the upstream stream not yet open
   bool readingClient_ = false;
   bool readingServer_ = false;
+  bool everConnected_ = false;  // the upstream stream was open once
+  proxy::FetchReport report_;   // for the status: how this fetch went
 };
 
 }  // namespace vorna::net

@@ -21,6 +21,8 @@ struct Pop3Proxy::State : std::enable_shared_from_this<Pop3Proxy::State> {
   BlocklistService& analysis;
   ProxyEvents events;
   proxy::SessionLimits limits;
+  // The memory every session's held messages share (limits.heldMemoryBytes).
+  std::shared_ptr<proxy::MemoryBudget> budget = std::make_shared<proxy::MemoryBudget>(limits.heldMemoryBytes);
   fs::TemporaryFileOpener openFile = fs::openTemporaryFile;  // for the held messages' files
   std::vector<std::unique_ptr<asio::ip::tcp::acceptor>> listeners;
   std::unique_ptr<asio::ip::tcp::acceptor> control;

@@ -1,6 +1,6 @@
 #include "proxy/end_line_scanner.h"
 
-#include <cstring>
+#include "text/byte_search.h"
 
 namespace vorna::proxy {
 
@@ -10,7 +10,7 @@ std::size_t EndLineScanner::find(std::string_view data) {
     const char c = data[i];
     switch (state_) {
       case State::InLine: {
-        const auto* lf = static_cast<const char*>(std::memchr(data.data() + i, '\n', data.size() - i));
+        const auto* lf = text::findByte(data.data() + i, data.data() + data.size(), '\n');
         if (lf == nullptr) {
           lastWasCr_ = data.back() == '\r';
           return npos;

@@ -3,8 +3,8 @@
 // a line ended by CR LF) in data that arrives in pieces. Only CR LF "." CR LF ends a
 // reply, as mail clients read it: a "." after a bare line feed is message text, so a
 // message cannot end the judged part early and pass its rest as later replies. Each byte
-// is looked at once, most of them through memchr for the next line feed, so a large
-// reply costs one pass.
+// is looked at once, most of them in the search for the next line feed (text::findByte),
+// so a large reply costs one quick pass.
 #include <cstddef>
 #include <string_view>
 

@@ -251,7 +251,7 @@ std::size_t Pop3Session::holdingBound() const {
 
 void Pop3Session::passThrough(std::string_view bytes, SessionOutput& out) {
   out.passedUnjudged = out.passedUnjudged || body_ == Body::HoldMessage;
-  held_.release(out.toClient, out.toClientFiles);
+  held_.release(out.toClient, out.toClientParts);
   out.toClient += bytes;
   body_ = Body::Pass;
 }
@@ -263,9 +263,9 @@ SessionOutput Pop3Session::verdict(const analysis::Verdict& verdict) {
   // The analysis has given its verdict and no longer reads the text, so it is rewritten
   // and handed on in place: a large message is never copied.
   if (verdict.spam) {
-    held_.releaseSpam(verdict.Motivo, out.toClient, out.toClientFiles);
+    held_.releaseSpam(verdict.Motivo, out.toClient, out.toClientParts);
   } else {
-    held_.release(out.toClient, out.toClientFiles);
+    held_.release(out.toClient, out.toClientParts);
   }
   answerLocalCommands(out);
   waitingFrom_ += serverBytes(std::string_view(waiting_).substr(waitingFrom_), out);

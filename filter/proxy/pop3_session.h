@@ -21,11 +21,11 @@
 // A multi-line body ends only at CR LF "." CR LF, as mail clients read it.
 //
 // Memory: a held message grows with what arrives (the size its status line announces
-// guides the growth, never reserves beyond it) and is never held beyond maxHeldBytes.
-// Given a way to open temporary files, a message keeps only its first inMemoryBytes in
-// memory and the rest in a file; what is released from the file reaches the client
-// through SessionOutput::toClientFiles. When the file fails, the message is held in
-// memory only up to failedFileBytes; a larger one passes on unjudged.
+// guides the growth, never reserves beyond it) and is never held beyond maxHeldBytes. Its
+// blocks of memory come from the budget all sessions share; past it, given a way to open
+// temporary files, the message goes on in a file. What is released reaches the client as
+// parts (SessionOutput::toClientParts), never copied. When the file fails, the message
+// is held in memory only up to failedFileBytes; a larger one passes on unjudged.
 #include <cstddef>
 #include <deque>
 #include <memory>
@@ -42,23 +42,26 @@
 namespace vorna::proxy {
 
 inline constexpr std::size_t kDefaultMaxHeldBytes = std::size_t{256} << 20;
-inline constexpr std::size_t kDefaultInMemoryBytes = std::size_t{1} << 20;
+inline constexpr std::size_t kDefaultHeldMemoryBytes = std::size_t{64} << 20;
 inline constexpr std::size_t kDefaultFailedFileBytes = std::size_t{32} << 20;
+inline constexpr std::size_t kDefaultAnalysedBytes = std::size_t{1} << 20;
 
 struct SessionLimits {
   std::size_t maxHeldBytes = kDefaultMaxHeldBytes;  // MaxMessageMB
-  std::size_t inMemoryBytes = kDefaultInMemoryBytes;
+  // The memory all sessions together hold messages in (HeldMemoryMB); the proxy makes
+  // one budget of it for every session.
+  std::size_t heldMemoryBytes = kDefaultHeldMemoryBytes;
   // A message whose temporary file failed is held in memory up to this size only.
   std::size_t failedFileBytes = kDefaultFailedFileBytes;
-  // The part before the subject marker the analysis reads at most (the rest of a header
-  // part that long is in the file and is not read back).
-  std::size_t analysedHeaderBytes = kDefaultInMemoryBytes;
+  // A longer message is analysed from its first bytes this long (and its subject
+  // marker), wherever it is held: the rest is never read back from a file.
+  std::size_t analysedBytes = kDefaultAnalysedBytes;
 };
 
 struct SessionOutput {
   std::string toServer;
   std::string toClient;
-  std::vector<FilePart> toClientFiles;  // held bytes from a file, each before toClient[at]
+  std::vector<HeldPart> toClientParts;  // held bytes by reference, each before toClient[at]
   bool analyse = false;        // heldMessage() is complete: analyse it, then call verdict()
   bool endSession = false;     // close both connections once toClient is written
   bool passedUnjudged = false;  // a message larger than maxHeldBytes is passing through
@@ -67,9 +70,11 @@ struct SessionOutput {
 
 class Pop3Session {
  public:
-  explicit Pop3Session(SessionLimits limits = {}, fs::TemporaryFileOpener openFile = {})
+  // Without a budget messages are held in memory only (and openFile is not used).
+  explicit Pop3Session(SessionLimits limits = {}, fs::TemporaryFileOpener openFile = {},
+                       std::shared_ptr<MemoryBudget> budget = {})
       : limits_(limits),
-        held_({limits.inMemoryBytes, std::move(openFile), limits.failedFileBytes, limits.analysedHeaderBytes}) {}
+        held_({std::move(openFile), std::move(budget), limits.failedFileBytes, limits.analysedBytes}) {}
 
   SessionOutput clientData(std::string_view chunk);
   SessionOutput serverData(std::string_view chunk);
@@ -77,9 +82,11 @@ class Pop3Session {
   // any server data that waited.
   SessionOutput verdict(const analysis::Verdict& verdict);
 
-  // The reply to RETR under analysis (status line, message, end line), or as much of it
-  // as the analysis of its header needs when the rest is in a file.
+  // The reply to RETR under analysis (status line, message, end line), or of a long one
+  // its first analysedBytes (HeldReply::analysisText).
   std::shared_ptr<const std::string> heldMessage() const { return held_.analysisText(); }
+  // The size of the reply to RETR held (status line, message, end line).
+  std::size_t heldBytes() const { return held_.size(); }
   // What the content rules found in the held message, scanned while it arrived.
   analysis::ContentMatches contentMatches() const { return held_.contentMatches(); }
   bool analysing() const { return analysing_; }
@@ -92,6 +99,8 @@ class Pop3Session {
   // QUIT has been answered (or the server broke the protocol): what the server does now
   // is no longer part of the dialogue.
   bool ended() const { return ended_; }
+  // The session has ended: a reply still held goes, and its memory with it.
+  void discardHeld() { held_.discard(); }
 
   bool RaccoltaInCorso() const { return phase_ == Phase::Body && body_ == Body::HoldMessage; }
 

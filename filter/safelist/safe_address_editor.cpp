@@ -68,6 +68,8 @@ bool SafeAddressEditor::listed(const std::string& address) const {
   return std::find(rows_.begin(), rows_.end(), address) != rows_.end();
 }
 
+bool SafeAddressEditor::enterAddsTyped() const { return !trimmed(text_).empty(); }
+
 void SafeAddressEditor::select(int row) {
   if (row < 1 || row > static_cast<int>(rows_.size())) return;
   currentRow_ = row;

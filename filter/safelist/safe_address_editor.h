@@ -51,6 +51,8 @@ class SafeAddressEditor {
 
   // A row clicked: its address goes to the box and it becomes the selected row.
   void select(int row);
+  // Whether Enter adds the typed address: the box holds more than blanks.
+  bool enterAddsTyped() const;
   // The typed address as a new row. At most 500 addresses (what VORNA.TXT keeps); blanks
   // around the text are dropped, and a text that VORNA.TXT could not give back as one
   // entry is refused, as is an address already listed. The same checks for a change.

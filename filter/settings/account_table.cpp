@@ -4,6 +4,8 @@
 #include "settings/settings.h"
 #include "text/ascii.h"
 
+#include <vector>
+
 namespace vorna::settings {
 
 bool writeAccountKeys(const AccountTable& table, profile::ProfileStore& store, const ProgramFolder& folder) {
@@ -27,11 +29,10 @@ bool writeAccountKeys(const AccountTable& table, profile::ProfileStore& store, c
   return written;
 }
 
-bool saveAccountsSection(const AccountTable& table, profile::ProfileStore& store, const ProgramFolder& folder) {
-  std::vector<std::string> lines;
-  const auto Detected = readSetting(store, kAccountsSection, "Detected", folder.file(kSettingsFile));
-  if (!Detected.empty()) lines.push_back("Detected=" + Detected);
-  if (!table.MailClientKey.empty()) lines.push_back(std::string(kMailClientKey) + "=" + table.MailClientKey);
+namespace {
+
+// Entries 1 to NumAccount as the Accounts section holds them.
+void appendAccountLines(const AccountTable& table, std::vector<std::string>& lines) {
   for (int n = 1; n <= table.NumAccount; ++n) {
     const auto nn = text::twoDigits(n);
     const auto& account = table[n];
@@ -46,6 +47,16 @@ bool saveAccountsSection(const AccountTable& table, profile::ProfileStore& store
       lines.push_back("Security" + nn + "=" + securityText(account.security));
     }
   }
+}
+
+}  // namespace
+
+bool saveAccountsSection(const AccountTable& table, profile::ProfileStore& store, const ProgramFolder& folder) {
+  std::vector<std::string> lines;
+  const auto Detected = readSetting(store, kAccountsSection, "Detected", folder.file(kSettingsFile));
+  if (!Detected.empty()) lines.push_back("Detected=" + Detected);
+  if (!table.MailClientKey.empty()) lines.push_back(std::string(kMailClientKey) + "=" + table.MailClientKey);
+  appendAccountLines(table, lines);
   return store.replaceSection(kAccountsSection, lines, folder.file(kSettingsFile));
 }
 
@@ -90,8 +101,10 @@ std::string securityText(Security security) {
   return "";
 }
 
-bool resetAccountsSection(profile::ProfileStore& store, const ProgramFolder& folder) {
-  return store.replaceSection(kAccountsSection, {"Detected=0"}, folder.file(kSettingsFile));
+bool resetAccountsSection(profile::ProfileStore& store, const ProgramFolder& folder, const AccountTable& kept) {
+  std::vector<std::string> lines{"Detected=0"};
+  appendAccountLines(kept, lines);
+  return store.replaceSection(kAccountsSection, lines, folder.file(kSettingsFile));
 }
 
 }  // namespace vorna::settings

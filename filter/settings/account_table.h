@@ -76,8 +76,9 @@ bool saveAccountsSection(const AccountTable& table, profile::ProfileStore& store
 // the mail client's key. Slots above the new count keep what they held.
 void loadAccounts(AccountTable& table, profile::ProfileStore& store, const ProgramFolder& folder);
 
-// Replaces the whole Accounts section by the single line Detected=0.
-bool resetAccountsSection(profile::ProfileStore& store, const ProgramFolder& folder);
+// Replaces the whole Accounts section by the line Detected=0 and the entries of `kept`
+// (none by default), in one write.
+bool resetAccountsSection(profile::ProfileStore& store, const ProgramFolder& folder, const AccountTable& kept = {});
 
 // Whether entry n was found in the mail client (not entered by hand).
 inline bool isDetected(const Account& account) { return account.RegKey != kHandEnteredRegKey; }

@@ -20,6 +20,7 @@ class ProgramFolder {
   // The full path of a file in the program folder: the folder, a separator, the name.
   std::string file(std::string_view name) const { return folder_ + separator_ + std::string(name); }
   const std::string& path() const { return folder_; }
+  char separator() const { return separator_; }
 
  private:
   std::string folder_;

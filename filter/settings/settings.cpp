@@ -21,15 +21,31 @@ Settings loadSettings(profile::ProfileStore& store, const ProgramFolder& folder)
           readSetting(store, kAccountsSection, "Detected", path),
           readSetting(store, kMainSection, "MaxMessageMB", path),
           readSetting(store, kMainSection, "VersionServer", path),
-          readSetting(store, kMainSection, "CAFile", path)};
+          readSetting(store, kMainSection, "CAFile", path),
+          readSetting(store, kMainSection, "HeldMemoryMB", path)};
 }
 
+namespace {
+
+// A number of MB written as at most four decimal digits (blanks around allowed).
+std::optional<std::size_t> megabytesOf(const std::string& value) {
+  const auto text = text::trimBlanks(value);
+  if (text.empty() || text.size() > 4 || text.find_first_not_of("0123456789") != std::string_view::npos) {
+    return std::nullopt;
+  }
+  return static_cast<std::size_t>(text::leadingNumber(text));
+}
+
+}  // namespace
+
 std::size_t maxMessageBytes(const Settings& settings) {
-  const auto text = text::trimBlanks(settings.MaxMessageMB);
-  const bool digits = !text.empty() && text.size() <= 4 &&
-                      text.find_first_not_of("0123456789") == std::string_view::npos;
-  const auto mb = digits ? static_cast<std::size_t>(text::leadingNumber(text)) : 0;
+  const auto mb = megabytesOf(settings.MaxMessageMB).value_or(0);
   return (mb > 0 && mb <= 4096 ? mb : kDefaultMaxMessageMB) << 20;
+}
+
+std::size_t heldMemoryBytes(const Settings& settings) {
+  const auto mb = megabytesOf(settings.HeldMemoryMB).value_or(kDefaultHeldMemoryMB);
+  return (mb <= 4096 ? mb : kDefaultHeldMemoryMB) << 20;
 }
 
 language::Language defaultLanguage(const std::optional<std::string>& programFiles) {

@@ -22,6 +22,7 @@ struct Settings {
   std::string MaxMessageMB;  // largest message held for analysis, in MB; empty: the default
   std::string VersionServer; // "address:port" of the version server; empty: the built-in one
   std::string CAFile;        // a PEM file of roots trusted for TLS besides the system's
+  std::string HeldMemoryMB;  // memory all sessions hold messages in, in MB; empty: the default
 
   // The language the interface shows: English while the file has none.
   language::Language interfaceLanguage() const { return Language.value_or(language::Language::English); }
@@ -31,6 +32,12 @@ inline constexpr std::size_t kDefaultMaxMessageMB = 256;
 
 // MaxMessageMB in bytes: a positive decimal number of MB (at most 4096), else the default.
 std::size_t maxMessageBytes(const Settings& settings);
+
+inline constexpr std::size_t kDefaultHeldMemoryMB = 64;
+
+// HeldMemoryMB in bytes: a decimal number of MB (at most 4096; 0 holds every message in
+// its temporary file), else the default.
+std::size_t heldMemoryBytes(const Settings& settings);
 
 // Reads the settings from VORNA.INI as they are, without defaults.
 Settings loadSettings(profile::ProfileStore& store, const ProgramFolder& folder);

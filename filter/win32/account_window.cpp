@@ -8,8 +8,7 @@ namespace {
 
 constexpr int kBoxes[] = {IDC_ACC_EMAIL, IDC_ACC_SERVER, IDC_ACC_PORT};
 constexpr int kLabels[] = {IDC_ACC_LABEL0, IDC_ACC_LABEL1, IDC_ACC_LABEL2};
-constexpr int kHandEntry[] = {IDC_ACC_EMAIL, IDC_ACC_SERVER,  IDC_ACC_PORT,  IDC_ACC_SECURITY,
-                              IDC_ACC_ADD,   IDC_ACC_MODIFY, IDC_ACC_DELETE};
+constexpr int kHandEntry[] = {IDC_ACC_EMAIL, IDC_ACC_SERVER, IDC_ACC_PORT, IDC_ACC_ADD};
 using accounts::kSecurityChoices;
 constexpr int kChoiceCount = static_cast<int>(kSecurityChoices.size());
 
@@ -24,7 +23,7 @@ int securityIndex(settings::Security security) {
 }  // namespace
 
 void AccountWindow::open(HWND owner) {
-  createFrom(IDD_ACCOUNTS, owner);
+  createFrom(IDD_ACCOUNTS, owner, Taskbar::OwnButton);
   ShowWindow(window(), SW_SHOWNORMAL);
   SetForegroundWindow(window());
 }
@@ -35,6 +34,11 @@ void AccountWindow::onInit() {
   takeOwnerIcon();
   boxes_ = std::make_unique<MessageBoxDialogs>(window());
   presenter_ = makePresenter_(*boxes_);
+  // A box that follows a change is read over the window as the change left it.
+  presenter_->setViewChanged([this] {
+    showView();
+    UpdateWindow(window());
+  });
   setCaptions();
   grid_.emplace(item(IDC_ACC_GRID), nullptr, CellText::Ansi);
   grid_->setColumns(presenter_->columnTitles(), {150, 120, 60, 60, 0, 60});
@@ -76,21 +80,45 @@ void AccountWindow::showView() {
   grid_->setRows(rows);
   if (view.selectedRow > 0) grid_->select(view.selectedRow - 1);
   drawing_ = false;
+  showEntry();
+}
+
+// The boxes, the security choice and the buttons as the presenter has them.
+void AccountWindow::showEntry() {
+  const auto& view = presenter_->view();
+  filling_ = true;
   for (int i = 0; i < 3; ++i) {
     if (itemAnsiText(kBoxes[i]) != view.boxes[static_cast<std::size_t>(i)]) {
       setItemAnsiText(kBoxes[i], view.boxes[static_cast<std::size_t>(i)]);
     }
   }
+  filling_ = false;
   showSecurity(view.security);
   enableItem(IDC_ACC_AUTO_CONFIG, view.autoConfigEnabled);
   enableItem(IDC_ACC_RESTORE, view.restoreEnabled);
   for (int id : kHandEntry) enableItem(id, view.handEntryEnabled);
+  enableItem(IDC_ACC_SECURITY, view.securityEnabled);
+  enableItem(IDC_ACC_MODIFY, view.modifyEnabled);
+  enableItem(IDC_ACC_DELETE, view.deleteEnabled);
+  showDefaultButton();
   moveFocusOffDisabled();
 }
 
+// Enter presses Add once the boxes are filled; the button shows it, as a default one does.
+void AccountWindow::showDefaultButton() {
+  takeBoxes();
+  SendMessageW(window(), DM_SETDEFID, presenter_->enterAddsTyped() ? IDC_ACC_ADD : IDOK, 0);
+}
+
 void AccountWindow::onCommand(int id, int code) {
+  if (code == EN_CHANGE && !filling_) return showDefaultButton();
   if (code != BN_CLICKED) return;
   switch (id) {
+    case IDOK:  // Enter, with no button to press: Add, when the boxes are filled
+      takeBoxes();
+      if (!presenter_->enterAddsTyped()) return;
+      presenter_->addTyped();
+      break;
     case IDC_ACC_ADD:
       takeBoxes();
       presenter_->addTyped();
@@ -117,9 +145,10 @@ void AccountWindow::onNotify(const NMHDR& header) {
   if (row < 0) return;
   presenter_->select(row + 1);
   const auto& view = presenter_->view();
-  if (view.selectedRow != row + 1) return;  // a row found in the mail client
+  filling_ = true;
   for (int i = 0; i < 3; ++i) setItemAnsiText(kBoxes[i], view.boxes[static_cast<std::size_t>(i)]);
-  showSecurity(view.security);
+  filling_ = false;
+  showEntry();
 }
 
 void AccountWindow::onDestroy() {

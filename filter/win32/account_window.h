@@ -35,12 +35,15 @@ class AccountWindow final : public DialogWindow {
   void takeBoxes();
   void showSecurity(settings::Security security);
   void showView();
+  void showEntry();
+  void showDefaultButton();
 
   PresenterFactory makePresenter_;
   std::unique_ptr<MessageBoxDialogs> boxes_;
   std::unique_ptr<accounts::AccountWindowPresenter> presenter_;
   std::optional<ListGrid> grid_;
   bool drawing_ = false;  // the grid's own selection changes while it is refilled
+  bool filling_ = false;  // the boxes change because the presenter filled them
 };
 
 }  // namespace vorna::win32

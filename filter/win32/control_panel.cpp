@@ -22,7 +22,7 @@ ControlPanel::~ControlPanel() {
 }
 
 void ControlPanel::open(HWND owner) {
-  createFrom(IDD_CONTROL_PANEL, owner);
+  createFrom(IDD_CONTROL_PANEL, owner, Taskbar::OwnButton);
   ShowWindow(window(), SW_SHOW);
   SetForegroundWindow(window());
 }
@@ -31,7 +31,7 @@ void ControlPanel::open(HWND owner) {
 // that redraws and scrolls for each row costs more than the mail: the grid is drawn and
 // brought to its newest row once the rows waiting for the UI thread have been added.
 void ControlPanel::appendBlocklistRow(HWND owner, const analysis::BlocklistRow& row) {
-  createFrom(IDD_CONTROL_PANEL, owner);
+  createFrom(IDD_CONTROL_PANEL, owner, Taskbar::OwnButton);
   if (!rowsArriving_ && PostMessageW(window(), kRowsAdded, 0, 0)) {
     rowsArriving_ = true;
     blocklists_->setDrawing(false);

@@ -2,6 +2,9 @@
 
 #include <shellapi.h>
 
+#include <algorithm>
+#include <array>
+
 #include "settings/ini_access.h"
 #include "win32/images.h"
 #include "common/win32/text_width.h"
@@ -21,7 +24,6 @@ constexpr int kLampSize = 14;
 constexpr int kFirstMenuId = 1000;
 
 int menuId(MenuItem item) { return kFirstMenuId + static_cast<int>(item); }
-int toPixels(int twips) { return twips / mainwindow::kTwipsPerPixel; }
 
 const std::string& product() {
   static const std::string title(settings::kProductName);
@@ -68,7 +70,9 @@ void MainWindow::load() {
   create(kMainWindowClass, widen(product()).c_str(), WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, CW_USEDEFAULT,
          CW_USEDEFAULT, 600, 380, nullptr);
   SetWindowPos(window(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-  tray_.add(window(), smallIcon_, widen(product()));
+  status_.setAccounts(services_.state.accounts);
+  trayTip_ = widen(status_.trayTip(services_.state.texts(), now()));
+  tray_.add(window(), smallIcon_, trayTip_);
   buildMenus();
   createStatusBar();
   chooseLanguage(services_.state.texts().language());
@@ -90,7 +94,9 @@ void MainWindow::buildMenus() {
   };
   const Popup popups[] = {
       {MenuItem::File, {MenuItem::Exit}},
-      {MenuItem::Options, {MenuItem::Accounts, MenuItem::SafeAddresses, MenuItem::Blocklists, MenuItem::LanguageMenu}},
+      {MenuItem::Options,
+       {MenuItem::Accounts, MenuItem::SafeAddresses, MenuItem::RecentMessages, MenuItem::Blocklists,
+        MenuItem::LanguageMenu}},
       {MenuItem::Help,
        {MenuItem::About, MenuItem::OnlineUpdate, MenuItem::Support, MenuItem::HomePage, MenuItem::Guide}},
   };
@@ -119,6 +125,7 @@ void MainWindow::buildMenus() {
     EnableMenuItem(bar, menuId(MenuItem::SafeAddresses), MF_BYCOMMAND | MF_GRAYED);
   }
   if (!services_.openBlocklistWindow) EnableMenuItem(bar, menuId(MenuItem::Blocklists), MF_BYCOMMAND | MF_GRAYED);
+  if (!services_.openRecentMessages) EnableMenuItem(bar, menuId(MenuItem::RecentMessages), MF_BYCOMMAND | MF_GRAYED);
 }
 
 // The menus and the version panel in the current language.
@@ -134,6 +141,38 @@ void MainWindow::showLanguage() {
   }
   DrawMenuBar(window());
   showVersion();
+  showStatus();
+}
+
+// The tip and the window's empty area say the state again when it changed (the clock's
+// tick also turns the counts over at midnight).
+void MainWindow::showStatus() {
+  const auto& texts = services_.state.texts();
+  const auto moment = now();
+  auto tip = widen(status_.trayTip(texts, moment));
+  if (tip != trayTip_) {
+    trayTip_ = std::move(tip);
+    tray_.setTip(trayTip_);
+  }
+  auto lines = status_.lines(texts, moment);
+  if (lines == statusLines_) return;
+  statusLines_ = std::move(lines);
+  // A blank line after the day's counts, and before the last tagged message.
+  std::string text;
+  for (std::size_t i = 0; i < statusLines_.size(); ++i) {
+    if (i == 1 || (i > 1 && i + 1 == statusLines_.size())) text += "\r\n";
+    text += statusLines_[i] + "\r\n";
+  }
+  SetWindowTextW(statusArea_, widen(text).c_str());
+}
+
+// The status on the window's own background, in a colour that reads on it.
+LRESULT MainWindow::colourStatusArea(HDC dc) {
+  const COLORREF background = GetSysColor(COLOR_APPWORKSPACE);
+  const int light = (GetRValue(background) * 299 + GetGValue(background) * 587 + GetBValue(background) * 114) / 1000;
+  SetTextColor(dc, light > 128 ? RGB(0, 0, 0) : RGB(255, 255, 255));
+  SetBkColor(dc, background);
+  return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_APPWORKSPACE));
 }
 
 void MainWindow::showVersion() {
@@ -184,9 +223,12 @@ void MainWindow::onCommand(int id) {
   const auto item = static_cast<MenuItem>(id - kFirstMenuId);
   switch (item) {
     case MenuItem::Exit: ShowWindow(window(), SW_HIDE); break;
+    case MenuItem::OpenWindow: showWindow(); break;
+    case MenuItem::EndProgram: askToEnd(); break;
     case MenuItem::Accounts: if (services_.openAccountWindow) services_.openAccountWindow(); break;
     case MenuItem::SafeAddresses: if (services_.openSafeAddressWindow) services_.openSafeAddressWindow(); break;
     case MenuItem::Blocklists: if (services_.openBlocklistWindow) services_.openBlocklistWindow(); break;
+    case MenuItem::RecentMessages: if (services_.openRecentMessages) services_.openRecentMessages(); break;
     case MenuItem::Italian: chooseLanguage(language::Language::Italian); break;
     case MenuItem::English: chooseLanguage(language::Language::English); break;
     default: openHelpItem(item); break;
@@ -221,12 +263,53 @@ void MainWindow::onCloseRequest(mainwindow::CloseReason reason) {
 }
 
 void MainWindow::toggleVisible() {
-  if (IsWindowVisible(window())) {
+  if (mainwindow::trayToggle(IsWindowVisible(window()) != FALSE, IsIconic(window()) != FALSE) ==
+      mainwindow::TrayToggle::Hide) {
     ShowWindow(window(), SW_HIDE);
     return;
   }
+  showWindow();
+}
+
+void MainWindow::showWindow() {
   ShowWindow(window(), IsIconic(window()) ? SW_RESTORE : SW_SHOW);
   SetForegroundWindow(window());
+}
+
+// The tray icon's menu, as Windows' own tray programs show it: the window comes to the
+// foreground first so the menu closes when the user clicks elsewhere, and a message
+// after it lets the menu go away at once.
+void MainWindow::showTrayMenu() {
+  const HMENU menu = CreatePopupMenu();
+  const auto& state = services_.state;
+  for (const auto& entry : mainwindow::kTrayMenu) {
+    if (entry.item == MenuItem::Separator) {
+      AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+      continue;
+    }
+    const bool available = (entry.item != MenuItem::Accounts || services_.openAccountWindow) &&
+                           (entry.item != MenuItem::SafeAddresses || services_.openSafeAddressWindow) &&
+                           (entry.item != MenuItem::RecentMessages || services_.openRecentMessages) &&
+                           (entry.item != MenuItem::Blocklists || services_.openBlocklistWindow);
+    AppendMenuW(menu, MF_STRING | (available ? 0 : MF_GRAYED), menuId(entry.item),
+                widen(state.text(entry.caption)).c_str());
+  }
+  SetMenuDefaultItem(menu, menuId(MenuItem::OpenWindow), FALSE);
+  POINT at{};
+  GetCursorPos(&at);
+  SetForegroundWindow(window());
+  const int chosen = static_cast<int>(TrackPopupMenu(menu, TPM_RIGHTBUTTON | TPM_RETURNCMD | TPM_NONOTIFY, at.x, at.y,
+                                                     0, window(), nullptr));
+  PostMessageW(window(), WM_NULL, 0, 0);
+  DestroyMenu(menu);
+  if (chosen != 0) onCommand(chosen);
+}
+
+// Exit from the tray ends the filter, after the user has read what that means for mail.
+void MainWindow::askToEnd() {
+  const auto answer = services_.dialogs.show(
+      startup::textBox(services_.state, language::Text::ConfirmExit, Buttons::YesNo, BoxIcon::Exclamation));
+  if (answer == Answer::Yes) end();
 }
 
 void MainWindow::setLamp(activity::Lamp lamp, activity::LampImage image) {
@@ -244,16 +327,24 @@ bool MainWindow::translate(MSG& message) {
 void MainWindow::createStatusBar() {
   const HINSTANCE instance = GetModuleHandleW(nullptr);
   statusBar_.open(window(), kStatusBarHeight);
+  // Siblings clip one another, so a label never draws into a lamp's place.
   for (auto& label : labels_) {
-    label = CreateWindowExW(WS_EX_STATICEDGE, L"STATIC", L"", WS_CHILD | WS_VISIBLE | SS_CENTERIMAGE | SS_NOPREFIX,
-                            0, 2, 0, kStatusBarHeight - 4, statusBar_.window(), nullptr, instance, nullptr);
+    label = CreateWindowExW(WS_EX_STATICEDGE, L"STATIC", L"",
+                            WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | SS_CENTERIMAGE | SS_NOPREFIX, 0, 2, 0,
+                            kStatusBarHeight - 4, statusBar_.window(), nullptr, instance, nullptr);
     SendMessageW(label, WM_SETFONT, reinterpret_cast<WPARAM>(statusFont_), FALSE);
   }
   for (auto& lamp : lamps_) {
-    lamp = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE | SS_OWNERDRAW, 0,
+    lamp = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | SS_OWNERDRAW, 0,
                            (kStatusBarHeight - kLampSize) / 2, kLampSize, kLampSize, statusBar_.window(), nullptr,
                            instance, nullptr);
+    SetWindowPos(lamp, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   }
+  // The status in the window's empty area: a label the mouse passes through (no
+  // SS_NOTIFY), so clicks on the background still reach the window.
+  statusArea_ = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX, 0, 0, 0, 0,
+                                window(), nullptr, instance, nullptr);
+  SendMessageW(statusArea_, WM_SETFONT, reinterpret_cast<WPARAM>(statusFont_), FALSE);
   showVersion();
   showClock();
 }
@@ -266,18 +357,33 @@ void MainWindow::layoutStatusBar() {
   GetClientRect(window(), &client);
   GetWindowRect(window(), &outer);
   MoveWindow(statusBar_.window(), 0, client.bottom - kStatusBarHeight, client.right, kStatusBarHeight, TRUE);
-
-  int left = 2;
-  for (const HWND label : labels_) {
-    const int width = textWidth(label, statusFont_, windowText(label)) + 6;  // the label's edge and margin
-    MoveWindow(label, left, 2, width, kStatusBarHeight - 4, TRUE);
-    left = toPixels(mainwindow::nextLabelLeft(left * mainwindow::kTwipsPerPixel, width * mainwindow::kTwipsPerPixel));
+  if (statusArea_ != nullptr) {
+    MoveWindow(statusArea_, 10, 10, std::max(0, static_cast<int>(client.right) - 20),
+               std::max(0, static_cast<int>(client.bottom) - kStatusBarHeight - 20), TRUE);
   }
 
-  const int width = outer.right - outer.left;
+  std::array<int, 2> textWidths{};
+  for (std::size_t i = 0; i < textWidths.size(); ++i) {
+    textWidths[i] = textWidth(labels_[i], statusFont_, windowText(labels_[i])) + 6;  // the label's edge and margin
+  }
+  const auto layout = mainwindow::statusBarLayout(outer.right - outer.left, textWidths);
+  for (std::size_t i = 0; i < textWidths.size(); ++i) {
+    placeChild(labels_[i], {layout.labelLeft[i], 2, layout.labelLeft[i] + layout.labelWidth[i], kStatusBarHeight - 2});
+  }
   const int top = (kStatusBarHeight - kLampSize) / 2;
-  MoveWindow(lamps_[0], width - toPixels(mainwindow::kClientLampFromRight), top, kLampSize, kLampSize, TRUE);
-  MoveWindow(lamps_[1], width - toPixels(mainwindow::kServerLampFromRight), top, kLampSize, kLampSize, TRUE);
+  placeChild(lamps_[0], {layout.clientLampLeft, top, layout.clientLampLeft + kLampSize, top + kLampSize});
+  placeChild(lamps_[1], {layout.serverLampLeft, top, layout.serverLampLeft + kLampSize, top + kLampSize});
+}
+
+// A child moved only when its place changed, and then drawn again whole (the clock's
+// label is laid out every second).
+void MainWindow::placeChild(HWND child, RECT place) {
+  RECT now{};
+  GetWindowRect(child, &now);
+  MapWindowPoints(nullptr, statusBar_.window(), reinterpret_cast<POINT*>(&now), 2);
+  if (EqualRect(&now, &place)) return;
+  MoveWindow(child, place.left, place.top, place.right - place.left, place.bottom - place.top, TRUE);
+  RedrawWindow(child, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME);
 }
 
 void MainWindow::showClock() {
@@ -288,13 +394,14 @@ void MainWindow::showClock() {
 LRESULT MainWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == kTaskbarCreated && tray_.shown()) {  // a new taskbar has no icons yet
     tray_.remove();
-    tray_.add(window(), smallIcon_, widen(product()));
+    tray_.add(window(), smallIcon_, trayTip_);
     return 0;
   }
   switch (message) {
     case kTrayCallback:
-      // Only the left double-click does something: it shows or hides the window.
+      // The left double-click shows or hides the window; the right button opens the menu.
       if (static_cast<UINT>(lParam) == WM_LBUTTONDBLCLK) toggleVisible();
+      if (static_cast<UINT>(lParam) == WM_RBUTTONUP) showTrayMenu();
       return 0;
     case WM_COMMAND:
       if (HIWORD(wParam) == 0 && lParam == 0) onCommand(LOWORD(wParam));
@@ -312,8 +419,14 @@ LRESULT MainWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_SIZE:
       layoutStatusBar();
       return 0;
+    case WM_CTLCOLORSTATIC:
+      if (reinterpret_cast<HWND>(lParam) == statusArea_) return colourStatusArea(reinterpret_cast<HDC>(wParam));
+      break;
     case WM_TIMER:
-      if (wParam == kClockTimer) showClock();
+      if (wParam == kClockTimer) {
+        showClock();
+        showStatus();
+      }
       return 0;
     case WM_SYSCOMMAND:
       if ((wParam & 0xFFF0) == SC_CLOSE) {  // the close button or the window menu

@@ -9,8 +9,11 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "activity/lamps.h"
+#include "clock/clock.h"
+#include "mainwindow/filter_status.h"
 #include "mainwindow/main_window_model.h"
 #include "ports/dialogs.h"
 #include "profile/profile_store.h"
@@ -40,6 +43,8 @@ struct MainWindowServices {
   std::function<void()> openAccountWindow;
   std::function<void()> openSafeAddressWindow;
   std::function<void()> openBlocklistWindow;
+  // The recent messages (the Options menu; a tray menu offers the same call).
+  std::function<void()> openRecentMessages;
   std::function<void()> beforeEnd;  // stops the engine
 };
 
@@ -55,6 +60,9 @@ class MainWindow final : public Window {
   void end();
 
   void setLamp(activity::Lamp lamp, activity::LampImage image);
+  // What the engine reported; the tray tip and the window's empty area follow it.
+  mainwindow::FilterStatus& status() { return status_; }
+  void showStatus();
   ControlPanel& controlPanel() { return panel_; }
   // The dialog keys of the program's modeless windows, inside the message loop.
   bool translate(MSG& message);
@@ -81,15 +89,22 @@ class MainWindow final : public Window {
   void onMousePress(bool rightButton, WPARAM keys);
   void onCloseRequest(mainwindow::CloseReason reason);
   void toggleVisible();
+  void showWindow();
+  void showTrayMenu();
+  void askToEnd();
+  LRESULT colourStatusArea(HDC dc);
+  clock::LocalTime now() const { return clock_->localNow(); }
   void createStatusBar();
   void showVersion();
   void layoutStatusBar();
+  void placeChild(HWND child, RECT place);
   void showClock();
   void openUrl(const std::string& url);
 
   MainWindowServices services_;
   StatusBar statusBar_{*this};
   HWND labels_[2] = {};  // version, date and time
+  HWND statusArea_ = nullptr;
   HWND lamps_[2] = {};   // client, server
   activity::LampImage lampImages_[2] = {activity::LampImage::Idle, activity::LampImage::Idle};
   HFONT statusFont_ = nullptr;
@@ -101,6 +116,10 @@ class MainWindow final : public Window {
   };
   std::map<mainwindow::MenuItem, MenuPlace> menuPlaces_;
   mainwindow::HiddenGesture gesture_;
+  mainwindow::FilterStatus status_;
+  std::unique_ptr<clock::Clock> clock_ = clock::makeSystemClock();
+  std::vector<std::string> statusLines_;  // as drawn
+  std::wstring trayTip_;                  // as shown
   TrayIcon tray_;
   AboutWindow about_;
   ControlPanel panel_;

@@ -16,7 +16,7 @@ void SafeAddressWindow::closeForEnd() {
 }
 
 void SafeAddressWindow::open(HWND owner) {
-  createFrom(IDD_SAFE_ADDRESSES, owner);
+  createFrom(IDD_SAFE_ADDRESSES, owner, Taskbar::OwnButton);
   ShowWindow(window(), SW_SHOWNORMAL);
   SetForegroundWindow(window());
 }
@@ -53,9 +53,14 @@ void SafeAddressWindow::showRows() {
 }
 
 void SafeAddressWindow::onCommand(int id, int code) {
+  if (id == IDC_SAFE_EMAIL && code == EN_CHANGE) return showDefaultButton();
   if (code != BN_CLICKED) return;
   editor_->setText(itemAnsiText(IDC_SAFE_EMAIL));
   switch (id) {
+    case IDOK:  // Enter, with no button to press: Add, when an address is typed
+      if (!editor_->enterAddsTyped()) return;
+      editor_->addTyped();
+      break;
     case IDC_SAFE_ADD: editor_->addTyped(); break;
     case IDC_SAFE_MODIFY: editor_->modifySelected(); break;
     case IDC_SAFE_DELETE: editor_->deleteTyped(); break;
@@ -66,6 +71,12 @@ void SafeAddressWindow::onCommand(int id, int code) {
     default: return;
   }
   showRows();
+}
+
+// Enter presses Add once an address is typed; the button shows it, as a default one does.
+void SafeAddressWindow::showDefaultButton() {
+  editor_->setText(itemAnsiText(IDC_SAFE_EMAIL));
+  SendMessageW(window(), DM_SETDEFID, editor_->enterAddsTyped() ? IDC_SAFE_ADD : IDOK, 0);
 }
 
 // A row chosen by the keyboard (a new selection), or clicked with the mouse,

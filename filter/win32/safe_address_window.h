@@ -32,6 +32,7 @@ class SafeAddressWindow final : public DialogWindow {
  private:
   void onInit() override;
   void onCommand(int id, int code) override;
+  void showDefaultButton();
   void onNotify(const NMHDR& header) override;
   void onClose() override;
   void onDestroy() override;

@@ -17,6 +17,14 @@ void TrayIcon::add(HWND owner, HICON icon, const std::wstring& tip) {
   shown_ = Shell_NotifyIconW(NIM_ADD, &record_) != FALSE;
 }
 
+void TrayIcon::setTip(const std::wstring& tip) {
+  lstrcpynW(record_.szTip, tip.c_str(), 64);
+  if (!shown_) return;
+  record_.uFlags = NIF_TIP;
+  Shell_NotifyIconW(NIM_MODIFY, &record_);
+  record_.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
+}
+
 void TrayIcon::remove() {
   if (!shown_) return;
   Shell_NotifyIconW(NIM_DELETE, &record_);

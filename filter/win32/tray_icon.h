@@ -11,6 +11,8 @@ class TrayIcon {
  public:
   // Identifier 1; message, icon and tip valid; notifications to owner as kTrayCallback.
   void add(HWND owner, HICON icon, const std::wstring& tip);
+  // The tip shown over the icon (at most 63 characters are kept).
+  void setTip(const std::wstring& tip);
   void remove();
   bool shown() const { return shown_; }
 

@@ -14,7 +14,7 @@ constexpr UINT kHealthEveryMs = 3000;
 ZoneListWindow::~ZoneListWindow() { destroy(); }
 
 void ZoneListWindow::open(HWND owner) {
-  createFrom(IDD_ZONE_LISTS, owner);
+  createFrom(IDD_ZONE_LISTS, owner, Taskbar::OwnButton);
   ShowWindow(window(), SW_SHOWNORMAL);
   SetForegroundWindow(window());
 }

@@ -17,6 +17,7 @@ namespace vorna::testing {
 namespace {
 
 using language::Text;
+using language::withValues;
 
 using namespace accounts;
 
@@ -64,9 +65,15 @@ TEST_F(AccountWindow, DetectedAccountsDisableHandEntry) {
   ASSERT_EQ(v.rows.size(), 2u);
   EXPECT_EQ(v.rows[0].localPort, "7501");
   EXPECT_EQ(v.rows[1].localPort, "7502");
-  w.select(1);
-  EXPECT_EQ(v.selectedRow, 0) << "a row found in the mail client cannot be chosen";
-  EXPECT_EQ(v.boxes[0], "");
+  EXPECT_FALSE(v.securityEnabled);
+  EXPECT_FALSE(v.modifyEnabled);
+  w.select(2);
+  EXPECT_EQ(v.selectedRow, 2) << "a row found in the mail client is chosen for its security";
+  EXPECT_EQ(v.boxes[0], "b@x");
+  EXPECT_FALSE(v.handEntryEnabled) << "its boxes stay closed to typing";
+  EXPECT_TRUE(v.securityEnabled);
+  EXPECT_TRUE(v.modifyEnabled);
+  EXPECT_FALSE(v.deleteEnabled);
   EXPECT_EQ(w.columnTitles(),
             (std::vector<std::string>{"Email", "POP3 Server", "POP3 Port ", "VORNA Port ", "", english(Text::Security)}));
   const auto captions = w.captions();
@@ -194,15 +201,100 @@ TEST_F(AccountWindow, AutoConfigAndRestoreThroughTheMailClient) {
   EXPECT_EQ(w.view().rows[0].server, "pop.real");
   EXPECT_EQ(registry.value(RegistryRoot::CurrentUser, key, "POP3 Server")->data, FakeRegistry::sz("localhost"));
 
+  EXPECT_EQ(shownTexts(), std::vector<std::string>{withValues(english(Text::AccountsNowFiltered), {"1"})});
+
+  w.restore();
+  EXPECT_EQ(shownTexts(), english({Text::RestoreQuestion})) << "No: nothing is restored";
+  EXPECT_EQ(registry.value(RegistryRoot::CurrentUser, key, "POP3 Server")->data, FakeRegistry::sz("localhost"));
+  EXPECT_TRUE(w.view().restoreEnabled);
+  dialogs.answer = Answer::Yes;
   w.restore();
   EXPECT_EQ(registry.value(RegistryRoot::CurrentUser, key, "POP3 Server")->data, FakeRegistry::sz("pop.real"));
-  EXPECT_EQ(shownTexts(), english({Text::AccountsRestored, Text::RestartMailClient, Text::FilterInactive}));
+  EXPECT_EQ(shownTexts(),
+            english({Text::RestoreQuestion, Text::AccountsRestored, Text::RestartMailClient, Text::FilterInactive}));
   EXPECT_EQ(folder.read("VORNA.INI"), "[Accounts]\r\nDetected=0\r\n");
   EXPECT_TRUE(w.view().rows.empty());
   EXPECT_TRUE(w.view().autoConfigEnabled);
   EXPECT_FALSE(w.view().restoreEnabled);
   EXPECT_EQ(table.NumAccount, 0) << "the listeners follow the emptied table";
   EXPECT_TRUE(open().view().autoConfigEnabled) << "opened again after a restore";
+}
+
+// Modify and Delete act on a chosen row: offered only while there is one. Delete only
+// in hand entry; the security choice with hand entry, or for the chosen row.
+TEST_F(AccountWindow, ButtonsFollowTheSelection) {
+  struct Enabled {
+    bool modify, remove, security;
+    bool operator==(const Enabled&) const = default;
+  };
+  struct Step {
+    std::string name;
+    std::function<void(AccountWindowPresenter&)> act;
+    Enabled enabled;
+  };
+  folder.write("VORNA.INI", "[Accounts]\r\n" + std::string("RegKey01=00000000\r\nServer01=pop.a\r\nPortNr01=110\r\nEmailA01=a@x\r\n"));
+  const Step steps[] = {
+      {"opened", [](auto&) {}, {false, false, true}},
+      {"a row clicked", [](auto& w) { w.select(1); }, {true, true, true}},
+      {"a click beside the rows", [](auto& w) { w.select(5); }, {true, true, true}},
+      {"an account added", [](auto& w) { type(w, "b@x", "pop.b", "110"); w.addTyped(); }, {false, false, true}},
+      {"the last row clicked", [](auto& w) { w.select(2); }, {true, true, true}},
+      {"modified", [](auto& w) { w.setBox(1, "pop.c"); w.modifySelected(); }, {true, true, true}},
+      {"deleted", [](auto& w) { w.deleteLast(); }, {false, false, true}},
+  };
+  auto w = open();
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.name);
+    step.act(w);
+    const auto& v = w.view();
+    EXPECT_EQ((Enabled{v.modifyEnabled, v.deleteEnabled, v.securityEnabled}), step.enabled);
+  }
+  EXPECT_EQ(table.NumAccount, 1);
+}
+
+// Enter adds what the boxes hold, once every box is filled and hand entry is offered.
+TEST_F(AccountWindow, EnterAddsFilledBoxes) {
+  struct Case {
+    std::string email, server, port;
+    bool adds;
+  };
+  const Case cases[] = {
+      {"a@x", "pop.x", "110", true}, {"a@x", "pop.x", "", false}, {"", "pop.x", "110", false},
+      {"a@x", " \t", "110", false}, {" a@x ", "pop.x", "x", true},  // the port is judged when added
+  };
+  auto w = open();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.email + "|" + c.server + "|" + c.port);
+    type(w, c.email, c.server, c.port);
+    EXPECT_EQ(w.enterAddsTyped(), c.adds);
+  }
+  folder.write("VORNA.INI", "[Accounts]\r\nDetected=1\r\n" + std::string("RegKey01=00000001\r\nServer01=pop.a\r\nPortNr01=110\r\nEmailA01=a@x\r\n"));
+  auto detected = open();
+  type(detected, "a@x", "pop.x", "110");
+  EXPECT_FALSE(detected.enterAddsTyped()) << "no hand entry beside the mail client's accounts";
+}
+
+// An account found in the mail client keeps the server it was found with; its security,
+// the filter's own way to that server, can be changed (a port-995 account given TLS).
+TEST_F(AccountWindow, DetectedAccountTakesANewSecurityAlone) {
+  folder.write("VORNA.INI",
+               "[Accounts]\r\nDetected=1\r\nRegKey01=00000001\r\nServer01=pop.a\r\nPortNr01=995\r\nEmailA01=a@x\r\n");
+  settings.Detected = "1";
+  auto w = open();
+  w.select(1);
+  EXPECT_EQ(w.view().security, settings::Security::None);
+  EXPECT_EQ(w.modifySelected(), Outcome::Refused) << "nothing changed";
+  EXPECT_EQ(shownTexts(), std::vector<std::string>{english(Text::AlreadyInserted)});
+  w.setBox(1, "typed.over");
+  w.setSecurity(settings::Security::Tls);
+  EXPECT_EQ(w.modifySelected(), Outcome::Done);
+  EXPECT_EQ(folder.read("VORNA.INI"),
+            "[Accounts]\r\nDetected=1\r\nRegKey01=00000001\r\nServer01=pop.a\r\nPortNr01=995\r\nEmailA01=a@x\r\n"
+            "Security01=tls\r\n");
+  EXPECT_EQ(w.view().rows[0].security, settings::Security::Tls);
+  EXPECT_EQ(w.securityLabel(w.view().rows[0].security), "TLS");
+  EXPECT_EQ(w.securityLabel(settings::Security::None), "None") << "the grid shows a plain account as the choice does";
+  EXPECT_EQ(changes, 1);
 }
 
 // Typed entries as the window and `vorna accounts` take them: every field more than
@@ -355,23 +447,25 @@ TEST_F(AccountsAndMailClient, AutoConfigKeepsEveryRealServer) {
     int clicks;
     std::string fileAfter;       // [Accounts] afterwards
     std::string clientAfter;     // the mail client's account afterwards
-    std::vector<std::string> shown, logged;
+    std::vector<std::string> refused, logged;
     bool restoreAfter;           // a detected row to give back
+    std::string redirected = "";  // what each click's box counts, when it ran
   };
   const Case cases[] = {
       {"clicked twice", "[Accounts]\r\nDetected=0\r\n", "pop.real", 995, 2,
-       "[Accounts]\r\nDetected=1\r\n" + kOeKey + kRealServer, "localhost:7501", {}, {}, true},
+       "[Accounts]\r\nDetected=1\r\n" + kOeKey + kRealServer, "localhost:7501", {}, {}, true, "1"},
       {"redirected before Detected=1 was written (a crash)", "[Accounts]\r\nDetected=0\r\n" + kOeKey + kRealServer,
-       "localhost", 7501, 1, "[Accounts]\r\nDetected=1\r\n" + kOeKey + kRealServer, "localhost:7501", {}, {}, true},
+       "localhost", 7501, 1, "[Accounts]\r\nDetected=1\r\n" + kOeKey + kRealServer, "localhost:7501", {}, {}, true,
+       "1"},
       {"redirected, and the settings file deleted", "", "LocalHost", 7501, 1,
        "[Accounts]\r\n" + kOeKey + "Detected=1\r\n", "LocalHost:7501", {},
        {"Account 00000001 (me@x) already points at the filter (LocalHost:7501) and VORNA.INI holds no real server "
         "for it: left out"},
-       false},
+       false, "0"},
       {"an account entered by hand keeps its number", "[Accounts]\r\nDetected=0\r\n" + kHandEntered, "pop.real", 995, 1,
        "[Accounts]\r\nDetected=1\r\n" + kOeKey + kHandEntered +
            "RegKey02=00000001\r\nServer02=pop.real\r\nPortNr02=995\r\nEmailA02=me@x\r\n",
-       "localhost:7502", {}, {}, true},
+       "localhost:7502", {}, {}, true, "1"},
       {"the file's accounts came from another mail client",
        "[Accounts]\r\nDetected=0\r\nMailClientKey=" + std::string(kOutlook) + "\r\n" + kRealServer, "pop.other", 110, 1,
        "[Accounts]\r\nDetected=0\r\nMailClientKey=" + std::string(kOutlook) + "\r\n" + kRealServer, "pop.other:110",
@@ -390,9 +484,13 @@ TEST_F(AccountsAndMailClient, AutoConfigKeepsEveryRealServer) {
     for (int click = 0; click < c.clicks; ++click) w.configureAutomatically();
     EXPECT_EQ(accountsSection(), c.fileAfter);
     EXPECT_EQ(registryServer(), c.clientAfter);
-    EXPECT_EQ(shownTexts(), c.shown);
+    auto shown = c.refused;
+    if (!c.redirected.empty()) {
+      shown.assign(static_cast<std::size_t>(c.clicks), withValues(english(Text::AccountsNowFiltered), {c.redirected}));
+    }
+    EXPECT_EQ(shownTexts(), shown);
     EXPECT_EQ(logged, c.logged);
-    EXPECT_EQ(w.view().autoConfigEnabled, !c.shown.empty()) << "disabled once it ran";
+    EXPECT_EQ(w.view().autoConfigEnabled, !c.refused.empty()) << "disabled once it ran";
     EXPECT_EQ(w.view().restoreEnabled, c.restoreAfter);
     EXPECT_EQ(w.view().handEntryEnabled, !c.restoreAfter);
     EXPECT_EQ(w.view().selectedRow, 0);
@@ -407,7 +505,9 @@ TEST_F(AccountsAndMailClient, RestoreResetsTheFileOnlyWhenEveryAccountIsBack) {
     std::vector<std::string> shown;
     std::string clientAfter;
   };
-  const auto restored = english({Text::AccountsRestored, Text::RestartMailClient, Text::FilterInactive});
+  const auto asked = english(Text::RestoreQuestion);
+  const auto restored =
+      english({Text::RestoreQuestion, Text::AccountsRestored, Text::RestartMailClient, Text::FilterInactive});
   const auto notRestored = english(Text::NotRestored);
   const Case cases[] = {
       {"done", [] {}, restored, "pop.real:995"},
@@ -415,13 +515,13 @@ TEST_F(AccountsAndMailClient, RestoreResetsTheFileOnlyWhenEveryAccountIsBack) {
        [this] { folder.write("VORNA.INI", "[Accounts]\r\nDetected=1\r\n" + kRealServer); },
        restored, "pop.real:995"},
       {"no mail client recognised", [this] { mailto("winebrowser %1"); },
-       english({Text::CannotConfigureAutomatically, Text::NotRestored}), "localhost:7501"},
+       english({Text::RestoreQuestion, Text::CannotConfigureAutomatically, Text::NotRestored}), "localhost:7501"},
       {"another mail client handles mail now", [this] { mailto("C:\\OFFICE\\OUTLOOK.EXE %1"); },
-       {english(Text::OtherMailClient) + "\r\n" + kOe + "\r\n" + notRestored}, "localhost:7501"},
+       {asked, english(Text::OtherMailClient) + "\r\n" + kOe + "\r\n" + notRestored}, "localhost:7501"},
       {"the mail client refuses the write", [this] { registry.readOnly = {key}; },
-       {english(Text::NotTakenByMailClient) + "\r\nme@x (00000001)\r\n" + notRestored}, "localhost:7501"},
+       {asked, english(Text::NotTakenByMailClient) + "\r\nme@x (00000001)\r\n" + notRestored}, "localhost:7501"},
       {"VORNA.INI cannot be written", [this] { store->refuse = true; },
-       {english(Text::SettingsNotWritten) + "\r\n" + notRestored}, "pop.real:995"},
+       {asked, english(Text::SettingsNotWritten) + "\r\n" + notRestored}, "pop.real:995"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -435,14 +535,60 @@ TEST_F(AccountsAndMailClient, RestoreResetsTheFileOnlyWhenEveryAccountIsBack) {
     settings.Detected = "1";
     auto w = open(&mail);
     c.arrange();
+    dialogs.answer = Answer::Yes;
     w.restore();
     EXPECT_EQ(shownTexts(), c.shown);
     EXPECT_EQ(registryServer(), c.clientAfter);
-    const bool done = c.shown.front() == english(Text::AccountsRestored);
+    const bool done = c.shown.size() > 1 && c.shown[1] == english(Text::AccountsRestored);
     EXPECT_EQ(accountsSection(), done ? "[Accounts]\r\nDetected=0\r\n" : before);
     EXPECT_EQ(w.view().restoreEnabled, !done);
     EXPECT_EQ(w.view().rows.size(), done ? 0u : 1u);
     EXPECT_EQ(table.NumAccount, done ? 0 : 1) << "the filter serves what the file holds";
+  }
+}
+
+// A restore gives the mail client's accounts back and never loses the servers typed in
+// by hand: they stay, in their order; one whose number changes is named with its new
+// port. The window shows the emptied rows before the boxes are read.
+TEST_F(AccountsAndMailClient, RestoreKeepsTheAccountsEnteredByHand) {
+  const std::string detected2 = "RegKey02=00000001\r\nServer02=pop.real\r\nPortNr02=995\r\nEmailA02=me@x\r\n";
+  const std::string hand2 = "RegKey02=00000000\r\nServer02=pop.hand\r\nPortNr02=110\r\nEmailA02=hand@x\r\n";
+  struct Case {
+    std::string name;
+    std::string accounts;  // after Detected=1 and the client's key
+    std::string fileAfter;
+    std::vector<std::string> extraShown;  // after the three boxes
+  };
+  const Case cases[] = {
+      {"typed in before the mail client's", kHandEntered + detected2, "[Accounts]\r\nDetected=0\r\n" + kHandEntered, {}},
+      {"typed in after the mail client's", kRealServer + hand2, "[Accounts]\r\nDetected=0\r\n" + kHandEntered,
+       {english(Text::HandEnteredRenumbered) + "\r\nhand@x: 7502 -> 7501"}},
+      {"none typed in", kRealServer, "[Accounts]\r\nDetected=0\r\n", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    folder.write("VORNA.INI", "[Accounts]\r\nDetected=1\r\n" + kOeKey + c.accounts);
+    mailto("msimn.exe");
+    clientAccount("localhost", 7501);
+    settings = {};
+    settings.Detected = "1";
+    auto w = open(&mail);
+    std::vector<std::size_t> drawn;  // rows drawn, and the boxes shown by then
+    w.setViewChanged([&] { drawn = {w.view().rows.size(), dialogs.shown.size()}; });
+    dialogs.answer = Answer::Yes;
+    w.restore();
+    EXPECT_EQ(registryServer(), "pop.real:995");
+    EXPECT_EQ(accountsSection(), c.fileAfter);
+    auto shown = english({Text::RestoreQuestion, Text::AccountsRestored, Text::RestartMailClient, Text::FilterInactive});
+    shown.insert(shown.end(), c.extraShown.begin(), c.extraShown.end());
+    EXPECT_EQ(shownTexts(), shown);
+    const std::size_t kept = c.fileAfter.find("RegKey01") == std::string::npos ? 0 : 1;
+    EXPECT_EQ(drawn, (std::vector<std::size_t>{kept, 1})) << "drawn after the question, before the three boxes";
+    EXPECT_EQ(table.NumAccount, static_cast<int>(kept)) << "the filter serves what the file holds";
+    EXPECT_EQ(w.view().handEntryEnabled, true);
+    EXPECT_EQ(w.view().restoreEnabled, false);
+    EXPECT_EQ(w.view().autoConfigEnabled, true);
+    EXPECT_EQ(settings.Detected, "0");
   }
 }
 

@@ -62,6 +62,24 @@ TEST(ContentRules, EveryEntryMatchesAndNearMissesDoNot) {
   }
 }
 
+// Long texts are read sixteen bytes at a time: an entry is found wherever it lies among
+// bytes that begin entries or their first two bytes ("dc", "de b", "chars"), and also
+// when it ends the text; a text of near misses matches nothing.
+TEST(ContentRules, FoundWhereverTheyLieInALongText) {
+  const std::string filler = "dcdeb charsetdDVvpPtUuXRe";
+  const std::string padding = filler + filler + filler;
+  for (std::size_t at = 0; at <= 40; ++at) {
+    for (const auto& [entry, charset] : {std::pair{"debt", false}, {"charset=koi8-r", true}}) {
+      const auto text = padding.substr(0, at) + entry + padding.substr(0, at % 7);
+      const auto found = scanContent(text, 0, {});
+      EXPECT_EQ(found.charset, charset) << text;
+      EXPECT_EQ(found.keyword, !charset) << text;
+    }
+    const auto found = scanContent(padding + padding.substr(0, at), 0, {});
+    EXPECT_FALSE(found.charset || found.keyword) << at;
+  }
+}
+
 TEST(SenderCut, ReadsTheFromLineWithItsQuirks) {
   struct Case {
     std::string header;

@@ -92,6 +92,7 @@ TEST(LearningSettings, ReadFromTheirOwnSectionWithDefaultsForWhatIsMissingOrWron
     std::string section;
     bool enabled;
     double cutoff;
+    std::uint32_t minimum = 20;
   };
   const Case cases[] = {
       {"", true, 0.8},
@@ -99,6 +100,11 @@ TEST(LearningSettings, ReadFromTheirOwnSectionWithDefaultsForWhatIsMissingOrWron
       {"[Learning]\r\nEnabled=1\r\nSpamCutoff=0.4\r\n", true, 0.8},
       {"[Learning]\r\nSpamCutoff=high\r\n", true, 0.8},
       {"[VORNA]\r\nSpamCutoff=0.99\r\n", true, 0.8},
+      {"[Learning]\r\nMinimumOfEach=1\r\n", true, 0.8, 1},
+      {"[Learning]\r\nMinimumOfEach= 150 \r\n", true, 0.8, 150},
+      {"[Learning]\r\nMinimumOfEach=0\r\n", true, 0.8, 20},
+      {"[Learning]\r\nMinimumOfEach=-3\r\n", true, 0.8, 20},
+      {"[Learning]\r\nMinimumOfEach=99999999999\r\n", true, 0.8, 20},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.section);
@@ -109,6 +115,7 @@ TEST(LearningSettings, ReadFromTheirOwnSectionWithDefaultsForWhatIsMissingOrWron
     const auto settings = classifier::readLearningSettings(store, folder.programFolder());
     EXPECT_EQ(settings.enabled, c.enabled);
     EXPECT_EQ(settings.spamCutoff, c.cutoff);
+    EXPECT_EQ(settings.minimumOfEach, c.minimum);
   }
 }
 

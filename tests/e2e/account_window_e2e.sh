@@ -2,9 +2,10 @@
 # The account window of VORNA.exe under Wine, driven as a person would: opened from the
 # Options menu, two accounts typed in by hand (served at once on 7501 and 7502), the
 # duplicate, port, VORNA-itself and delete messages, a row clicked again after Add filling
-# the boxes, automatic configuration against Wine's registry clicked twice, then restore
-# giving the mail client its real server back, in English and in Italian. Screenshots go
-# to build/windows/tests/screenshots.
+# the boxes, Enter adding filled boxes, automatic configuration against Wine's registry
+# clicked twice and its one box, then restore, asked first, giving the mail client its
+# real server back and keeping the account typed in by hand, in English and in Italian.
+# Screenshots go to build/windows/tests/screenshots.
 # Usage: account_window_e2e.sh <VORNA.exe>   (under Wine)
 source "$(dirname "${BASH_SOURCE[0]}")/harness.sh"
 source "$e2e/mail_client.sh"
@@ -43,15 +44,16 @@ drive wait "$title" 10 || fail "the window did not open"
 enabled "$title" $IDC_ACC_AUTO_CONFIG || fail "auto config disabled"
 ! enabled "$title" $IDC_ACC_RESTORE || fail "restore enabled without detected accounts"
 enabled "$title" $IDC_ACC_EMAIL && enabled "$title" $IDC_ACC_ADD || fail "hand entry disabled"
+! enabled "$title" $IDC_ACC_MODIFY && ! enabled "$title" $IDC_ACC_DELETE || fail "Modify or Delete enabled without a chosen row"
 columns="$(drive columns "$title" $IDC_ACC_GRID)"
 grep -q '^Email | ' <<<"$columns" && grep -q '^VORNA Port  | ' <<<"$columns" || fail "columns: $columns"
 [[ "$(sed -n 5p <<<"$columns")" == " | 0" ]] || fail "the fifth column is not hidden: $columns"
 
-echo "--- two accounts typed in: served at once"
+echo "--- two accounts typed in: served at once; Enter adds the first"
 type_into "$title" $IDC_ACC_EMAIL anna@example.org
 type_into "$title" $IDC_ACC_SERVER 127.0.0.1
 type_into "$title" $IDC_ACC_PORT "$pop_port"
-click_control "$title" $IDC_ACC_ADD
+xdotool key Return
 grid_shows "anna@example.org | 127.0.0.1 | $pop_port | 7501 | 00000000 | Automatic" || fail "grid: $(grid_rows)"
 wait_for 10 listening $port1 || fail "the new account is not served on $port1"
 click_control "$title" $IDC_ACC_ADD
@@ -65,6 +67,7 @@ box_says "The POP3 port must be a number from 1 to 65535."
 # The row clicked fills the boxes; after the next Add a click on it fills them again.
 click_row "$title" $IDC_ACC_GRID 0
 [[ "$(control_text "$title" $IDC_ACC_PORT)" == "$pop_port" ]] || fail "the chosen row did not fill the port"
+enabled "$title" $IDC_ACC_MODIFY && enabled "$title" $IDC_ACC_DELETE || fail "Modify or Delete disabled with a chosen row"
 type_into "$title" $IDC_ACC_EMAIL bruno@example.org
 click_control "$title" $IDC_ACC_PORT
 xdotool key --delay 80 Tab Down Down Down  # the security choice follows the port: from Automatic to STARTTLS
@@ -106,7 +109,8 @@ click_control "$title" $IDC_ACC_DELETE
 box_says "You can delete only last item from the list."
 click_row "$title" $IDC_ACC_GRID 1
 click_control "$title" $IDC_ACC_DELETE
-[[ "$(grid_rows | wc -l)" == 1 ]] || fail "grid after delete: $(grid_rows)"
+one_row() { [[ "$(grid_rows | wc -l)" == 1 ]]; }
+wait_for 5 one_row || fail "grid after delete: $(grid_rows)"
 wait_for 10 closed $port2 || fail "$port2 still listens after the delete"
 listening $port1 || fail "$port1 closed by the delete"
 
@@ -115,7 +119,9 @@ click_control "$title" $IDC_ACC_AUTO_CONFIG
 registry_redirected() { [[ "$(mail_account_value 00000001 "POP3 Server")" == localhost ]]; }
 wait_for 10 registry_redirected || fail "the registry was not rewritten"
 expected="$(printf 'anna@example.org | 127.0.0.1 | %s | 7501 | 00000000 | Automatic\nme@example.org | 127.0.0.1 | %s | 7502 | 00000001 | None' "$pop_port" "$pop_port")"
-grid_shows "$expected" || fail "grid after auto config: $(grid_rows)"
+grid_shows "$expected" || fail "grid after auto config, under its box: $(grid_rows)"
+shot account-window-auto-config-box
+box_says $'Accounts of the mail client that now fetch their mail through VORNA: 1.\nIf the mail client is open, close it and start it again.'
 ! enabled "$title" $IDC_ACC_AUTO_CONFIG || fail "auto config still enabled after it ran"
 enabled "$title" $IDC_ACC_RESTORE || fail "restore disabled with a detected account"
 click_control "$title" $IDC_ACC_AUTO_CONFIG
@@ -136,21 +142,36 @@ drive wait "$title" 10 || fail "the window did not open again"
 enabled "$title" $IDC_ACC_RESTORE || fail "restore disabled with a detected account"
 ! enabled "$title" $IDC_ACC_EMAIL || ! enabled "$title" $IDC_ACC_ADD || fail "hand entry enabled with a detected account"
 grid_shows "$expected" || fail "grid: $(grid_rows)"
+click_row "$title" $IDC_ACC_GRID 1
+enabled "$title" $IDC_ACC_SECURITY && enabled "$title" $IDC_ACC_MODIFY || fail "a detected account's security cannot be changed"
+! enabled "$title" $IDC_ACC_DELETE && ! enabled "$title" $IDC_ACC_EMAIL || fail "a detected account can be deleted or typed over"
 shot account-window-detected
 
-echo "--- restore: the registry gets its server back, the file only Detected=0"
+echo "--- restore, asked first: the registry gets its server back, the file keeps the account typed in"
 click_control "$title" $IDC_ACC_RESTORE
+asked="$(drive box VORNA no 20)" || fail "no question before restore"
+[[ "$asked" == $'Give the mail client\'s accounts their original servers back?\nFrom then on VORNA no longer filters their mail.' ]] \
+  || fail "restore question: $asked"
+[[ "$(mail_account_value 00000001 "POP3 Server")" == localhost ]] || fail "No restored the registry"
+grid_shows "$expected" || fail "No changed the grid: $(grid_rows)"
+click_control "$title" $IDC_ACC_RESTORE
+drive box VORNA yes 20 >/dev/null || fail "no question before restore"
+kept="anna@example.org | 127.0.0.1 | $pop_port | 7501 | 00000000 | Automatic"
+grid_shows "$kept" || fail "grid under the restore's boxes: $(grid_rows)"
+enabled "$title" $IDC_ACC_AUTO_CONFIG && enabled "$title" $IDC_ACC_EMAIL || fail "hand entry and auto config not offered under the boxes"
+shot account-window-restored-box
 box_says "Account restored with the original definition."
 box_says "Restart the email client to give back it effective."
 box_says $'Warning!!! From now VORNA is inactive.\nDon\'t will be possible receive electronic mails.'
 [[ "$(mail_account_value 00000001 "POP3 Server")" == 127.0.0.1 ]] || fail "the registry was not restored"
 [[ "$(mail_account_value 00000001 "POP3 Port")" == "$(printf '0x%x' "$pop_port")" ]] || fail "the real port was not restored"
 [[ "$(mail_account_value 00000001 "POP3 Timeout")" == 0x3c ]] || fail "timeout not 60 after restore"
-[[ "$(accounts_section)" == $'[Accounts]\nDetected=0' ]] || fail "Accounts section: $(accounts_section)"
-grid_shows "" || fail "grid after restore: $(grid_rows)"
+[[ "$(accounts_section)" == "$(printf '[Accounts]\nDetected=0\nRegKey01=00000000\nServer01=127.0.0.1\nPortNr01=%s\nEmailA01=anna@example.org\nSecurity01=auto' "$pop_port")" ]] \
+  || fail "Accounts section: $(accounts_section)"
+grid_shows "$kept" || fail "grid after restore: $(grid_rows)"
 enabled "$title" $IDC_ACC_AUTO_CONFIG || fail "auto config disabled after restore"
-wait_for 10 closed $port1 || fail "$port1 still listens after restore"
 wait_for 10 closed $port2 || fail "$port2 still listens after restore"
+listening $port1 || fail "the account typed in is no longer served after restore"
 
 echo "--- in Italian"
 drive keys "$title" escape
@@ -171,7 +192,7 @@ click_control "Configurazione account" $IDC_ACC_ADD
 sleep 1
 shot account-window-italian-port-message
 box_says "La porta POP3 deve essere un numero da 1 a 65535."
-[[ -z "$(drive grid "Configurazione account" $IDC_ACC_GRID)" ]] || fail "a refused entry was added"
+[[ "$(drive grid "Configurazione account" $IDC_ACC_GRID)" == "${kept/Automatic/Automatica}" ]] || fail "a refused entry was added"
 stop_filter
 drive gone main 20 || fail "the control command did not end the filter"
 echo "account window: OK"

@@ -5,7 +5,7 @@
 # the X server (xdotool), every page captured in <shots>/installer-<language>-*.png.
 #  - English: a fresh install whose last page starts VORNA; an uninstall while it runs,
 #    with redirected accounts of the mail client, "keep my settings" unticked: the accounts
-#    have their real servers back and the folder is gone.
+#    have their real servers back and the folder is gone, the History folder with it.
 #  - Italian: a fresh install; an uninstall whose restore fails (VORNA.INI without the real
 #    servers) says so and removes nothing; once VORNA.INI holds them again, the uninstall
 #    that keeps the settings.
@@ -111,6 +111,8 @@ start_version_server
 # --- English: install, then uninstall while VORNA runs, the settings removed too
 redirect_accounts
 install_pages en e "VORNA Setup" with
+# What learning and the recent messages leave beside the program goes too.
+mkdir -p "$folder/History" && printf 'a message' >"$folder/History/1.txt" && : >"$folder/VORNA.LRN.lock"
 uninstall_pages en "VORNA Uninstall" remove ""
 uninstall_finish en "VORNA Uninstall"
 restored || fail "the uninstall did not give the account its real server"

@@ -4,7 +4,8 @@
 # the other kind, an unreadable path, a damaged store refused and left as it was; then
 # the filter tags a message the fixed rules let through, with the reason line carrying
 # the score `classify` gives it. The running filter follows each change of the store,
-# and says once at start when it cannot read it.
+# and says once at start when it cannot read it. Last, the history of the messages
+# fetched (`vorna history`, VORNA.exe /history) and a message learned by its ID.
 # Usage: learn_cli.sh <vorna or VORNA.exe>
 source "$(dirname "${BASH_SOURCE[0]}")/harness.sh"
 begin_test learn_cli
@@ -14,7 +15,7 @@ teach() {
   local command="$1"; shift
   local words=("$command" "$@")
   ((windows)) && words=("/$command" "$@")
-  run_program "${words[@]}" >"$work/out" 2>"$work/err"
+  run_program "${words[@]}" </dev/null >"$work/out" 2>"$work/err"
 }
 first_line() { head -n 1 "$work/out" | tr -d '\r'; }
 retrieve() { pop3_retrieve "$filter_port"; }  # the reply to RETR 1 through the filter
@@ -107,5 +108,34 @@ done
 [[ -n "$tagged" ]] || fail "not tagged: $(cat "$work/fetched")"
 [[ "$(tail -n 2 "$work/fetched" | head -n 1 | tr -d '\r')" == "Motivo Scarto: Learned   $score" ]] ||
   fail "the reason line: $(tail -n 2 "$work/fetched")"
+
+echo "--- the history: every message fetched, newest first with its ID; learned by ID"
+history_command=(history); ((windows)) && history_command=(/history)
+show_history() {  # show_history [--last N]: the rows in $work/history
+  run_program "${history_command[@]}" "$@" >"$work/out" 2>"$work/err" || return 1
+  tr -d '\r' <"$work/out" >"$work/history"
+}
+newest_is_tagged() { show_history --last 1 && grep -q "Learned   $score" "$work/history"; }
+wait_for 20 newest_is_tagged || fail "the tagged message is not the newest in the history: $(cat "$work/history")"
+show_history || fail "history: $(cat "$work/err")"
+head -n 1 "$work/history" | grep -q '^No\.  *When  *Account  *Sender  *Subject  *Bytes  *Verdict  *Score  *Learned$' ||
+  fail "the history's header: $(head -n 1 "$work/history")"
+read -r newest _ < <(sed -n 2p "$work/history")
+sed -n 2p "$work/history" | grep -q "win@promo.example.biz  *Exclusive offer  .*Learned   $score" ||
+  fail "the newest row: $(sed -n 2p "$work/history")"
+grep -q "not spam" "$work/history" || fail "no message let through in the history: $(cat "$work/history")"
+[[ -f "$folder/History/$newest.txt" ]] || fail "no text kept for message $newest"
+teach learn ham "$newest" || fail "learn ham $newest: $(cat "$work/err")"
+tr -d '\r' <"$work/out" | grep -qxF "Marked: 1 (learned: 1, moved: 0, already known: 0); already marked so: 0." ||
+  fail "learn by ID said: $(cat "$work/out")"
+((windows)) || grep -qF "Add win@promo.example.biz to the safe addresses" "$work/out" || fail "no safe-address offer: $(cat "$work/out")"
+[[ ! -f "$folder/VORNA.TXT" ]] || fail "the offer was taken with nobody to answer it"
+teach learn ham "$newest" || fail "learn ham $newest again"
+tr -d '\r' <"$work/out" | grep -qxF "Marked: 0 (learned: 0, moved: 0, already known: 0); already marked so: 1." ||
+  fail "marking twice said: $(cat "$work/out")"
+if teach learn spam 99999; then fail "a message never recorded was learned"; fi
+grep -qF "Message 99999 is no longer in the history." "$work/err" || fail "the missing message: $(cat "$work/err")"
+show_history --last 1 || fail "history --last 1"
+[[ "$(sed -n 2p "$work/history")" == *"Learned   $score"*"not spam" ]] || fail "the row is not marked: $(cat "$work/history")"
 kill -0 "$filter_pid" || fail "the filter ended"
 echo "teaching from the command line, followed by the filter: OK"

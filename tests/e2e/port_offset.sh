@@ -25,5 +25,7 @@ case "$1" in
   installer_e2e) echo 2600 ;;
   installer_pages_e2e) echo 2700 ;;
   blocklist_window_e2e) echo 2800 ;;
+  recent_messages_e2e) echo 2900 ;;
+  tray_e2e) echo 3300 ;;
   *) echo "port_offset.sh: no offset for '$1'" >&2; exit 1 ;;
 esac

@@ -52,9 +52,11 @@ drive gone Open 10 || fail "the file-open dialog stayed"
 expected="$(printf 'bruno@example.org\ncarla@example.net\nmüller@example.de')"
 [[ "$(grid_rows)" == "$expected" ]] || fail "grid after import: $(grid_rows)"
 
-echo "--- add, the duplicate message, modify, delete"
+echo "--- add (by Enter), the duplicate message, modify, delete"
 type_into "$title" $IDC_SAFE_EMAIL someone@example.com
-click_control "$title" $IDC_SAFE_ADD
+xdotool key Return
+grid_has() { grep -q "$1" <<<"$(grid_rows)"; }
+wait_for 5 grid_has someone@example.com || fail "Enter did not add: $(grid_rows)"
 click_control "$title" $IDC_SAFE_ADD
 shown="$(drive box VORNA ok 20)" || fail "no duplicate message"
 [[ "$shown" == "One account with this data is already inserted." ]] || fail "box: $shown"

@@ -6,7 +6,7 @@
 //   visible <window>                    print 1 or 0
 //   tray-dblclick                       double-click the icon in the notification area
 //   keys <window> <key>...              type keys into the window: a letter, "alt+<letter>",
-//                                       "tab", "enter", "escape", "down"
+//                                       "tab", "enter", "escape", "down", "up", "space"
 //   labels                              print the status-bar labels and their left edges
 //   where                               print two points of the main window in desktop
 //                                       coordinates: its gray background and its first menu
@@ -19,10 +19,18 @@
 //   point <window> <control id>         print the middle of a control in desktop coordinates,
 //                                       for a click through the X server
 //   row-point <window> <control id> <row>  the middle of a list view's row (from 0), the same way
+//   header-point <window> <control id> <column>  the middle of a list view's column title
 //   text <window> <control id>          print a control's text
 //   enabled <window> <control id>       print 1 or 0
 //   checked <window> <control id>       print 1 or 0 (a check box)
 //   list <window> <control id>          print a list box's lines and, last, "selected <n>"
+//   tray-point                          print the icon's middle in the notification area
+//   status                              print the text of the main window's status area
+//   lamps                               print the lamps' left edges and the status bar's width
+//   rect <window>                       print the window's left, top, right and bottom
+//   iconic <window>                     print 1 when minimized, else 0
+//   appwindow <window>                  print 1 when the window asks for a taskbar button
+//   taskbar                             print the taskbar's buttons: middle x y and [text]
 // <window> is "main", "menu" (an open popup menu), or the title of a dialog ("Control
 // Panel", "VORNA", ...). A control id is looked for among the window's children, then in
 // the pages shown inside it (a setup program's wizard).
@@ -161,6 +169,68 @@ int trayDoubleClick() {
   return 0;
 }
 
+int trayPoint() {
+  const HWND taskbar = FindWindowW(L"Shell_TrayWnd", nullptr);
+  if (taskbar == nullptr) return std::fprintf(stderr, "no taskbar\n"), 1;
+  RECT area{};
+  GetWindowRect(taskbar, &area);
+  std::printf("%ld %ld\n", area.right - 11, (area.top + area.bottom) / 2);
+  return 0;
+}
+
+// Wine's taskbar buttons draw the caption of the window whose handle is their id.
+BOOL CALLBACK printTaskbarButton(HWND child, LPARAM) {
+  wchar_t text[256] = {};
+  const auto shown = reinterpret_cast<HWND>(GetWindowLongPtrW(child, GWLP_ID));
+  if (!IsWindowVisible(child) || shown == nullptr || !IsWindow(shown) || GetWindowTextW(shown, text, 256) == 0) {
+    return TRUE;
+  }
+  RECT area{};
+  GetWindowRect(child, &area);
+  print(std::to_wstring((area.left + area.right) / 2) + L" " + std::to_wstring((area.top + area.bottom) / 2) + L" [" +
+        text + L"]");
+  return TRUE;
+}
+
+int taskbarButtons() {
+  const HWND taskbar = FindWindowW(L"Shell_TrayWnd", nullptr);
+  if (taskbar == nullptr) return std::fprintf(stderr, "no taskbar\n"), 1;
+  EnumChildWindows(taskbar, printTaskbarButton, 0);
+  return 0;
+}
+
+// The main window's own label (its direct child): the status at a glance.
+int statusText(HWND main) {
+  for (HWND child = GetWindow(main, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+    wchar_t className[64] = {};
+    GetClassNameW(child, className, 64);
+    if (_wcsicmp(className, L"Static") != 0) continue;
+    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(child)) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(GetWindowTextW(child, text.data(), static_cast<int>(text.size()))));
+    print(text);
+    return 0;
+  }
+  return std::fprintf(stderr, "no status area\n"), 1;
+}
+
+// The status bar's owner-drawn children are the lamps.
+BOOL CALLBACK printLamp(HWND child, LPARAM) {
+  if ((GetWindowLongW(child, GWL_STYLE) & SS_TYPEMASK) != SS_OWNERDRAW) return TRUE;
+  RECT area{};
+  GetWindowRect(child, &area);
+  MapWindowPoints(nullptr, GetParent(child), reinterpret_cast<POINT*>(&area), 2);
+  std::printf("%ld %d\n", area.left, IsWindowVisible(child) ? 1 : 0);
+  return TRUE;
+}
+
+int lamps(HWND main) {
+  RECT outer{};
+  GetWindowRect(main, &outer);
+  std::printf("width %ld\n", outer.right - outer.left);
+  EnumChildWindows(main, printLamp, 0);
+  return 0;
+}
+
 void key(WORD code, bool up) {
   INPUT input{};
   input.type = INPUT_KEYBOARD;
@@ -182,6 +252,8 @@ int typeKeys(HWND window, int count, char** keys) {
                       : name == "enter"  ? VK_RETURN
                       : name == "escape" ? VK_ESCAPE
                       : name == "down"   ? VK_DOWN
+                      : name == "space"  ? VK_SPACE
+                      : name == "up"     ? VK_UP
                                          : static_cast<WORD>(std::toupper(name[0]));
     if (alt) key(VK_MENU, false);
     key(code, false);
@@ -355,6 +427,20 @@ int rowPoint(HWND view, int row) {
   return 0;
 }
 
+// The middle of a column's title in a list view's header, on the screen.
+int headerPoint(HWND view, int column) {
+  const HWND header = reinterpret_cast<HWND>(SendMessageW(view, LVM_GETHEADER, 0, 0));
+  RECT area{};
+  const RemoteBuffer remote(header, sizeof area);
+  if (!remote) return 1;
+  if (SendMessageW(header, HDM_GETITEMRECT, column, remote.param()) == 0) return 1;
+  remote.read(0, &area, sizeof area);
+  POINT middle{(area.left + area.right) / 2, (area.top + area.bottom) / 2};
+  ClientToScreen(header, &middle);
+  std::printf("%ld %ld\n", middle.x, middle.y);
+  return 0;
+}
+
 // WM_GETTEXT travels to the owning process (GetWindowText of another process's control
 // does not).
 int controlText(HWND control) {
@@ -427,6 +513,7 @@ int main(int argc, char** argv) {
   if (command == "columns") return columns(requireWindow(arg(2)), std::atoi(argv[3]));
   if (command == "point") return point(requireControl(arg(2), std::atoi(argv[3])));
   if (command == "row-point") return rowPoint(requireControl(arg(2), std::atoi(argv[3])), std::atoi(argv[4]));
+  if (command == "header-point") return headerPoint(requireControl(arg(2), std::atoi(argv[3])), std::atoi(argv[4]));
   if (command == "text") return controlText(requireControl(arg(2), std::atoi(argv[3])));
   if (command == "enabled") {
     std::printf("%d\n", IsWindowEnabled(requireControl(arg(2), std::atoi(argv[3]))) ? 1 : 0);
@@ -437,6 +524,20 @@ int main(int argc, char** argv) {
     const auto state = SendMessageW(requireControl(arg(2), std::atoi(argv[3])), BM_GETCHECK, 0, 0);
     std::printf("%d\n", state == BST_CHECKED ? 1 : 0);
     return 0;
+  }
+  if (command == "tray-point") return trayPoint();
+  if (command == "taskbar") return taskbarButtons();
+  if (command == "status") return statusText(requireWindow("main"));
+  if (command == "lamps") return lamps(requireWindow("main"));
+  if (command == "rect") {
+    RECT area{};
+    GetWindowRect(requireWindow(arg(2)), &area);
+    std::printf("%ld %ld %ld %ld\n", area.left, area.top, area.right, area.bottom);
+    return 0;
+  }
+  if (command == "iconic") return std::printf("%d\n", IsIconic(requireWindow(arg(2))) ? 1 : 0), 0;
+  if (command == "appwindow") {
+    return std::printf("%d\n", (GetWindowLongW(requireWindow(arg(2)), GWL_EXSTYLE) & WS_EX_APPWINDOW) ? 1 : 0), 0;
   }
   std::fprintf(stderr, "unknown command %s\n", command.c_str());
   return 2;

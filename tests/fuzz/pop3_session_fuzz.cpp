@@ -17,6 +17,7 @@
 namespace {
 
 using vorna::analysis::Verdict;
+using vorna::proxy::MemoryBudget;
 using vorna::proxy::Pop3Session;
 
 class Bytes {
@@ -147,11 +148,11 @@ void play(const Dialogue& d, Bytes in, Pop3Session session) {
   const bool lateVerdicts = in.next() & 1;
   auto take = [&](const vorna::proxy::SessionOutput& out) {
     std::size_t done = 0;
-    for (const auto& part : out.toClientFiles) {  // bytes from files go in their places
+    for (const auto& part : out.toClientParts) {  // held bytes go in their places
       toClient.append(out.toClient, done, part.at - done);
-      std::string fromFile(part.to - part.from, '\0');
-      if (part.file->read(part.from, fromFile) != fromFile.size()) __builtin_trap();
-      toClient += fromFile;
+      std::string held(part.size(), '\0');
+      if (part.read(0, held) != held.size()) __builtin_trap();
+      toClient += held;
       done = part.at;
     }
     toClient.append(out.toClient, done);
@@ -198,13 +199,14 @@ void dialogue(Bytes& in) {
   using vorna::testing::openerFor;
   const auto d = script(in);
   play(d, in, Pop3Session());
-  play(d, in, Pop3Session({vorna::proxy::kDefaultMaxHeldBytes, 0}, openerFor(Files::Plenty)));
-  play(d, in, Pop3Session({vorna::proxy::kDefaultMaxHeldBytes, 8}, openerFor(Files::FillUp)));
+  play(d, in, Pop3Session({}, openerFor(Files::Plenty), std::make_shared<MemoryBudget>(0)));
+  play(d, in, Pop3Session({}, openerFor(Files::FillUp), std::make_shared<MemoryBudget>(8)));
 }
 
 void rawStreams(Bytes& in) {
-  // Messages past their first 16 bytes go to files of every kind.
-  Pop3Session session({64, 16}, vorna::testing::openerFor(static_cast<vorna::testing::Files>(in.next() % 4)));
+  // Messages past a budget of 16 bytes go to files of every kind.
+  Pop3Session session({64}, vorna::testing::openerFor(static_cast<vorna::testing::Files>(in.next() % 4)),
+                      std::make_shared<MemoryBudget>(16));
   std::string chunk;
   while (!in.empty()) {
     const auto control = in.next();

@@ -27,6 +27,62 @@ TEST(MainWindowModel, EveryMenuCaptionHasTextInBothLanguages) {
   }
 }
 
+// The tray menu: the window first (the double-click's item), Exit last, every caption
+// in both languages.
+TEST(MainWindowModel, TrayMenuOpensTheWindowFirstAndEndsLast) {
+  using mainwindow::MenuItem;
+  const auto& menu = mainwindow::kTrayMenu;
+  EXPECT_EQ(std::begin(menu)->item, MenuItem::OpenWindow);
+  EXPECT_EQ(std::rbegin(menu)->item, MenuItem::EndProgram);
+  for (const auto& caption : menu) {
+    EXPECT_FALSE(language::catalogue()(caption.caption, language::Language::Italian).empty());
+    EXPECT_FALSE(language::catalogue()(caption.caption, language::Language::English).empty());
+  }
+}
+
+TEST(MainWindowModel, TrayDoubleClickRestoresAMinimizedWindowAtOnce) {
+  using mainwindow::TrayToggle;
+  struct Case {
+    bool visible, minimized;
+    TrayToggle toggle;
+  };
+  const Case cases[] = {{true, false, TrayToggle::Hide},
+                        {false, false, TrayToggle::Show},
+                        {true, true, TrayToggle::Restore},
+                        {false, true, TrayToggle::Restore}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(mainwindow::trayToggle(c.visible, c.minimized), c.toggle) << c.visible << c.minimized;
+  }
+}
+
+// The labels stop short of the lamps however narrow the window, and take their whole
+// width again once it is wide: the lamps are never covered.
+TEST(MainWindowModel, StatusBarLabelsNeverCoverTheLamps) {
+  struct Case {
+    int windowWidth;
+    std::array<int, 2> labelLeft, labelWidth;
+    int clientLamp, serverLamp;
+  };
+  const std::array<int, 2> texts = {100, 250};
+  const Case cases[] = {
+      {600, {2, 105}, {100, 250}, 541, 565},  // wide: every label whole
+      {300, {2, 105}, {100, 133}, 241, 265},  // the date and time cut short
+      {120, {2, 105}, {56, 0}, 61, 85},       // the version cut, the clock gone
+      {40, {2, 105}, {0, 0}, -19, 5},         // narrower than the lamps
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.windowWidth);
+    const auto layout = mainwindow::statusBarLayout(c.windowWidth, texts);
+    EXPECT_EQ(layout.labelLeft, c.labelLeft);
+    EXPECT_EQ(layout.labelWidth, c.labelWidth);
+    EXPECT_EQ(layout.clientLampLeft, c.clientLamp);
+    EXPECT_EQ(layout.serverLampLeft, c.serverLamp);
+    for (int i = 0; i < 2; ++i) {
+      EXPECT_LE(layout.labelLeft[i] + layout.labelWidth[i], std::max(layout.labelLeft[i], c.clientLamp - 3));
+    }
+  }
+}
+
 TEST(MainWindowModel, FiveShiftRightClicksInARowOpenThePanel) {
   constexpr unsigned shift = HiddenGesture::kShift;
   struct Press {

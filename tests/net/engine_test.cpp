@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -147,6 +148,37 @@ TEST(Engine, ServesMailAndReportsThroughTheUiSideOnly) {
   EXPECT_TRUE(dialogs.shown.empty());
 }
 
+// The control panel's Reset ends the mail sessions; the version check's row keeps what
+// the last check left (an error stays an error, it is not shown closed).
+TEST(Engine, ResetKeepsTheVersionCheckState) {
+  std::uint16_t closedPort = 0;
+  {
+    asio::io_context probeIo;
+    asio::ip::tcp::acceptor probe(probeIo, {asio::ip::make_address_v4("127.0.0.1"), 0});
+    closedPort = probe.local_endpoint().port();
+  }
+  Reports reports;
+  QueuedDispatch ui;
+  net::Engine engine(ui, reports.dialogs, reports.errors);
+  ASSERT_FALSE(engine.start({{}, {}, "127.0.0.1", 9, kOffset + 300, {}}));
+  engine.runOnOwnThread();
+  std::optional<version::CheckOutcome> outcome;
+  engine.checkVersion({"127.0.0.1", closedPort}, {"0123456789", "1.1.61", "1.1.61"},
+                      [&](const version::CheckOutcome& o) { outcome = o; });
+  ASSERT_TRUE(ui.runUntil([&] { return outcome.has_value(); }));
+  const auto versionState = [&] {
+    std::optional<activity::SocketStates> states;
+    engine.requestSocketStates([&](const activity::SocketStates& s) { states = s; });
+    EXPECT_TRUE(ui.runUntil([&] { return states.has_value(); }));
+    return states ? states->versionCheck : -1;
+  };
+  EXPECT_EQ(versionState(), activity::kError);
+  engine.reset();
+  EXPECT_EQ(versionState(), activity::kError) << "right after Reset";
+  EXPECT_EQ(versionState(), activity::kError) << "at the next refresh";
+  engine.stop();
+}
+
 // What the user taught reaches the engine by posting, and judges from the next message
 // on; the tag and the reason line are those of any other reason.
 TEST(Engine, WhatWasLearnedJudgesFromTheNextMessageOn) {
@@ -237,6 +269,48 @@ TEST(Engine, TheUsersZonesJudgeFromTheNextMessageOn) {
   engine.setBlocklistZones({"other.test"});
   EXPECT_EQ(fetch().find("VORNA:"), std::string::npos) << "own.test is no longer asked";
   engine.stop();
+}
+
+// The history's recorder gets each judged message on the engine's thread only after it
+// was released: it waits here for the client to have the whole message, which it could
+// not get if the release came after.
+TEST(Engine, HandsEachJudgedMessageToTheHistoryOnceReleased) {
+  Peers peers;
+  const std::string message = "From: <a@example.org>\r\nSubject: hello\r\n\r\nviagra\r\n";
+  Pop3TestServer pop3(peers.io, {message});
+  peers.run();
+  Reports reports;
+  QueuedDispatch ui;
+  net::Engine engine(ui, reports.dialogs, reports.errors);
+  std::atomic<bool> received{false}, recorded{false};
+  bool releasedFirst = false;
+  history::JudgedMessage judged;
+  engine.setRecorder([&](history::JudgedMessage m) {
+    const auto until = std::chrono::steady_clock::now() + 10s;
+    while (!received && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(1ms);
+    releasedFirst = received;
+    judged = std::move(m);
+    recorded = true;
+  });
+  net::EngineSetup setup{accountsAt({pop3.port()}), {}, "127.0.0.1", 9, kOffset + 300, {}};
+  ASSERT_FALSE(engine.start(setup));
+  engine.runOnOwnThread();
+  Pop3Client client(static_cast<std::uint16_t>(7501 + kOffset + 300));
+  client.line();
+  client.command("USER me");
+  client.command("PASS pw");
+  const auto reply = client.retrieve(1);
+  received = true;
+  const auto until = std::chrono::steady_clock::now() + 10s;
+  while (!recorded && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(1ms);
+  engine.stop();
+  ASSERT_TRUE(recorded);
+  EXPECT_TRUE(releasedFirst);
+  EXPECT_EQ(judged.account, 1);
+  EXPECT_EQ(judged.verdict, (analysis::Verdict{true, "KeyWord   "}));
+  ASSERT_TRUE(judged.text);
+  EXPECT_NE(judged.text->find(message), std::string::npos);
+  EXPECT_EQ(judged.size, judged.text->size()) << "the reply as the server sent it";
 }
 
 TEST(Engine, RunsOnTheCallersThreadUntilTheControlCommandStopsIt) {

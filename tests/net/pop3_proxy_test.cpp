@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <mutex>
+
 #include <atomic>
 #include <future>
 #include <thread>
@@ -45,11 +47,20 @@ class ProxyFixture : public ::testing::Test {
       errors++;
     };
     events.verdict = [this](int, const analysis::Verdict&) { onVerdict(); };
+    events.tagged = [this](int account, const proxy::TaggedMessage& note) {
+      std::lock_guard lock(reportsMutex);
+      taggedNotes.push_back({account, note});
+    };
+    events.fetchEnded = [this](int account, const proxy::FetchReport& report) {
+      std::lock_guard lock(reportsMutex);
+      fetches.push_back({account, report});
+    };
     events.logOnly = [this](const settings::ErrorInfo& error, const std::string&) {
       lastLogged = error.description;
       logged++;
     };
     proxy = std::make_unique<net::Pop3Proxy>(io, service, events);
+    proxy->setSessionLimits(limits);
     proxy->setSafeAddresses(proxyAddresses);
     proxy->listen(accounts, offset, static_cast<std::uint16_t>(7000 + offset));
     engine = std::thread([this] { io.run(); });
@@ -82,6 +93,23 @@ class ProxyFixture : public ::testing::Test {
   std::string lastLogged;
   std::function<void()> onVerdict = [] {};
   std::vector<std::string> proxyAddresses;
+  proxy::SessionLimits limits;
+  // What the status at a glance is told, written on the engine thread.
+  std::mutex reportsMutex;
+  std::vector<std::pair<int, proxy::TaggedMessage>> taggedNotes;
+  std::vector<std::pair<int, proxy::FetchReport>> fetches;
+  // The fetch reports once `count` have come (the client may see its session end first).
+  std::vector<std::pair<int, proxy::FetchReport>> fetchesWhenThere(std::size_t count) {
+    for (int wait = 0; wait < 200; ++wait) {
+      {
+        std::lock_guard lock(reportsMutex);
+        if (fetches.size() >= count) return fetches;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    std::lock_guard lock(reportsMutex);
+    return fetches;
+  }
 };
 
 // Opens a session on the account's port and logs in.
@@ -172,6 +200,60 @@ TEST_F(ProxyFixture, LargeMessagesGoOnInAFileAndArriveByteForByte) {
   EXPECT_EQ(client->command("QUIT"), "+OK bye\r\n");
 }
 
+// The budget for held messages goes back whichever way a session ends; a message larger
+// than the budget goes on in its file and arrives byte for byte.
+TEST_F(ProxyFixture, HeldMemoryGoesBackWheneverASessionEnds) {
+  std::string body;
+  while (body.size() < (3u << 20)) body += "a line of a large message\r\n";
+  const auto large = mail("Large", body);
+  // In small pieces, so that the message is still arriving when a side leaves.
+  servers.push_back(std::make_unique<Pop3TestServer>(io, std::vector<std::string>{large}, 4 * 1024));
+  limits.heldMemoryBytes = 1 << 20;
+  start({servers[0]->port()}, 21800);
+  const auto holding = [this] {
+    for (int i = 0; i < 1000 && proxy->heldInMemory() == 0; ++i) std::this_thread::sleep_for(5ms);
+    EXPECT_GT(proxy->heldInMemory(), 0u) << "a message is held";
+  };
+  struct Case {
+    const char* name;
+    std::function<void(Pop3Client&)> end;
+  };
+  const Case cases[] = {
+      {"the client quits after the message",
+       [&](Pop3Client& c) {
+         EXPECT_EQ(c.retrieve(1), Pop3TestServer::retrReply(large));
+         EXPECT_EQ(c.command("QUIT"), "+OK bye\r\n");
+       }},
+      {"the client leaves while the message arrives",
+       [&](Pop3Client& c) {
+         c.send("RETR 1\r\n");
+         holding();
+       }},
+      {"the server leaves while the message arrives",
+       [&](Pop3Client& c) {
+         c.send("RETR 1\r\n");
+         holding();
+         c.send("DROP\r\n");
+         EXPECT_TRUE(c.closedByPeer());
+       }},
+      {"a reset ends the session",
+       [&](Pop3Client& c) {
+         c.send("RETR 1\r\n");
+         holding();
+         asio::post(io, [this] { proxy->endSessions(); });
+         EXPECT_TRUE(c.closedByPeer());
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.end(*loggedIn(accountPort(1)));
+    for (int i = 0; i < 2000 && (proxy->activeSessions() > 0 || proxy->heldInMemory() > 0); ++i) {
+      std::this_thread::sleep_for(5ms);
+    }
+    EXPECT_EQ(proxy->heldInMemory(), 0u);
+  }
+}
+
 TEST_F(ProxyFixture, AccountsFetchedAtOnceNeverExchangeMessages) {
   constexpr int kAccounts = 4;
   std::vector<std::uint16_t> ports;
@@ -208,6 +290,54 @@ TEST_F(ProxyFixture, UnreachableOrMissingServerClosesTheClient) {
     Pop3Client client(accountPort(n));
     EXPECT_TRUE(client.closedByPeer()) << "account " << n;
   }
+}
+
+// Every session that asked for the server tells how its fetch went, and each tagged
+// message leaves its note: what the tray tip and the main window show.
+TEST_F(ProxyFixture, FetchesAndTaggedMessagesAreReported) {
+  std::uint16_t closedPort = 0;
+  {
+    asio::ip::tcp::acceptor probe(io, {asio::ip::make_address_v4("127.0.0.1"), 0});
+    closedPort = probe.local_endpoint().port();
+  }
+  servers.push_back(std::make_unique<Pop3TestServer>(
+      io, std::vector<std::string>{mail("Offer", "cheap viagra"), mail("Hello", "see you")}));
+  start({servers[0]->port(), closedPort}, 22400);
+  {
+    auto client = loggedIn(accountPort(1));
+    client->retrieve(1);
+    client->retrieve(2);
+    EXPECT_EQ(client->command("QUIT"), "+OK bye\r\n");
+  }
+  const auto done = fetchesWhenThere(1);
+  ASSERT_EQ(done.size(), 1u);
+  EXPECT_EQ(done[0].first, 1);
+  EXPECT_EQ(done[0].second.result, proxy::FetchResult::Done);
+  EXPECT_EQ(done[0].second.judged, 2);
+  EXPECT_EQ(done[0].second.tagged, 1);
+  {
+    std::lock_guard lock(reportsMutex);
+    ASSERT_EQ(taggedNotes.size(), 1u);
+    EXPECT_EQ(taggedNotes[0].second.sender, "a@example.org");
+    EXPECT_EQ(taggedNotes[0].second.subject, "Offer");
+    EXPECT_EQ(taggedNotes[0].second.reason, "KeyWord   ");
+  }
+
+  Pop3Client unreachable(accountPort(2));
+  EXPECT_TRUE(unreachable.closedByPeer());
+  const auto notReached = fetchesWhenThere(2);
+  ASSERT_EQ(notReached.size(), 2u);
+  EXPECT_EQ(notReached[1].first, 2);
+  EXPECT_EQ(notReached[1].second.result, proxy::FetchResult::NotConnected);
+  EXPECT_FALSE(notReached[1].second.detail.empty()) << "the system says why";
+
+  auto dropped = loggedIn(accountPort(1));
+  dropped->send("DROP\r\n");
+  EXPECT_TRUE(dropped->closedByPeer());
+  const auto interrupted = fetchesWhenThere(3);
+  ASSERT_EQ(interrupted.size(), 3u);
+  EXPECT_EQ(interrupted[2].second.result, proxy::FetchResult::Interrupted);
+  EXPECT_EQ(interrupted[2].second.detail, "the server closed the connection");
 }
 
 TEST_F(ProxyFixture, ServerDroppingTheLineEndsTheSession) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "proxy/pop3_session.h"
+#include "support/client_bytes.h"
 
 namespace vorna::testing {
 namespace {
@@ -20,9 +21,10 @@ struct Dialogue {
 
   void take(const proxy::SessionOutput& out) {
     toServer += out.toServer;
-    if (!out.toClient.empty()) {
-      toClient += out.toClient;
-      clientSends.push_back(out.toClient);
+    const auto sent = clientBytesOf(out);
+    if (!sent.empty()) {
+      toClient += sent;
+      clientSends.push_back(sent);
     }
     if (out.analyse) analysed.push_back(*session.heldMessage());
     ended = ended || out.endSession;

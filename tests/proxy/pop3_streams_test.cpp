@@ -7,6 +7,7 @@
 
 #include "analysis/verdict.h"
 #include "proxy/pop3_session.h"
+#include "support/client_bytes.h"
 #include "support/memory_file.h"
 
 namespace vorna::testing {
@@ -43,8 +44,12 @@ void PrintTo(const Outcome& o, std::ostream* os) {
 // after everything was fed (the server's later data then waits for them).
 class Driver {
  public:
-  Driver(proxy::SessionLimits limits, bool lateVerdicts, Files files = Files::None)
-      : session_(limits, openerFor(files)), late_(lateVerdicts), files_(files) {}
+  // With files, held messages spend a budget of `budget` bytes before they go on in files.
+  Driver(proxy::SessionLimits limits, bool lateVerdicts, Files files = Files::None, std::size_t budget = 0)
+      : session_(limits, openerFor(files),
+                 files == Files::None ? nullptr : std::make_shared<proxy::MemoryBudget>(budget)),
+        late_(lateVerdicts),
+        files_(files) {}
 
   void feed(char side, std::string_view bytes) {
     take(side == 'c' ? session_.clientData(bytes) : session_.serverData(bytes));
@@ -60,7 +65,7 @@ class Driver {
  private:
   void take(const proxy::SessionOutput& out) {
     outcome_.toServer += out.toServer;
-    outcome_.toClient += clientBytes(out);
+    outcome_.toClient += clientBytesOf(out);
     outcome_.ended = outcome_.ended || out.endSession;
     outcome_.passedUnjudged = outcome_.passedUnjudged || out.passedUnjudged;
     if (!out.analyse) return;
@@ -72,19 +77,6 @@ class Driver {
     } else {
       take(session_.verdict(judge(session_)));
     }
-  }
-  // toClient with the parts that come from files put in their places.
-  static std::string clientBytes(const proxy::SessionOutput& out) {
-    std::string bytes;
-    std::size_t done = 0;
-    for (const auto& part : out.toClientFiles) {
-      bytes.append(out.toClient, done, part.at - done);
-      std::string fromFile(part.to - part.from, '\0');
-      EXPECT_EQ(part.file->read(part.from, fromFile), fromFile.size());
-      bytes += fromFile;
-      done = part.at;
-    }
-    return bytes + out.toClient.substr(done);
   }
   Pop3Session session_;
   bool late_;
@@ -225,9 +217,9 @@ TEST(Pop3Streams, EveryCaseCutAtEveryBoundary) {
   }
 }
 
-// Past its first bytes a message may go on in a file: the client gets exactly what it
-// gets when everything is held in memory, wherever the file begins, and also when the
-// file fills up or none can be made.
+// Past the budget's edge a message goes on in a file: the client gets exactly what it
+// gets when everything is held in memory, wherever the file begins (a budget of 0: the
+// whole reply in the file), and also when the file fills up or none can be made.
 TEST(Pop3Streams, EveryCaseTheSameWhenMessagesGoOnInFiles) {
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -237,7 +229,7 @@ TEST(Pop3Streams, EveryCaseTheSameWhenMessagesGoOnInFiles) {
     for (auto files : {Files::Plenty, Files::FillUp, Files::Refused}) {
       for (std::size_t inMemory : {0, 9, 40}) {
         auto run = [&](const std::vector<std::string_view>& serverPieces, bool late) {
-          Driver d({c.maxHeld, inMemory}, late, files);
+          Driver d({c.maxHeld}, late, files, inMemory);
           d.feed('c', client);
           for (auto piece : serverPieces) d.feed('s', piece);
           return d.finish();
@@ -263,7 +255,7 @@ TEST(Pop3Streams, SpamIsTaggedWhereverTheFileBegins) {
   const std::string reply = "+OK\r\nFrom: x\r\nSubject: Viagra\r\n\r\nbody\r\n.\r\n";
   const std::string tagged = "+OK\r\nFrom: x\r\nSubject: VORNA: Viagra\r\n\r\nbody\r\nMotivo Scarto: KeyWord   \r\n.\r\n";
   for (std::size_t inMemory = 0; inMemory <= reply.size(); ++inMemory) {
-    Driver d({proxy::kDefaultMaxHeldBytes, inMemory}, false, Files::Plenty);
+    Driver d({}, false, Files::Plenty, inMemory);
     d.feed('c', "RETR 1\r\n");
     d.feed('s', kGreeting);
     for (char byte : reply) d.feed('s', std::string(1, byte));
@@ -327,25 +319,78 @@ TEST(Pop3Streams, ServerWithoutLineEndsIsCutOff) {
   EXPECT_EQ(out.toClient, "");
 }
 
+// The room a held message takes, seen in the budget it spends.
 TEST(Pop3Streams, AnnouncedSizeGuidesRoomButNeverReservesAheadOfTheData) {
-  Pop3Session liar;
+  const auto spare = [] { return std::make_shared<proxy::MemoryBudget>(std::size_t{1} << 30); };
+  const auto liarSpent = spare();
+  Pop3Session liar({}, openerFor(Files::Plenty), liarSpent);
   liar.clientData("RETR 1\r\n");
   liar.serverData(kGreeting + "+OK 2147483648 octets\r\nSubject: x\r\n");
-  EXPECT_LE(liar.heldMessage()->capacity(), 256u * 1024) << "a claimed size reserves at most the first room";
+  EXPECT_LE(liarSpent->inUse(), 256u * 1024) << "a claimed size reserves at most the first room";
   liar.serverData(std::string(1 << 20, 'a'));
-  EXPECT_LE(liar.heldMessage()->capacity(), 2u * liar.heldMessage()->size() + 64 * 1024);
+  EXPECT_LE(liarSpent->inUse(), 2u * (1 << 20) + 64 * 1024);
 
-  Pop3Session honest;
+  const auto spent = spare();
+  Pop3Session honest({}, openerFor(Files::Plenty), spent);
   const std::size_t size = 3 << 20;
   honest.clientData("RETR 1\r\n");
   honest.serverData(kGreeting + "+OK " + std::to_string(size) + " octets\r\n");
   std::size_t sent = 0;
-  for (; sent < size / 4; sent += 64 * 1024) honest.serverData(std::string(64 * 1024, 'b') + "\r\n");
-  EXPECT_GE(honest.heldMessage()->capacity(), size) << "past an eighth the announced size is believed";
-  const auto room = honest.heldMessage()->capacity();
+  for (; sent < size / 2; sent += 64 * 1024) honest.serverData(std::string(64 * 1024, 'b') + "\r\n");
+  const auto room = spent->inUse();
+  EXPECT_GE(room, size) << "past an eighth the announced size is believed";
   for (; sent < size; sent += 64 * 1024) honest.serverData(std::string(64 * 1024, 'b') + "\r\n");
-  EXPECT_EQ(honest.heldMessage()->capacity(), room) << "and the rest is held without another copy";
-  EXPECT_LE(honest.heldMessage()->capacity(), size + size / 8 + 64 * 1024) << "an honest size is not doubled past";
+  EXPECT_EQ(spent->inUse(), room) << "and the rest is held without another block";
+  EXPECT_LE(room, size + size / 8 + 64 * 1024) << "an honest size is not doubled past";
+}
+
+// What a session output sends the client, and how many of those bytes were in memory.
+std::pair<std::string, std::size_t> released(const proxy::SessionOutput& out) {
+  std::size_t inMemory = 0;
+  for (const auto& part : out.toClientParts) inMemory += part.block ? part.size() : 0;
+  return {clientBytesOf(out), inMemory};
+}
+
+// Sessions share one budget: a message stays in memory while the budget allows and goes
+// on in its file exactly at its edge; the memory comes back once the bytes released from
+// it are gone, and at once from a session that ends while it holds a message.
+TEST(Pop3Streams, HeldMessagesShareOneBudget) {
+  const auto budget = std::make_shared<proxy::MemoryBudget>(150'000);
+  const auto reply = [](std::size_t size) {
+    return "+OK\r\nSubject: x\r\n\r\n" + std::string(size, 'b') + "\r\n.\r\n";
+  };
+  std::vector<Pop3Session> sessions(3, Pop3Session({}, openerFor(Files::Plenty), budget));
+  std::vector<proxy::SessionOutput> outputs;
+  for (auto& session : sessions) {
+    session.clientData("RETR 1\r\n");
+    session.serverData(kGreeting);
+  }
+  ASSERT_TRUE(sessions[0].serverData(reply(50'000)).analyse);
+  const auto firstRoom = budget->inUse();
+  EXPECT_GE(firstRoom, reply(50'000).size()) << "the first message is held in memory";
+  ASSERT_TRUE(sessions[1].serverData(reply(100'000)).analyse);
+  EXPECT_EQ(budget->inUse(), budget->limit()) << "the second fills the budget to its edge";
+  ASSERT_TRUE(sessions[2].serverData(reply(1'000)).analyse);
+  EXPECT_EQ(budget->inUse(), budget->limit());
+
+  for (std::size_t n = 0; n < sessions.size(); ++n) outputs.push_back(sessions[n].verdict({}));
+  const auto [second, secondInMemory] = released(outputs[1]);
+  EXPECT_EQ(second, reply(100'000));
+  EXPECT_EQ(secondInMemory, budget->limit() - firstRoom) << "in memory up to the edge, the rest from its file";
+  const auto [third, thirdInMemory] = released(outputs[2]);
+  EXPECT_EQ(third, reply(1'000));
+  EXPECT_EQ(thirdInMemory, 0u) << "with the budget spent, a message is all in its file";
+
+  outputs[0] = {};
+  EXPECT_EQ(budget->inUse(), budget->limit() - firstRoom) << "written out: its memory is back";
+  outputs.clear();
+  EXPECT_EQ(budget->inUse(), 0u);
+
+  sessions[0].clientData("RETR 2\r\n");
+  sessions[0].serverData("+OK\r\nSubject: y\r\n\r\n" + std::string(10'000, 'c'));
+  EXPECT_GT(budget->inUse(), 0u);
+  sessions[0].discardHeld();
+  EXPECT_EQ(budget->inUse(), 0u) << "a session that ends gives back what it held";
 }
 
 // QUIT reaches the server only once every command before it has its whole reply, and
@@ -393,9 +438,8 @@ TEST(Pop3Streams, MessageWhoseFileFailsPassesUnjudgedPastTheBound) {
     SCOPED_TRACE(static_cast<int>(files));
     for (std::size_t piece : {std::size_t{1}, std::size_t{50}, large.size()}) {
       proxy::SessionLimits limits;
-      limits.inMemoryBytes = 16;
       limits.failedFileBytes = 100;
-      Driver d(limits, false, files);
+      Driver d(limits, false, files, 16);
       d.feed('c', "RETR 1\r\nRETR 2\r\n");
       d.feed('s', kGreeting);
       for (std::size_t at = 0; at < large.size(); at += piece) d.feed('s', std::string_view(large).substr(at, piece));
@@ -414,9 +458,8 @@ TEST(Pop3Streams, AnalysisReadsABoundedHeaderPartOutOfTheFile) {
   const std::string header = "+OK\r\nReceived: [192.0.2.1]\r\nX-Padding: " + std::string(200, 'p') + "\r\n";
   const std::string message = header + "Subject: Viagra\r\n\r\nbody\r\n.\r\n";
   proxy::SessionLimits limits;
-  limits.inMemoryBytes = 16;
-  limits.analysedHeaderBytes = 40;
-  Driver d(limits, false, Files::Plenty);
+  limits.analysedBytes = 40;
+  Driver d(limits, false, Files::Plenty, 16);
   d.feed('c', "RETR 1\r\n");
   d.feed('s', kGreeting + message);
   const auto outcome = d.finish();

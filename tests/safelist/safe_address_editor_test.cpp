@@ -37,6 +37,16 @@ class SafeAddressWindow : public ::testing::Test {
   int reloads = 0;
 };
 
+// Enter adds the typed address once the box holds one.
+TEST_F(SafeAddressWindow, EnterAddsATypedAddress) {
+  const std::pair<std::string, bool> cases[] = {{"a@example.org", true}, {"", false}, {" \t ", false}, {" b@x ", true}};
+  auto w = open();
+  for (const auto& [typed, adds] : cases) {
+    w.setText(typed);
+    EXPECT_EQ(w.enterAddsTyped(), adds) << "[" << typed << "]";
+  }
+}
+
 TEST_F(SafeAddressWindow, AddAndModifyCompareExactlyAndKeepTheGridSorted) {
   auto w = open({"zeta@example.org", "", "Anna@example.org"});
   EXPECT_EQ(w.rows(), (Rows{"Anna@example.org", "zeta@example.org"})) << "empty entries are not shown";

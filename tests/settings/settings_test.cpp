@@ -78,6 +78,18 @@ TEST_F(SettingsFile, MaxMessageMBIsReadWithItsDefault) {
   }
 }
 
+TEST_F(SettingsFile, HeldMemoryMBIsReadWithItsDefault) {
+  givenIni("[VORNA]\r\nHeldMemoryMB=12\r\n");
+  EXPECT_EQ(heldMemoryBytes(loadWithDefaults(std::nullopt)), std::size_t{12} << 20);
+  const std::pair<std::string, std::size_t> cases[] = {
+      {"", 64}, {"0", 0}, {" 8 ", 8}, {"4096", 4096}, {"4097", 64}, {"-5", 64}, {"12MB", 64}, {"99999", 64}};
+  for (const auto& [text, mb] : cases) {
+    Settings settings;
+    settings.HeldMemoryMB = text;
+    EXPECT_EQ(heldMemoryBytes(settings), mb << 20) << "HeldMemoryMB=" << text;
+  }
+}
+
 TEST_F(SettingsFile, MissingDnsServerIsNeverWritten) {
   const auto loaded = loadWithDefaults(std::nullopt);
   EXPECT_EQ(loaded.DNSServer, "");

@@ -16,6 +16,12 @@ class RefusingFiles final : public fs::FileSystem {
     return !refuse && real_.writeAll(path, bytes);
   }
   bool append(const std::string& path, std::string_view bytes) override { return !refuse && real_.append(path, bytes); }
+  bool appendFlushed(const std::string& path, std::string_view bytes) override {
+    return !refuse && real_.appendFlushed(path, bytes);
+  }
+  bool remove(const std::string& path) override { return !refuse && real_.remove(path); }
+  bool makeFolder(const std::string& path) override { return !refuse && real_.makeFolder(path); }
+  std::vector<std::string> filesIn(const std::string& folder) const override { return real_.filesIn(folder); }
 
   bool refuse = false;
 

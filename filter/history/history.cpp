@@ -1,0 +1,129 @@
+#include "history/history.h"
+
+#include "history/journal.h"
+#include "text/ascii.h"
+
+namespace vorna::history {
+namespace {
+
+constexpr std::string_view kTextSuffix = ".txt";
+
+bool isDigits(std::string_view text) {
+  if (text.empty()) return false;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+History::History(fs::FileSystem& files, classifier::StoreLocker& locker, const settings::ProgramFolder& programFolder,
+                 HistoryLimits limits)
+    : files_(files),
+      locker_(locker),
+      folder_(programFolder.file(kFolder)),
+      separator_(programFolder.separator()),
+      journal_(folder_ + separator_ + std::string(kJournalFile)),
+      limits_(limits) {}
+
+std::string History::textPath(EntryId id) const {
+  return folder_ + separator_ + std::to_string(id) + std::string(kTextSuffix);
+}
+
+std::vector<HistoryEntry> History::entries() const {
+  const auto bytes = files_.readAll(journal_);
+  std::vector<HistoryEntry> out;
+  if (!bytes) return out;
+  auto reading = readJournal(*bytes);
+  out.reserve(reading.entries.size());
+  for (auto& [id, entry] : reading.entries) out.push_back(std::move(entry));
+  return out;
+}
+
+std::optional<HistoryEntry> History::entry(EntryId id) const {
+  const auto bytes = files_.readAll(journal_);
+  if (!bytes) return std::nullopt;
+  auto reading = readJournal(*bytes);
+  const auto it = reading.entries.find(id);
+  if (it == reading.entries.end()) return std::nullopt;
+  return it->second;
+}
+
+std::optional<std::string> History::readableText(EntryId id) const {
+  if (!entry(id)) return std::nullopt;
+  return files_.readAll(textPath(id));
+}
+
+// The live entries as a new journal moved over the old one; texts nobody lists (left by
+// a crash between a text and its record, or between a drop and the text's removal) go.
+bool History::compact(const std::map<EntryId, HistoryEntry>& entries) {
+  if (!files_.writeAll(journal_, compactJournal(entries))) return false;
+  for (const auto& name : files_.filesIn(folder_)) {
+    if (!name.ends_with(kTextSuffix)) continue;
+    const auto stem = std::string_view(name).substr(0, name.size() - kTextSuffix.size());
+    if (!isDigits(stem) || stem.size() > 19) continue;
+    if (!entries.contains(std::stoull(std::string(stem)))) files_.remove(folder_ + separator_ + name);
+  }
+  return true;
+}
+
+std::optional<EntryId> History::record(HistoryEntry entry, std::string_view readableText) {
+  if (!files_.makeFolder(folder_)) return std::nullopt;
+  const auto held = locker_.lock(journal_);
+  if (!held) return std::nullopt;
+  auto reading = readJournal(files_.readAll(journal_).value_or(std::string()));
+  // Appending after a cut record would hide everything appended later.
+  if (reading.cut && !compact(reading.entries)) return std::nullopt;
+
+  entry.id = reading.lastId + 1;
+  entry.textBytes = readableText.size();
+  if (!files_.writeAll(textPath(entry.id), readableText)) return std::nullopt;
+  if (!files_.appendFlushed(journal_, encodeRecord(Added{entry}))) {
+    files_.remove(textPath(entry.id));
+    return std::nullopt;
+  }
+  reading.entries[entry.id] = entry;
+  ++reading.records;
+
+  // The oldest go while the bounds are passed; the newest entry always stays.
+  std::uint64_t textBytes = 0;
+  for (const auto& [id, kept] : reading.entries) textBytes += kept.textBytes;
+  std::string drops;
+  std::vector<EntryId> dropped;
+  while (reading.entries.size() > 1 &&
+         (reading.entries.size() > limits_.entries || textBytes > limits_.textBytes)) {
+    const auto oldest = reading.entries.begin();
+    textBytes -= oldest->second.textBytes;
+    drops += encodeRecord(Dropped{oldest->first});
+    dropped.push_back(oldest->first);
+    reading.entries.erase(oldest);
+    ++reading.records;
+  }
+  if (!drops.empty() && files_.appendFlushed(journal_, drops)) {
+    for (const auto id : dropped) files_.remove(textPath(id));
+  }
+  if (reading.records > reading.entries.size() + limits_.spareRecords) compact(reading.entries);
+  return entry.id;
+}
+
+std::optional<std::vector<EntryId>> History::setLearned(const std::vector<EntryId>& ids, classifier::Kind kind) {
+  const auto held = locker_.lock(journal_);
+  if (!held) return std::nullopt;
+  auto reading = readJournal(files_.readAll(journal_).value_or(std::string()));
+  if (reading.cut && !compact(reading.entries)) return std::nullopt;
+  std::vector<EntryId> marked;
+  std::string records;
+  for (const auto id : ids) {
+    const auto it = reading.entries.find(id);
+    if (it == reading.entries.end()) continue;
+    marked.push_back(id);
+    if (it->second.learned == kind) continue;
+    it->second.learned = kind;
+    records += encodeRecord(Learned{id, kind});
+  }
+  if (!records.empty() && !files_.appendFlushed(journal_, records)) return std::nullopt;
+  return marked;
+}
+
+}  // namespace vorna::history
