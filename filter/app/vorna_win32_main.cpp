@@ -272,8 +272,7 @@ int run(fs::StdFileSystem& files, const clock::Clock& clock, const settings::Pro
     });
   });
   checkVersion(*state, engine, window, dialogs, folder);
-  return runMessageLoop(window, {&accountWindow, &safeWindow, &blocklistWindow});
-  return runMessageLoop(window, {&accountWindow, &safeWindow, &recentWindow});
+  return runMessageLoop(window, {&accountWindow, &safeWindow, &blocklistWindow, &recentWindow});
 }
 
 // VORNA.exe /learn spam|ham PATH... (or ID...), /classify PATH... and /history [--last N]:

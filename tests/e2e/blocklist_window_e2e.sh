@@ -35,7 +35,7 @@ tagged || fail "own.test's listing did not tag: $(reason)"
 
 echo "--- Options, DNS blocklists: the zones with their health"
 drive tray-dblclick
-drive keys main alt+o down down enter
+drive keys main alt+o down down down enter
 drive wait "$title" 10 || fail "the window did not open"
 rows="$(grid_rows "$title")"
 [[ "$(sed -n 1p <<<"$rows")" =~ ^refusing\.test\ \|\ refusing\ queries\ \(127\.255\.255\.254\),\ set\ aside\ until\ [0-9:]{5}\ \|\ [0-9:]{8}$ ]] \
@@ -83,7 +83,7 @@ drive gone "$title" 10 || fail "Exit did not close the window"
 
 echo "--- in Italian"
 drive keys main alt+o l i
-drive keys main alt+o down down enter
+drive keys main alt+o down down down enter
 drive wait "Liste DNS" 10 || fail "no Italian window"
 [[ "$(control_text "Liste DNS" $IDC_ZONES_DEFAULTS)" == "Ripristina &predefinite" ]] \
   || fail "Italian caption: $(control_text "Liste DNS" $IDC_ZONES_DEFAULTS)"
