@@ -25,6 +25,12 @@ class Clock {
 
 // The platform's local time.
 std::unique_ptr<Clock> makeSystemClock();
+// One system clock for the whole program.
+const Clock& systemClock();
+
+// The local time that many seconds later (earlier when negative), by the calendar: a
+// change of daylight saving time in between is not counted.
+LocalTime addSeconds(const LocalTime& t, long long seconds);
 
 // "yyyy/mm/dd-hh:nn:ss", the form of the log's time stamps.
 std::string formatLogTimestamp(const LocalTime& t);

@@ -20,4 +20,9 @@ class PosixClock final : public Clock {
 
 std::unique_ptr<Clock> makeSystemClock() { return std::make_unique<PosixClock>(); }
 
+const Clock& systemClock() {
+  static const PosixClock clock;
+  return clock;
+}
+
 }  // namespace vorna::clock

@@ -18,4 +18,9 @@ class Win32Clock final : public Clock {
 
 std::unique_ptr<Clock> makeSystemClock() { return std::make_unique<Win32Clock>(); }
 
+const Clock& systemClock() {
+  static const Win32Clock clock;
+  return clock;
+}
+
 }  // namespace vorna::clock

@@ -2,8 +2,8 @@
 
 namespace vorna::analysis {
 
-BlocklistOrder::BlocklistOrder(std::vector<std::string> addresses)
-    : addresses_(std::move(addresses)), outcomes_(addresses_.size() * kBlocklistCount) {
+BlocklistOrder::BlocklistOrder(std::vector<std::string> addresses, std::vector<std::string> zones)
+    : addresses_(std::move(addresses)), zones_(std::move(zones)), outcomes_(addresses_.size() * zones_.size()) {
   decided_ = outcomes_.empty();
 }
 

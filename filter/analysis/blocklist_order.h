@@ -1,7 +1,7 @@
 #pragma once
 // Puts blocklist answers that arrive in any order back into the order of a check that
-// asks one list after another: address by address in header order, list by list in
-// table order, stopping at the first listing. The rows and the decision are exactly
+// asks one list after another: address by address in header order, zone by zone in
+// the list's order, stopping at the first listing. The rows and the decision are exactly
 // those of that order, however the answers arrived.
 #include <optional>
 #include <string>
@@ -27,12 +27,15 @@ struct LookupOutcome {
 
 class BlocklistOrder {
  public:
-  explicit BlocklistOrder(std::vector<std::string> addresses);
+  // Each address is asked of each zone (the sixteen built-in ones unless told).
+  explicit BlocklistOrder(std::vector<std::string> addresses, std::vector<std::string> zones = builtInZones());
 
   std::size_t lookupCount() const { return outcomes_.size(); }
-  const std::string& addressOf(std::size_t lookup) const { return addresses_[lookup / kBlocklistCount]; }
-  std::size_t listOf(std::size_t lookup) const { return lookup % kBlocklistCount; }
-  std::string queryNameOf(std::size_t lookup) const { return blocklistQueryName(addressOf(lookup), listOf(lookup)); }
+  std::size_t zoneCount() const { return zones_.size(); }
+  const std::string& addressOf(std::size_t lookup) const { return addresses_[lookup / zones_.size()]; }
+  std::size_t listOf(std::size_t lookup) const { return lookup % zones_.size(); }
+  const std::string& zoneOf(std::size_t lookup) const { return zones_[listOf(lookup)]; }
+  std::string queryNameOf(std::size_t lookup) const { return zoneQueryName(addressOf(lookup), zoneOf(lookup)); }
 
   // Records one outcome and returns the rows that are now next in order.
   std::vector<BlocklistRow> record(std::size_t lookup, LookupOutcome outcome);
@@ -46,6 +49,7 @@ class BlocklistOrder {
 
  private:
   std::vector<std::string> addresses_;
+  std::vector<std::string> zones_;
   std::vector<std::optional<LookupOutcome>> outcomes_;
   std::size_t next_ = 0;  // the first lookup whose row has not been given yet
   bool decided_ = false;

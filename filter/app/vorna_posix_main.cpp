@@ -11,9 +11,12 @@
 
 #include "clock/clock.h"
 #include "env/environment.h"
+#include "fs/replace_file.h"
 #include "accounts/accounts_command.h"
 #include "app/serving.h"
 #include "app/teaching.h"
+#include "blocklists/health_file.h"
+#include "blocklists/lists_command.h"
 #include "classifier/file_store_locker.h"
 #include "classifier/store_file.h"
 #include "history/recorder.h"
@@ -24,6 +27,7 @@
 #include "posix/host_info.h"
 #include "posix/single_instance.h"
 #include "safelist/safe_command.h"
+#include "settings/blocklist_zones.h"
 #include "startup/escaped_exception.h"
 #include "startup/program_state.h"
 #include "startup/program_version.h"
@@ -48,6 +52,17 @@ void printListeners(const startup::ProgramState& state, int offset, const std::s
               << account.PortNr << " (" << account.EmailA << ")\n";
   }
   std::cout << "  control port 127.0.0.1:" << net::kControlPort + offset << std::endl;
+}
+
+// What the listeners serve, to tell an account change from another change of VORNA.INI.
+std::string servedText(const settings::AccountTable& accounts) {
+  std::string text;
+  for (int n = 1; n <= accounts.NumAccount; ++n) {
+    const auto& account = accounts[n];
+    text += account.EmailA + '\n' + account.Server + '\n' + account.PortNr + '\n' +
+            settings::securityText(account.security) + account.unknownSecurity + '\n';
+  }
+  return text;
 }
 
 // `vorna accounts ...`: the account rules on the command line, on the program folder's
@@ -83,6 +98,54 @@ int safeCommand(int argc, char** argv) {
   return safelist::runSafeCommand(std::vector<std::string>(argv + 2, argv + argc), context, std::cout, std::cerr);
 }
 
+// `vorna lists ...`: the blocklists in VORNA.INI, with the health a running filter last
+// wrote to VORNA.BLS; no filter is started.
+int listsCommand(int argc, char** argv) {
+  fs::StdFileSystem files;
+  const auto store = profile::makePlatformProfileStore(files);
+  const auto folder = settings::runningProgramFolder();
+  const auto settings = settings::loadSettings(*store, folder);
+  posix::ConsoleDialogs messages(std::cin, std::cerr, false);
+  std::optional<analysis::BlocklistHealth> health;
+  if (const auto text = files.readAll(folder.file(settings::kBlocklistHealthFile))) {
+    health = blocklists::parseHealthFile(*text);
+  }
+  blocklists::ZoneListContext context{*store, folder, messages, language::Texts(settings)};
+  return blocklists::runListsCommand(std::vector<std::string>(argv + 2, argv + argc), context, health, std::cout,
+                                     std::cerr);
+}
+
+// Keeps VORNA.BLS, for `vorna lists`: written at start, then a little after lookups
+// may have changed the health (a verdict, a zone set aside, a new zone list), so that a
+// busy filter writes it at most every two seconds.
+class HealthFileWriter {
+ public:
+  HealthFileWriter(net::Engine& engine, std::string path) : engine_(engine), path_(std::move(path)), timer_(engine.context()) {}
+
+  void write() {
+    engine_.requestBlocklistHealth([this](const analysis::BlocklistHealth& health) {
+      if (written_ && written_->zones == health.zones) return;
+      if (fs::replaceFileContent(path_, blocklists::healthFileText(health))) written_ = health;
+    });
+  }
+  void soon() {
+    if (pending_) return;
+    pending_ = true;
+    timer_.expires_after(std::chrono::seconds(2));
+    timer_.async_wait([this](std::error_code error) {
+      pending_ = false;
+      if (!error) write();
+    });
+  }
+
+ private:
+  net::Engine& engine_;
+  std::string path_;
+  asio::steady_timer timer_;
+  bool pending_ = false;
+  std::optional<analysis::BlocklistHealth> written_;
+};
+
 // Start-up, then the engine on this thread until it is told to stop.
 int run(fs::StdFileSystem& files, const settings::ProgramFolder& folder, Dialogs& dialogs,
         settings::ErrorReporter& errors) {
@@ -104,32 +167,54 @@ int run(fs::StdFileSystem& files, const settings::ProgramFolder& folder, Dialogs
 
   SameThreadDispatch ui;
   net::Engine engine(ui, dialogs, errors);
+  HealthFileWriter healthFile(engine, folder.file(settings::kBlocklistHealthFile));
   net::EngineEvents events;
   // No registry here: both control commands only end the filter.
   events.controlCommand = [&engine] { engine.stop(); };
   events.endKeepingAccounts = [&engine] { engine.stop(); };
-  events.verdict = [](int account, const analysis::Verdict& verdict) {
+  events.verdict = [&healthFile](int account, const analysis::Verdict& verdict) {
     std::cout << "account " << account << ": "
               << (verdict.spam ? "spam, tagged (" + verdict.Motivo + ")" : std::string("clean")) << std::endl;
+    healthFile.soon();
+  };
+  // A zone set aside is said once, as it happens.
+  events.zoneSetAside = [&](const analysis::ZoneSetAside& setAside) {
+    std::cout << "blocklist " << setAside.health.zone << ": "
+              << blocklists::healthText(setAside.health, setAside.at, state->settings.interfaceLanguage())
+              << std::endl;
+    healthFile.soon();
   };
   engine.setEvents(std::move(events));
   auto setup = app::engineSetup(*state);
   const auto learned = app::loadLearned(files, *store, folder);
   setup.learned = learned.filter;
+  setup.zones = settings::blocklistZones(*store, folder);
+  auto zones = setup.zones;
   recorder.setScorer(learned.filter);
   engine.setRecorder([&recorder](history::JudgedMessage message) { recorder.judged(std::move(message)); });
   app::startServing(engine, setup, errors, [] {});
   printListeners(*state, setup.portOffset, setup.dnsServer);
+  healthFile.write();
   std::cout << app::learnedStateText(learned, state->texts()) << std::endl;
 
-  // Account changes made while the filter runs take effect at once.
+  // Account and blocklist changes made while the filter runs take effect at once.
   auto& io = engine.context();
+  auto served = servedText(state->accounts);
   posix::FileWatch settingsWatch(io, folder.path(), std::string(settings::kSettingsFile), [&] {
     settings::AccountTable accounts;
     settings::loadAccounts(accounts, *store, folder);
     engine.updateAccounts(accounts);
-    std::cout << "accounts changed: " << accounts.NumAccount << " served" << std::endl;
-    if (accounts.NumAccount == 0) printNoAccountHint(*state);
+    if (auto now = servedText(accounts); now != served) {
+      served = std::move(now);
+      std::cout << "accounts changed: " << accounts.NumAccount << " served" << std::endl;
+      if (accounts.NumAccount == 0) printNoAccountHint(*state);
+    }
+    if (auto now = settings::blocklistZones(*store, folder); now != zones) {
+      zones = std::move(now);
+      engine.setBlocklistZones(zones);
+      std::cout << "blocklists changed: " << zones.size() << " asked" << std::endl;
+      healthFile.soon();
+    }
   });
   // The same for the safe addresses: the next message is judged with the new list.
   posix::FileWatch safeListWatch(io, folder.path(), std::string(settings::kSafeAddressFile), [&] {
@@ -170,6 +255,7 @@ int run(fs::StdFileSystem& files, const settings::ProgramFolder& folder, Dialogs
 int main(int argc, char** argv) {
   if (argc >= 2 && std::string(argv[1]) == "accounts") return accountsCommand(argc, argv);
   if (argc >= 2 && std::string(argv[1]) == "safe") return safeCommand(argc, argv);
+  if (argc >= 2 && std::string(argv[1]) == "lists") return listsCommand(argc, argv);
   if (argc >= 2 && (std::string(argv[1]) == "learn" || std::string(argv[1]) == "classify")) {
     return app::runTeachingCommand({argv + 1, argv + argc}, std::cout, std::cerr, isatty(STDERR_FILENO) == 1,
                                    "vorna ", posix::processConsole());

@@ -19,6 +19,8 @@
 #include "clock/clock.h"
 #include "history/recorder.h"
 #include "safelist/safe_address_editor.h"
+#include "settings/blocklist_zones.h"
+#include "blocklists/zone_list_editor.h"
 #include "startup/escaped_exception.h"
 #include "startup/program_state.h"
 #include "version/version_check.h"
@@ -34,6 +36,7 @@
 #include "win32/recent_messages_window.h"
 #include "win32/registry.h"
 #include "win32/safe_address_window.h"
+#include "win32/zone_list_window.h"
 #include "win32/single_instance.h"
 #include "win32/updater.h"
 #include "common/win32/wide_text.h"
@@ -171,6 +174,14 @@ int run(fs::StdFileSystem& files, const clock::Clock& clock, const settings::Pro
             [](std::string_view utf8) { return win32::toAnsi(win32::widen(utf8)); }});
       },
       folder.path());
+  // The blocklist window: each change is in VORNA.INI at once and asked from the next message.
+  win32::ZoneListWindow blocklistWindow(
+      [&](Dialogs& boxes) {
+        return std::make_unique<blocklists::ZoneListEditor>(blocklists::ZoneListContext{
+            *store, folder, boxes, texts,
+            [&engine](const std::vector<std::string>& zones) { engine.setBlocklistZones(zones); }});
+      },
+      [&engine](auto done) { engine.requestBlocklistHealth(std::move(done)); });
 
   win32::MainWindow window({.state = *state,
                             .store = *store,
@@ -188,6 +199,7 @@ int run(fs::StdFileSystem& files, const clock::Clock& clock, const settings::Pro
                                       [&engine] { engine.reset(); }},
                             .openAccountWindow = [&] { accountWindow.open(window.window()); },
                             .openSafeAddressWindow = [&] { safeWindow.open(window.window()); },
+                            .openBlocklistWindow = [&] { blocklistWindow.open(window.window()); },
                             .openRecentMessages = [&] { recentWindow.open(window.window()); },
                             // The open windows close as their close buttons would: the
                             // safe addresses are written before the program ends.
@@ -195,6 +207,7 @@ int run(fs::StdFileSystem& files, const clock::Clock& clock, const settings::Pro
                                 [&] {
                                   safeWindow.closeForEnd();
                                   accountWindow.close();
+                                  blocklistWindow.close();
                                   recentWindow.close();
                                   engine.stop();
                                 }});
@@ -204,6 +217,10 @@ int run(fs::StdFileSystem& files, const clock::Clock& clock, const settings::Pro
   events.lamp = [&window](activity::Lamp lamp, activity::LampImage image) { window.setLamp(lamp, image); };
   events.blocklistRow = [&window](const analysis::BlocklistRow& row) {
     window.controlPanel().appendBlocklistRow(window.window(), row);
+  };
+  // A zone set aside is said once, among the lookups' rows.
+  events.zoneSetAside = [&window](const analysis::ZoneSetAside& setAside) {
+    window.controlPanel().appendBlocklistRow(window.window(), controlpanel::setAsideRow(setAside));
   };
   events.resetTimerFired = [&window] { window.controlPanel().clearBlocklistRows(); };
   // The tray tip and the main window say what was fetched and judged.
@@ -242,6 +259,7 @@ int run(fs::StdFileSystem& files, const clock::Clock& clock, const settings::Pro
 
   auto setup = app::engineSetup(*state);
   setup.learned = learned.filter;
+  setup.zones = settings::blocklistZones(*store, folder);
   app::startServing(engine, setup, errors, [&engine] { engine.runOnOwnThread(); });
   // What `VORNA.exe /learn` teaches while the filter runs judges the next message.
   win32::FileChangeWatch learnedWatch(folder.path(), std::string(classifier::kStoreFile), [&] {
@@ -254,7 +272,7 @@ int run(fs::StdFileSystem& files, const clock::Clock& clock, const settings::Pro
     });
   });
   checkVersion(*state, engine, window, dialogs, folder);
-  return runMessageLoop(window, {&accountWindow, &safeWindow, &recentWindow});
+  return runMessageLoop(window, {&accountWindow, &safeWindow, &blocklistWindow, &recentWindow});
 }
 
 // VORNA.exe /learn spam|ham PATH... (or ID...), /classify PATH... and /history [--last N]:

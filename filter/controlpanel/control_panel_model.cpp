@@ -1,5 +1,8 @@
 #include "controlpanel/control_panel_model.h"
 
+#include "blocklists/health_text.h"
+#include "language/texts.h"
+
 namespace vorna::controlpanel {
 
 GridRow headerRow(std::string_view format) {
@@ -29,6 +32,20 @@ std::vector<GridRow> socketGridRows(const settings::AccountTable& accounts, cons
   }
   rows.push_back({"Fine Programma", "7000", name(states.control)});
   return rows;
+}
+
+// The panel's texts are English whatever the interface language.
+std::vector<GridRow> zoneHealthGridRows(const analysis::BlocklistHealth& health) {
+  std::vector<GridRow> rows{headerRow(language::catalogue()(language::Text::BlocklistColumns, language::Language::English))};
+  for (const auto& zone : health.zones) {
+    rows.push_back({zone.zone, blocklists::healthText(zone, health.takenAt, language::Language::English),
+                    blocklists::lastAnswerText(zone, health.takenAt)});
+  }
+  return rows;
+}
+
+analysis::BlocklistRow setAsideRow(const analysis::ZoneSetAside& setAside) {
+  return {setAside.health.zone, blocklists::healthText(setAside.health, setAside.at, language::Language::English)};
 }
 
 void fitColumns(std::vector<int>& widths, const std::vector<GridRow>& rows,

@@ -78,6 +78,7 @@ std::optional<DnsRecord> parseRecord(const ByteReader& reply, std::size_t& p) {
   record.dataLength = static_cast<std::int32_t>(length);
   p += 10;
   if (!reply.has(p, length)) return std::nullopt;
+  record.dataPosition = p;
   auto data = recordData(reply, record.type, p, length);
   if (!data) return std::nullopt;
   record.data = std::move(*data);

@@ -34,6 +34,7 @@ struct DnsRecord {
   std::int32_t klass = 0;
   double ttl = 0;  // the unsigned 32-bit value
   std::int32_t dataLength = 0;
+  std::size_t dataPosition = 0;  // where the data begins in the reply
   std::variant<std::string, std::size_t> data;  // decoded text, or the data's position
 };
 

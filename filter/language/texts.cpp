@@ -4,11 +4,7 @@
 
 namespace vorna::language {
 
-Language languageOf(std::string_view setting) {
-  return text::leadingNumber(setting) == 1 ? Language::Italian : Language::English;
-}
-
-Language Texts::language() const { return languageOf(settings_->Language); }
+Language Texts::language() const { return settings_->interfaceLanguage(); }
 
 std::string withValues(std::string text, const std::vector<std::string>& values) {
   for (std::size_t i = values.size(); i-- > 0;) {  // %10 before %1
@@ -169,6 +165,25 @@ const Catalogue& catalogue() {
        "Durante l'aggiornamento VORNA si ferma: la posta non viene filtrata finché l'aggiornamento non è "
        "terminato.\r\nContinuare?",
        "VORNA stops during the update: mail is not filtered until the update is done.\r\nContinue?"},
+      // The DNS blocklists the user chooses, and how each one is doing.
+      {Text::Blocklists, "Liste DNS", "DNS blocklists"},
+      {Text::BlocklistColumns, "Lista DNS|Stato|Ultima risposta", "DNS blocklist|Health|Last answer"},
+      {Text::MoveUp, "S&u", "&Up"},
+      {Text::MoveDown, "&Giù", "Do&wn"},
+      {Text::RestoreDefaults, "Ripristina &predefinite", "Restore &defaults"},
+      {Text::BadZoneName, "Il nome non è un nome di zona DNS valido, come zen.spamhaus.org.",
+       "The name is not a valid DNS zone name, such as zen.spamhaus.org."},
+      {Text::ZoneAlreadyListed, "Questa lista è già presente.", "This list is already there."},
+      {Text::ZoneListFull, "Non si possono usare più di 32 liste.", "No more than 32 lists can be used."},
+      {Text::ZoneAnsweringShare, "risponde: elenca il %1% degli indirizzi (%2 su %3)",
+       "answering: lists %1% of addresses (%2 of %3)"},
+      {Text::ZoneSilent, "silenziosa", "silent"},
+      {Text::ZoneListsEverything, "elenca ogni indirizzo", "lists every address"},
+      {Text::ZoneRefusing, "rifiuta le domande (%1)", "refusing queries (%1)"},
+      {Text::ZoneNotAsked, "non ancora interrogata", "not asked yet"},
+      {Text::ZoneSetAsideUntil, "esclusa fino alle %1", "set aside until %1"},
+      {Text::ZoneAnswering, "risponde", "answering"},
+      {Text::ZoneName, "Zona DNS (ad esempio sbl.spamhaus.org):", "DNS zone (for example sbl.spamhaus.org):"},
       {Text::MenuRecentMessages, "Messaggi &recenti", "&Recent messages"},
       {Text::RecentMessagesTitle, "Messaggi recenti", "Recent messages"},
       {Text::HistoryColumns, "N.|Data e ora|Account|Mittente|Oggetto|Byte|Verdetto|Punteggio|Imparato",

@@ -83,6 +83,23 @@ enum class Text : int {
   SafeListNotWritten = 93,
   UpdaterMissing = 94,
   UpdaterWarning = 95,  // before the filter ends for the updater
+  // The DNS blocklists the user chooses, and how each one is doing.
+  Blocklists = 110,        // the window's title and the menu item
+  BlocklistColumns = 111,  // "DNS blocklist|Health|Last answer" split at '|'
+  MoveUp = 112,
+  MoveDown = 113,
+  RestoreDefaults = 114,
+  BadZoneName = 115,
+  ZoneAlreadyListed = 116,
+  ZoneListFull = 117,
+  ZoneAnsweringShare = 118,  // %1 the share in percent, %2 listed, %3 answered
+  ZoneSilent = 119,
+  ZoneListsEverything = 120,
+  ZoneRefusing = 121,  // %1 the refusal's address
+  ZoneNotAsked = 122,
+  ZoneSetAsideUntil = 123,  // %1 the time
+  ZoneAnswering = 124,
+  ZoneName = 125,  // the label of the box a zone is typed in
   // The recent messages: the history of judged messages and marking them.
   MenuRecentMessages = 140,
   RecentMessagesTitle = 141,
@@ -129,12 +146,7 @@ using Catalogue = text::Catalogue<Text, kLastEntry>;
 // The table with both languages, made on first use.
 const Catalogue& catalogue();
 
-// The language of a Language setting: Italian when its leading number is 1. Any other
-// value shows English, the language of every system but the Italian one (the same
-// choice the default makes).
-Language languageOf(std::string_view setting);
-
-// The catalogue in the language the settings name at each look-up, so a change of
+// The catalogue in the language the settings hold at each look-up, so a change of
 // language shows in every text looked up after it. The settings outlive it.
 class Texts {
  public:

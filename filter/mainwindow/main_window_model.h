@@ -16,6 +16,7 @@ enum class MenuItem {
   Help, About, OnlineUpdate, Support, HomePage, Guide,
   RecentMessages,                     // after the menu bar's first items, so they keep their command ids
   OpenWindow, EndProgram, Separator,  // the tray menu's own
+  Blocklists,                         // last, so the other items keep their command ids
 };
 
 struct MenuCaption {
@@ -30,6 +31,7 @@ inline constexpr MenuCaption kMenuCaptions[] = {
     {MenuItem::Options, language::Text::MenuOptions},
     {MenuItem::Accounts, language::Text::MenuAccounts},
     {MenuItem::SafeAddresses, language::Text::SafeAddresses},
+    {MenuItem::Blocklists, language::Text::Blocklists},
     {MenuItem::LanguageMenu, language::Text::MenuLanguage},
     {MenuItem::Italian, language::Text::MenuItalian},
     {MenuItem::English, language::Text::MenuEnglish},
@@ -50,6 +52,7 @@ inline constexpr MenuCaption kTrayMenu[] = {
     {MenuItem::RecentMessages, language::Text::MenuRecentMessages},
     {MenuItem::Accounts, language::Text::MenuAccounts},
     {MenuItem::SafeAddresses, language::Text::SafeAddresses},
+    {MenuItem::Blocklists, language::Text::Blocklists},
     {MenuItem::Separator, language::Text::TrayOpen},
     {MenuItem::EndProgram, language::Text::TrayExit},
 };

@@ -1,8 +1,9 @@
 #include "net/blocklist_service.h"
 
 #include <algorithm>
-#include <array>
 #include <optional>
+
+#include "text/ascii.h"
 
 namespace vorna::net {
 namespace {
@@ -11,27 +12,37 @@ constexpr std::uint32_t kLongestKept = 86400;  // a day, whatever the record say
 constexpr std::size_t kCacheLimit = 20000;
 constexpr const char* kCachedMark = " (cached)";
 constexpr const char* kSetAsideMark = " (list set aside: it lists 127.0.0.1)";
-constexpr const char* kSilentMark = " (list set aside: it does not answer)";
 
-bool isNegative(const std::string& answer) { return answer == "Name Error" || answer == "Record Unavailable"; }
+// How long an answer is kept: an address for its time to live (a day at most), the two
+// answers that say the name is not listed for five minutes, anything else not at all. A
+// refusal says nothing of the name: the list may answer once the pause is over.
+std::chrono::seconds lifeOf(const dns::Answer& answer) {
+  if (analysis::refusalOf(answer)) return std::chrono::seconds(0);
+  switch (answer.kind) {
+    case dns::AnswerKind::Address: return std::chrono::seconds(std::min(answer.ttl, kLongestKept));
+    case dns::AnswerKind::NameError:
+    case dns::AnswerKind::NoRecord: return kNegativeAnswerLife;
+    default: return std::chrono::seconds(0);
+  }
+}
+
+std::string keyOf(const std::string& zone) {
+  std::string key = zone;
+  for (auto& c : key) c = text::toLowerAscii(c);
+  return key;
+}
 
 }  // namespace
 
-struct BlocklistService::Guard {
-  enum class State { Unknown, Checking, Known } state = State::Unknown;
-  bool setAside = false;
-  clock::SteadyClock::time_point checkedAt;
-  std::vector<std::function<void(bool)>> waiting;
-};
-
-// One message's analysis: its own order of answers and its own guard view.
+// One message's analysis: its own order of answers and its own guard view, over the
+// zones that were not set aside when it came.
 struct BlocklistService::Analysis {
   std::shared_ptr<const std::string> message;
   analysis::BlocklistOrder order;
+  std::vector<bool> builtIn;  // per zone of the order: one of the sixteen
   std::optional<std::size_t> blockedAddress;  // index of the first address in an IP block
-  std::vector<std::optional<std::pair<std::string, bool>>> answers;  // answer text, cached
-  std::array<std::optional<bool>, analysis::kBlocklistCount> setAside{};
-  std::array<bool, analysis::kBlocklistCount> silent{};  // not asked: it did not answer lately
+  std::vector<std::optional<std::pair<dns::Answer, bool>>> answers;  // answer, cached
+  std::vector<std::optional<bool>> setAside;  // per zone of the order: its guard's word
   VerdictHandler done;
   std::optional<analysis::ContentMatches> content;
   bool finished = false;
@@ -40,23 +51,38 @@ struct BlocklistService::Analysis {
     return content ? analysis::contentVerdict(*content) : analysis::contentVerdict(*message);
   }
 
-  Analysis(std::shared_ptr<const std::string> text, std::vector<std::string> addresses, std::optional<std::size_t> blocked,
-           VerdictHandler handler)
-      : message(std::move(text)), order(std::move(addresses)), blockedAddress(blocked), done(std::move(handler)) {
+  Analysis(std::shared_ptr<const std::string> text, std::vector<std::string> addresses, std::vector<std::string> zones,
+           std::optional<std::size_t> blocked, VerdictHandler handler)
+      : message(std::move(text)), order(std::move(addresses), std::move(zones)), blockedAddress(blocked),
+        done(std::move(handler)) {
+    for (std::size_t z = 0; z < order.zoneCount(); ++z) builtIn.push_back(analysis::isBuiltInZone(order.zoneOf(z)));
     answers.resize(order.lookupCount());
+    setAside.resize(order.zoneCount());
   }
 };
 
-BlocklistService::BlocklistService(asio::io_context& io, DnsClient& dns, RowSink rows, const clock::SteadyClock& clock)
-    : io_(io), dns_(dns), clock_(clock), rows_(std::move(rows)), alive_(std::make_shared<bool>(true)) {
-  for (std::size_t i = 0; i < analysis::kBlocklistCount; ++i) guards_.push_back(std::make_unique<Guard>());
-}
+BlocklistService::BlocklistService(asio::io_context& io, DnsClient& dns, RowSink rows, const clock::SteadyClock& clock,
+                                   const clock::Clock& wall)
+    : io_(io), dns_(dns), clock_(clock), wall_(wall), rows_(std::move(rows)), alive_(std::make_shared<bool>(true)) {}
 
 BlocklistService::~BlocklistService() { *alive_ = false; }
 
 void BlocklistService::setServer(std::string server, std::uint16_t port) {
   server_ = std::move(server);
   port_ = port;
+}
+
+analysis::BlocklistHealth BlocklistService::health() const {
+  const auto now = clock_.now();
+  analysis::BlocklistHealth health{wall_.localNow(), {}};
+  for (const auto& zone : zones_) health.zones.push_back(book_.health(zone, now, health.takenAt));
+  return health;
+}
+
+void BlocklistService::tell(const std::string& zone) {
+  if (!notices_) return;
+  const auto at = wall_.localNow();
+  notices_({at, book_.health(zone, clock_.now(), at)});
 }
 
 void BlocklistService::analyse(std::shared_ptr<const std::string> messageText,
@@ -77,38 +103,31 @@ void BlocklistService::analyse(std::shared_ptr<const std::string> messageText,
       break;
     }
   }
-  auto job = std::make_shared<Analysis>(std::move(messageText), std::move(examined.addresses), blocked, std::move(done));
+  // A zone set aside is not asked, and has no rows: it was told once when set aside.
+  std::vector<std::string> asked;
+  for (const auto& zone : zones_) {
+    if (!book_.isSetAside(zone, clock_.now())) asked.push_back(zone);
+  }
+  auto job = std::make_shared<Analysis>(std::move(messageText), std::move(examined.addresses), std::move(asked),
+                                        blocked, std::move(done));
   job->content = content;
 
-  if (job->order.decided()) {  // no address to look up
+  if (job->order.decided()) {  // no address to look up, or no zone to ask
     asio::post(io_, [this, job] { finish(*job); });
     return;
   }
-  for (std::size_t list = 0; list < analysis::kBlocklistCount; ++list) {
-    job->silent[list] = silenced(list);
-    if (job->silent[list]) {
-      job->setAside[list] = false;
-      continue;
-    }
-    whenGuarded(list, [this, job, list](bool setAside) {
-      job->setAside[list] = setAside;
-      for (std::size_t lookup = list; lookup < job->order.lookupCount(); lookup += analysis::kBlocklistCount) {
-        settle(*job, lookup);
-      }
+  const auto zoneCount = job->order.zoneCount();
+  for (std::size_t z = 0; z < zoneCount; ++z) {
+    whenGuarded(job->order.zoneOf(z), [this, job, z, zoneCount](bool setAside) {
+      job->setAside[z] = setAside;
+      for (std::size_t lookup = z; lookup < job->order.lookupCount(); lookup += zoneCount) settle(*job, lookup);
     });
   }
   const std::weak_ptr<Analysis> weak = job;
   for (std::size_t lookup = 0; lookup < job->order.lookupCount(); ++lookup) {
-    if (job->silent[job->order.listOf(lookup)]) {
-      asio::post(io_, [this, job, lookup] {
-        job->answers[lookup] = std::make_pair(std::string(), false);
-        settle(*job, lookup);
-      });
-      continue;
-    }
     resolve(
-        job->order.queryNameOf(lookup),
-        [this, job, lookup](const std::string& answer, bool cached) {
+        job->order.queryNameOf(lookup), job->order.zoneOf(lookup), false,
+        [this, job, lookup](const dns::Answer& answer, bool cached) {
           job->answers[lookup] = std::make_pair(answer, cached);
           settle(*job, lookup);
         },
@@ -123,15 +142,15 @@ void BlocklistService::analyse(std::shared_ptr<const std::string> messageText,
 // the rows that become due are shown, and the verdict is given once the order decides.
 void BlocklistService::settle(Analysis& job, std::size_t lookup) {
   if (job.finished || !job.answers[lookup]) return;
-  const auto list = job.order.listOf(lookup);
-  if (!job.setAside[list]) return;
+  const auto z = job.order.listOf(lookup);
+  if (!job.setAside[z]) return;
   const auto& [answer, cached] = *job.answers[lookup];
-  const bool setAside = *job.setAside[list];
+  const bool setAside = *job.setAside[z];
   analysis::LookupOutcome outcome;
-  outcome.shown = answer + (cached ? kCachedMark : "") + (setAside ? kSetAsideMark : "") +
-                  (job.silent[list] ? kSilentMark : "");
-  if (outcome.shown.starts_with(' ')) outcome.shown.erase(0, 1);  // a list not asked has no answer
-  outcome.listed = !setAside && analysis::isListedAnswer(answer);
+  outcome.listed = !setAside && analysis::listsAddress(answer, job.builtIn[z]);
+  outcome.shown = dns::answerRowText(answer) + (cached ? kCachedMark : "") + (setAside ? kSetAsideMark : "") +
+                  (outcome.listed ? " (listed by " + job.order.zoneOf(lookup) + ")" : "");
+  if (outcome.shown.starts_with(' ')) outcome.shown.erase(0, 1);  // no answer, only a mark
   for (const auto& row : job.order.record(lookup, std::move(outcome))) rows_(row);
   if (!job.order.decided()) return;
   job.finished = true;
@@ -146,7 +165,8 @@ void BlocklistService::finish(Analysis& job) {
   job.done(analysis::lastSteps(job.contentVerdict(), *job.message, learned_.get()));
 }
 
-void BlocklistService::resolve(const std::string& queryName, AnswerHandler handler, std::function<bool()> wanted) {
+void BlocklistService::resolve(const std::string& queryName, const std::string& zone, bool check,
+                               AnswerHandler handler, std::function<bool()> wanted) {
   if (const auto hit = cache_.find(queryName); hit != cache_.end()) {
     if (hit->second.expires > clock_.now()) {
       asio::post(io_, [handler = std::move(handler), answer = hit->second.answer] { handler(answer, true); });
@@ -154,9 +174,11 @@ void BlocklistService::resolve(const std::string& queryName, AnswerHandler handl
     }
     cache_.erase(hit);
   }
-  auto& waiting = inFlight_[queryName];
-  waiting.push_back({std::move(handler), std::move(wanted)});
-  if (waiting.size() > 1) return;  // already asked
+  auto& asking = inFlight_[queryName];
+  asking.waiters.push_back({std::move(handler), std::move(wanted)});
+  if (asking.waiters.size() > 1) return;  // already asked
+  asking.zone = zone;
+  asking.check = check;
   queued_.push_back(queryName);
   pump();
 }
@@ -167,8 +189,8 @@ void BlocklistService::pump() {
   while (running_ < kLookupWindow && !queued_.empty()) {
     const auto queryName = std::move(queued_.front());
     queued_.pop_front();
-    auto& waiting = inFlight_[queryName];
-    if (std::none_of(waiting.begin(), waiting.end(), [](const Waiter& w) { return w.wanted(); })) {
+    const auto& waiters = inFlight_[queryName].waiters;
+    if (std::none_of(waiters.begin(), waiters.end(), [](const Waiter& w) { return w.wanted(); })) {
       inFlight_.erase(queryName);
       continue;
     }
@@ -176,60 +198,34 @@ void BlocklistService::pump() {
   }
 }
 
-bool BlocklistService::silenced(std::size_t list) const { return clock_.now() < silence_[list].asideUntil; }
-
-// Counts unanswered lookups in a row per list: a list that keeps silent would cost the
-// whole time limit on every message, so it is not asked for a while.
-void BlocklistService::noteSilence(const std::string& queryName, const std::string& answer) {
-  // The longest zone the name ends with: ".dnsbl.sorbs.net" ends the SPEWS zones too.
-  std::optional<std::size_t> list;
-  for (std::size_t n = 0; n < analysis::kBlocklistCount; ++n) {
-    const auto zone = analysis::kBlocklistZones[n];
-    if (queryName.ends_with(zone) && (!list || zone.size() > analysis::kBlocklistZones[*list].size())) list = n;
-  }
-  if (!list) return;
-  auto& quiet = silence_[*list];
-  if (!answer.empty()) {
-    quiet.inARow = 0;
-  } else if (++quiet.inARow >= kSilentLookupsToSetAside) {
-    setAsideAsSilent(*list);
-  }
-}
-
-void BlocklistService::setAsideAsSilent(std::size_t list) {
-  silence_[list].inARow = 0;
-  silence_[list].asideUntil = clock_.now() + kSilentListPause;
-}
-
 void BlocklistService::startLookup(const std::string& queryName) {
   ++running_;
   ++lookupsSent_;
-  dns_.lookup(server_, port_, queryName, limit_, [this, alive = alive_, queryName](const DnsResult& result) {
+  dns_.lookup(server_, port_, queryName, limit_, [this, alive = alive_, queryName](const dns::Answer& answer) {
     if (!*alive) return;
     --running_;
-    remember(queryName, result);
-    noteSilence(queryName, result.answer);
-    auto waiters = std::move(inFlight_[queryName]);
+    remember(queryName, answer);
+    auto asking = std::move(inFlight_[queryName]);
     inFlight_.erase(queryName);
-    for (auto& waiter : waiters) waiter.handler(result.answer, false);
+    // A check is noted by its guard, which knows when it is made again.
+    if (!asking.check) {
+      const bool listed = analysis::listsAddress(answer, analysis::isBuiltInZone(asking.zone));
+      if (book_.noteLookup(asking.zone, answer, listed, clock_.now())) tell(asking.zone);
+    }
+    for (auto& waiter : asking.waiters) waiter.handler(answer, false);
     pump();
   });
 }
 
-void BlocklistService::remember(const std::string& queryName, const DnsResult& result) {
-  std::chrono::seconds life{0};
-  if (result.answer.rfind("Address: ", 0) == 0) {
-    life = std::chrono::seconds(std::min(result.ttl, kLongestKept));
-  } else if (isNegative(result.answer)) {
-    life = kNegativeAnswerLife;
-  }
+void BlocklistService::remember(const std::string& queryName, const dns::Answer& answer) {
+  const auto life = lifeOf(answer);
   if (life.count() == 0) return;
   if (cache_.size() >= kCacheLimit) cache_.clear();
-  cache_[queryName] = {result.answer, clock_.now() + life};
+  cache_[queryName] = {answer, clock_.now() + life};
 }
 
-void BlocklistService::whenGuarded(std::size_t list, std::function<void(bool setAside)> handler) {
-  auto& guard = *guards_[list];
+void BlocklistService::whenGuarded(const std::string& zone, std::function<void(bool setAside)> handler) {
+  auto& guard = guards_[keyOf(zone)];
   const bool fresh = guard.state == Guard::State::Known && clock_.now() - guard.checkedAt < kGuardLife;
   if (fresh) {
     asio::post(io_, [handler = std::move(handler), setAside = guard.setAside] { handler(setAside); });
@@ -240,13 +236,14 @@ void BlocklistService::whenGuarded(std::size_t list, std::function<void(bool set
   guard.state = Guard::State::Checking;
   // Asked like any other name: through the window, and from the cache while its answer
   // lives (a list that lists 127.0.0.1 stays set aside for that answer's time to live).
-  resolve(analysis::guardQueryName(list), [this, list](const std::string& answer, bool) {
-    auto& checked = *guards_[list];
+  resolve(analysis::guardQueryName(std::string_view(zone)), zone, true, [this, zone](const dns::Answer& answer, bool) {
+    auto& checked = guards_[keyOf(zone)];
+    const auto now = clock_.now();
     checked.state = Guard::State::Known;
-    checked.setAside = analysis::isListedAnswer(answer);
+    checked.setAside = analysis::listsAddress(answer, analysis::isBuiltInZone(zone));
+    checked.checkedAt = now;
     // A list that leaves even this check unanswered is not waited for by later messages.
-    if (answer.empty()) setAsideAsSilent(list);
-    checked.checkedAt = clock_.now();
+    if (book_.noteCheck(zone, answer, checked.setAside, now, now + kGuardLife)) tell(zone);
     auto waiting = std::move(checked.waiting);
     checked.waiting.clear();
     for (auto& wake : waiting) wake(checked.setAside);

@@ -30,7 +30,7 @@ class DnsClient::Lookup : public std::enable_shared_from_this<DnsClient::Lookup>
     identifier_ = identifier;
     timer_.expires_after(limit);
     timer_.async_wait([self = shared_from_this()](std::error_code error) {
-      if (!error) self->finish("", activity::kClosed);
+      if (!error) self->finish(dns::Answer::silence(), activity::kClosed);
     });
     InitiateQuery(server, port);
   }
@@ -81,7 +81,7 @@ class DnsClient::Lookup : public std::enable_shared_from_this<DnsClient::Lookup>
   }
 
   void fail(int number, const std::string& description) {
-    finish(dns::errorAnswer(number, description), activity::kError);
+    finish(dns::Answer::failure(number, description), activity::kError);
   }
 
   void receive() {
@@ -98,9 +98,7 @@ class DnsClient::Lookup : public std::enable_shared_from_this<DnsClient::Lookup>
     if (sender_ == server_) {
       const auto message = dns::ParseMessage(datagram);
       if (message && isOurReply(*message)) {
-        if (auto answer = dns::answerText(*message, dns::ByteReader(datagram))) {
-          return finish(*answer, activity::kClosed, answerTtl(*message));
-        }
+        if (auto answer = dns::answerOf(*message, dns::ByteReader(datagram))) return finish(std::move(*answer), activity::kClosed);
       }
     }
     receive();
@@ -112,16 +110,7 @@ class DnsClient::Lookup : public std::enable_shared_from_this<DnsClient::Lookup>
     return question.type == type_ && text::equalsIgnoreAsciiCase(question.name, askedName_);
   }
 
-  // The time to live of the record the answer came from (0 when none did).
-  std::uint32_t answerTtl(const dns::DnsMessage& message) const {
-    if (message.responseCode != 0) return 0;
-    for (const auto& record : message.answers) {
-      if (record.type == type_) return static_cast<std::uint32_t>(record.ttl);
-    }
-    return 0;
-  }
-
-  void finish(const std::string& answer, int state, std::uint32_t ttl = 0) {
+  void finish(dns::Answer answer, int state) {
     if (finished_) return;
     finished_ = true;
     asio::error_code ignored;
@@ -131,7 +120,7 @@ class DnsClient::Lookup : public std::enable_shared_from_this<DnsClient::Lookup>
     socket_.close(ignored);
     setState(state);
     // Always completes later on the event loop, never inside lookup() itself.
-    asio::post(socket_.get_executor(), [done = std::move(done_), result = DnsResult{answer, ttl}] { done(result); });
+    asio::post(socket_.get_executor(), [done = std::move(done_), answer = std::move(answer)] { done(answer); });
   }
 
   void setState(int state) {

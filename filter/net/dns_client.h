@@ -1,11 +1,11 @@
 #pragma once
 // The DNS client's transport: one UDP query per lookup, sent from a freshly bound
-// socket on the engine's io_context, completing once with the lookup's answer text.
+// socket on the engine's io_context, completing once with the lookup's answer.
 //
-//   lookup ──> [resolving] ──> send ──> waiting ──> reply matched ──> answer text
-//                  │              │          │ └──> error event ───> "ERROR: " ...
-//                  └─ unusable ───┴──> "ERROR: 0Invalid DNS server"
-//                                            └────> time limit ────> "" (silence)
+//   lookup ──> [resolving] ──> send ──> waiting ──> reply matched ──> its answer
+//                  │              │          │ └──> error event ───> Failure (number, text)
+//                  └─ unusable ───┴──> Failure (0, "Invalid DNS server")
+//                                            └────> time limit ────> Silence
 //
 // Without a reply after kResendAfter the same query (same identifier) goes once more.
 //
@@ -21,28 +21,23 @@
 #include <random>
 #include <string>
 
+#include "dns/answer.h"
 #include "ports/dialogs.h"
 
 namespace vorna::net {
 
 inline constexpr std::chrono::milliseconds kResendAfter{1000};
 
-// The outcome of one lookup: its answer text, and how long the answer may be reused
-// (the time to live of the record that gave it; 0 when none did).
-struct DnsResult {
-  std::string answer;
-  std::uint32_t ttl = 0;
-};
-
 class DnsClient {
  public:
-  using Handler = std::function<void(const DnsResult& result)>;
+  // The answer, with the time to live of the record that gave it (0 when none did).
+  using Handler = std::function<void(const dns::Answer& answer)>;
 
   DnsClient(asio::io_context& io, Dialogs& dialogs);
   ~DnsClient();
 
   // Asks server (a dotted address or a host name) at port for QueryName (type A unless
-  // told) and calls done once, on the io_context's thread, with the answer text.
+  // told) and calls done once, on the io_context's thread, with the answer.
   void lookup(const std::string& server, std::uint16_t port, const std::string& QueryName,
               std::chrono::milliseconds limit, Handler done, std::uint16_t type = 1);
 

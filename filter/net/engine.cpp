@@ -22,6 +22,9 @@ Engine::Engine(UiDispatch& ui, Dialogs& engineDialogs, settings::ErrorReporter& 
         ui_.post([this, row] { events_.blocklistRow(row); });
       }),
       versionClient_(io_) {
+  blocklists_.setZoneNotices([this](const analysis::ZoneSetAside& setAside) {
+    ui_.post([this, setAside] { events_.zoneSetAside(setAside); });
+  });
   ProxyEvents proxyEvents;
   proxyEvents.lamp = [this](activity::Lamp lamp, activity::LampImage image) { lamps_.set(lamp, image); };
   proxyEvents.resetTimerFired = [this] { ui_.post([this] { events_.resetTimerFired(); }); };
@@ -50,6 +53,7 @@ Engine::~Engine() { stop(); }
 std::optional<settings::ErrorInfo> Engine::start(const EngineSetup& setup) {
   blocklists_.setServer(setup.dnsServer, setup.dnsPort);
   blocklists_.setLearnedJudge(setup.learned);
+  blocklists_.setZones(setup.zones);
   proxy_->setSafeAddresses(setup.safeAddresses);
   proxy_->setSessionLimits(setup.sessionLimits);
   proxy_->setCaFile(setup.caFile);
@@ -90,6 +94,16 @@ void Engine::setSafeAddresses(std::vector<std::string> addresses) {
 
 void Engine::setLearnedJudge(std::shared_ptr<const analysis::LearnedJudge> judge) {
   asio::post(io_, [this, judge = std::move(judge)]() mutable { blocklists_.setLearnedJudge(std::move(judge)); });
+}
+
+void Engine::setBlocklistZones(std::vector<std::string> zones) {
+  asio::post(io_, [this, zones = std::move(zones)]() mutable { blocklists_.setZones(std::move(zones)); });
+}
+
+void Engine::requestBlocklistHealth(std::function<void(const analysis::BlocklistHealth&)> done) {
+  asio::post(io_, [this, done = std::move(done)] {
+    ui_.post([done, health = blocklists_.health()] { done(health); });
+  });
 }
 
 void Engine::checkVersion(const VersionServer& server, const version::Request& request,

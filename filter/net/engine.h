@@ -28,6 +28,8 @@ namespace vorna::net {
 struct EngineEvents {
   std::function<void(activity::Lamp, activity::LampImage)> lamp = [](activity::Lamp, activity::LampImage) {};
   std::function<void(const analysis::BlocklistRow&)> blocklistRow = [](const analysis::BlocklistRow&) {};
+  // Once each time a zone is set aside (silent, refusing, listing everything).
+  std::function<void(const analysis::ZoneSetAside&)> zoneSetAside = [](const analysis::ZoneSetAside&) {};
   std::function<void()> resetTimerFired = [] {};
   std::function<void()> controlCommand = [] {};
   std::function<void()> endKeepingAccounts = [] {};
@@ -47,6 +49,7 @@ struct EngineSetup {
   proxy::SessionLimits sessionLimits;
   std::string caFile = {};  // CAFile: extra trusted roots for TLS to the servers
   std::shared_ptr<const analysis::LearnedJudge> learned = {};  // what the user taught (none: nothing)
+  std::vector<std::string> zones = analysis::builtInZones();    // the blocklists asked, in order
 };
 
 class Engine {
@@ -79,6 +82,10 @@ class Engine {
   void setRecorder(std::function<void(history::JudgedMessage)> judged) { proxy_->setJudgedMessages(std::move(judged)); }
   // Later messages are judged with what the user taught since (none: the fixed rules alone).
   void setLearnedJudge(std::shared_ptr<const analysis::LearnedJudge> judge);
+  // Later messages are looked up in these zones, in this order.
+  void setBlocklistZones(std::vector<std::string> zones);
+  // How each zone is doing, handed to done on the UI side.
+  void requestBlocklistHealth(std::function<void(const analysis::BlocklistHealth&)> done);
   // The version check on the engine; done gets the outcome on the UI side.
   void checkVersion(const VersionServer& server, const version::Request& request,
                     std::function<void(const version::CheckOutcome&)> done);

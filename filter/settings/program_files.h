@@ -11,6 +11,8 @@ inline constexpr std::string_view kSettingsFile = "VORNA.INI";
 inline constexpr std::string_view kSafeAddressFile = "VORNA.TXT";
 inline constexpr std::string_view kDataFile = "VORNA.DAT";
 inline constexpr std::string_view kLogFile = "VORNA.LOG";
+// The blocklists' health as the running Linux filter last wrote it, for `vorna lists`.
+inline constexpr std::string_view kBlocklistHealthFile = "VORNA.BLS";
 
 class ProgramFolder {
  public:

@@ -5,9 +5,18 @@
 
 namespace vorna::settings {
 
+namespace {
+
+std::optional<language::Language> languageRead(const std::string& value) {
+  if (value.empty()) return std::nullopt;
+  return language::languageOf(value);
+}
+
+}  // namespace
+
 Settings loadSettings(profile::ProfileStore& store, const ProgramFolder& folder) {
   const auto path = folder.file(kSettingsFile);
-  return {readSetting(store, kMainSection, "Language", path),
+  return {languageRead(readSetting(store, kMainSection, "Language", path)),
           readSetting(store, kMainSection, "DNSServer", path),
           readSetting(store, kAccountsSection, "Detected", path),
           readSetting(store, kMainSection, "MaxMessageMB", path),
@@ -39,15 +48,19 @@ std::size_t heldMemoryBytes(const Settings& settings) {
   return (mb <= 4096 ? mb : kDefaultHeldMemoryMB) << 20;
 }
 
-std::string defaultLanguage(const std::optional<std::string>& programFiles) {
-  return programFiles && *programFiles == "C:\\Programmi" ? "1" : "2";
+language::Language defaultLanguage(const std::optional<std::string>& programFiles) {
+  return programFiles && *programFiles == "C:\\Programmi" ? language::Language::Italian : language::Language::English;
 }
 
 void applyLanguageDefault(Settings& settings, const std::optional<std::string>& programFiles,
                           profile::ProfileStore& store, const ProgramFolder& folder) {
-  if (!settings.Language.empty()) return;
+  if (settings.Language) return;
   settings.Language = defaultLanguage(programFiles);
-  writeSetting(store, folder, kMainSection, "Language", settings.Language, kSettingsFile);
+  writeLanguage(*settings.Language, store, folder);
+}
+
+bool writeLanguage(language::Language language, profile::ProfileStore& store, const ProgramFolder& folder) {
+  return writeSetting(store, folder, kMainSection, "Language", language::settingValueOf(language), kSettingsFile);
 }
 
 void applyDetectedDefault(Settings& settings, profile::ProfileStore& store, const ProgramFolder& folder) {

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "language/language.h"
 #include "profile/profile_store.h"
 #include "settings/program_files.h"
 
@@ -13,13 +14,18 @@ inline constexpr const char* kMainSection = "VORNA";
 inline constexpr const char* kAccountsSection = "Accounts";
 
 struct Settings {
-  std::string Language;   // "1" Italian, "2" English
+  // Language, read once: "1" Italian, "2" English (any other value shows English); none
+  // when the file has no value, until start-up writes the default.
+  std::optional<language::Language> Language;
   std::string DNSServer;  // dotted IPv4 address, used as it stands
   std::string Detected;   // "0" accounts not redirected, "1" redirected
   std::string MaxMessageMB;  // largest message held for analysis, in MB; empty: the default
   std::string VersionServer; // "address:port" of the version server; empty: the built-in one
   std::string CAFile;        // a PEM file of roots trusted for TLS besides the system's
   std::string HeldMemoryMB;  // memory all sessions hold messages in, in MB; empty: the default
+
+  // The language the interface shows: English while the file has none.
+  language::Language interfaceLanguage() const { return Language.value_or(language::Language::English); }
 };
 
 inline constexpr std::size_t kDefaultMaxMessageMB = 256;
@@ -38,11 +44,14 @@ Settings loadSettings(profile::ProfileStore& store, const ProgramFolder& folder)
 
 // The default language for the value of the ProgramFiles variable (none when unset):
 // Italian only for the Italian system's folder name, written exactly so.
-std::string defaultLanguage(const std::optional<std::string>& programFiles);
+language::Language defaultLanguage(const std::optional<std::string>& programFiles);
 
-// When Language is empty: sets the default and writes it to the file at once.
+// When the file has no Language: sets the default and writes it to the file at once.
 void applyLanguageDefault(Settings& settings, const std::optional<std::string>& programFiles,
                           profile::ProfileStore& store, const ProgramFolder& folder);
+
+// Writes the Language setting ("1" or "2"); false when the file could not be written.
+bool writeLanguage(language::Language language, profile::ProfileStore& store, const ProgramFolder& folder);
 
 // When Detected is empty: "0" in memory and in the file.
 void applyDetectedDefault(Settings& settings, profile::ProfileStore& store, const ProgramFolder& folder);

@@ -95,7 +95,8 @@ void MainWindow::buildMenus() {
   const Popup popups[] = {
       {MenuItem::File, {MenuItem::Exit}},
       {MenuItem::Options,
-       {MenuItem::Accounts, MenuItem::SafeAddresses, MenuItem::RecentMessages, MenuItem::LanguageMenu}},
+       {MenuItem::Accounts, MenuItem::SafeAddresses, MenuItem::RecentMessages, MenuItem::Blocklists,
+        MenuItem::LanguageMenu}},
       {MenuItem::Help,
        {MenuItem::About, MenuItem::OnlineUpdate, MenuItem::Support, MenuItem::HomePage, MenuItem::Guide}},
   };
@@ -123,6 +124,7 @@ void MainWindow::buildMenus() {
   if (!services_.openSafeAddressWindow) {
     EnableMenuItem(bar, menuId(MenuItem::SafeAddresses), MF_BYCOMMAND | MF_GRAYED);
   }
+  if (!services_.openBlocklistWindow) EnableMenuItem(bar, menuId(MenuItem::Blocklists), MF_BYCOMMAND | MF_GRAYED);
   if (!services_.openRecentMessages) EnableMenuItem(bar, menuId(MenuItem::RecentMessages), MF_BYCOMMAND | MF_GRAYED);
 }
 
@@ -183,14 +185,12 @@ void MainWindow::showVersion() {
 // text looked up from now on follows.
 void MainWindow::chooseLanguage(language::Language chosen) {
   const bool italian = chosen == language::Language::Italian;
-  auto& Language = services_.state.settings.Language;
-  Language = italian ? "1" : "2";
+  services_.state.settings.Language = chosen;
   const HMENU menu = GetMenu(window());
   CheckMenuItem(menu, menuId(MenuItem::Italian), MF_BYCOMMAND | (italian ? MF_CHECKED : MF_UNCHECKED));
   CheckMenuItem(menu, menuId(MenuItem::English), MF_BYCOMMAND | (italian ? MF_UNCHECKED : MF_CHECKED));
   showLanguage();
-  settings::writeSetting(services_.store, services_.folder, settings::kMainSection, "Language", Language,
-                         settings::kSettingsFile);
+  settings::writeLanguage(chosen, services_.store, services_.folder);
 }
 
 void MainWindow::openHelpItem(MenuItem item) {
@@ -227,6 +227,7 @@ void MainWindow::onCommand(int id) {
     case MenuItem::EndProgram: askToEnd(); break;
     case MenuItem::Accounts: if (services_.openAccountWindow) services_.openAccountWindow(); break;
     case MenuItem::SafeAddresses: if (services_.openSafeAddressWindow) services_.openSafeAddressWindow(); break;
+    case MenuItem::Blocklists: if (services_.openBlocklistWindow) services_.openBlocklistWindow(); break;
     case MenuItem::RecentMessages: if (services_.openRecentMessages) services_.openRecentMessages(); break;
     case MenuItem::Italian: chooseLanguage(language::Language::Italian); break;
     case MenuItem::English: chooseLanguage(language::Language::English); break;
@@ -288,7 +289,8 @@ void MainWindow::showTrayMenu() {
     }
     const bool available = (entry.item != MenuItem::Accounts || services_.openAccountWindow) &&
                            (entry.item != MenuItem::SafeAddresses || services_.openSafeAddressWindow) &&
-                           (entry.item != MenuItem::RecentMessages || services_.openRecentMessages);
+                           (entry.item != MenuItem::RecentMessages || services_.openRecentMessages) &&
+                           (entry.item != MenuItem::Blocklists || services_.openBlocklistWindow);
     AppendMenuW(menu, MF_STRING | (available ? 0 : MF_GRAYED), menuId(entry.item),
                 widen(state.text(entry.caption)).c_str());
   }

@@ -39,9 +39,10 @@ struct MainWindowServices {
   Dialogs& dialogs;
   WebAddresses web;
   ControlPanel::Hooks panel;
-  // The account and safe-address windows; their menu items stay grayed while unset.
+  // The account, safe-address and blocklist windows; their menu items stay grayed while unset.
   std::function<void()> openAccountWindow;
   std::function<void()> openSafeAddressWindow;
+  std::function<void()> openBlocklistWindow;
   // The recent messages (the Options menu; a tray menu offers the same call).
   std::function<void()> openRecentMessages;
   std::function<void()> beforeEnd;  // stops the engine

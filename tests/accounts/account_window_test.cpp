@@ -24,7 +24,7 @@ using namespace accounts;
 class AccountWindow : public ::testing::Test {
  protected:
   AccountWindowPresenter open(MailAccounts* mail = nullptr) {
-    settings.Language = "2";
+    settings.Language = language::Language::English;
     settings::loadAccounts(table, *store, folder.programFolder());
     return AccountWindowPresenter({settings, table, *store, folder.programFolder(), dialogs,
                                    language::Texts(settings), mail,
@@ -356,7 +356,7 @@ TEST_F(AccountWindow, AClickAlwaysFillsTheBoxesFromItsRow) {
 TEST_F(AccountWindow, TheCommandTakesTheSecurityItIsGiven) {
   std::ostringstream out, errors;
   const auto run = [&](std::vector<std::string> words) {
-    settings.Language = "2";
+    settings.Language = language::Language::English;
     settings::loadAccounts(table, *store, folder.programFolder());
     return runAccountsCommand(words, {settings, table, *store, folder.programFolder(), dialogs,
                                       englishTexts()},

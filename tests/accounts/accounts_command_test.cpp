@@ -20,7 +20,7 @@ class AccountsCommand : public ::testing::Test {
  protected:
   int run(std::vector<std::string> words) {
     settings::Settings settings;
-    settings.Language = "2";
+    settings.Language = language::Language::English;
     settings::loadAccounts(table, *store, folder.programFolder());
     std::ostringstream out, errors;
     const int status = accounts::runAccountsCommand(

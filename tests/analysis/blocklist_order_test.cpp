@@ -75,10 +75,16 @@ TEST(BlocklistOrder, NothingListedPassesEveryLookup) {
 }
 
 TEST(BlocklistOrder, ListedMeansTheAnswerHolds127000) {
-  EXPECT_TRUE(analysis::isListedAnswer("Address: 127.0.0.2"));
-  EXPECT_TRUE(analysis::isListedAnswer("Address: 127.0.0.10"));
-  EXPECT_FALSE(analysis::isListedAnswer("Address: 127.0.1.2"));
-  EXPECT_FALSE(analysis::isListedAnswer(""));
+  const auto address = [](std::uint8_t a, std::uint8_t b, std::uint8_t c, std::uint8_t d) {
+    return dns::Answer::addressRecord(dns::Ipv4{{a, b, c, d}}, 600);
+  };
+  EXPECT_TRUE(analysis::isListedAnswer(address(127, 0, 0, 2)));
+  EXPECT_TRUE(analysis::isListedAnswer(address(127, 0, 0, 10)));
+  EXPECT_TRUE(analysis::isListedAnswer(address(10, 127, 0, 0))) << "anywhere in the address";
+  EXPECT_FALSE(analysis::isListedAnswer(address(127, 0, 1, 2)));
+  EXPECT_FALSE(analysis::isListedAnswer(dns::Answer::silence()));
+  EXPECT_FALSE(analysis::isListedAnswer(dns::Answer::nameError()));
+  EXPECT_FALSE(analysis::isListedAnswer(dns::Answer::failure(0, "127.0.0.1 is unreachable"))) << "only an address lists";
   EXPECT_EQ(analysis::guardQueryName(2), "1.0.0.127.sbl.spamhaus.org");
 }
 

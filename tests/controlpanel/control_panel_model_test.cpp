@@ -34,6 +34,23 @@ TEST(ControlPanelModel, SocketGridHasAccountRowsThenTheFixedRows) {
   EXPECT_EQ(rows[4], fixedRows()[0]);
 }
 
+// The lookup tab's health, in the panel's English whatever the interface language.
+TEST(ControlPanelModel, ZoneHealthAndTheRowOfAZoneSetAside) {
+  using analysis::ZoneState;
+  const clock::LocalTime now{2026, 3, 14, 14, 2, 0, 6};
+  analysis::BlocklistHealth health{now, {}};
+  health.zones.push_back({"zen.spamhaus.org", ZoneState::Answering, 50, 2, {}, {}, clock::LocalTime{2026, 3, 14, 14, 1, 59, 6}});
+  health.zones.push_back({"bl.test", ZoneState::NotAsked, 0, 0, {}, {}, {}});
+  EXPECT_EQ(controlpanel::zoneHealthGridRows(health),
+            (std::vector<GridRow>{{"DNS blocklist", "Health", "Last answer"},
+                                  {"zen.spamhaus.org", "answering: lists 4% of addresses (2 of 50)", "14:01:59"},
+                                  {"bl.test", "not asked yet", ""}}));
+  const analysis::ZoneSetAside refused{
+      now, {"dq.test", ZoneState::Refusing, 0, 0, dns::Ipv4{{127, 255, 255, 254}}, clock::LocalTime{2026, 3, 14, 15, 2, 0, 6}, now}};
+  EXPECT_EQ(controlpanel::setAsideRow(refused),
+            (analysis::BlocklistRow{"dq.test", "refusing queries (127.255.255.254), set aside until 15:02"}));
+}
+
 TEST(ControlPanelModel, WithoutAVersionServerTheUpdateRowSaysThatNoCheckIsMade) {
   activity::SocketStates states{{}, activity::kConnected, activity::kClosed, activity::kClosed, activity::kListening};
   states.versionCheckOff = true;

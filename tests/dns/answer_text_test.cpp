@@ -51,6 +51,39 @@ TEST(DnsAnswer, ResponseCodesAndAddresses) {
   });
 }
 
+// The answer as a value: its kind and what the kind carries.
+TEST(DnsAnswer, RepliesComeToTypedAnswers) {
+  struct TypedCase {
+    std::string name;
+    Bytes packet;
+    dns::Answer answer;
+  };
+  const TypedCase cases[] = {
+      {"address with its time to live", answering(1, 1).pointer(12).record(1, {127, 0, 0, 2}, 777),
+       dns::Answer::addressRecord(dns::Ipv4{{127, 0, 0, 2}}, 777)},
+      {"name error", Packet().reply(3, 1, 0).question(kQ, 1), dns::Answer::nameError()},
+      {"no record", answering(1, 0), dns::Answer::noRecord()},
+      {"refused", Packet().reply(5, 1, 0).question(kQ, 1), dns::Answer::responseCode(5)},
+      {"a code without a name", Packet().reply(9, 1, 0).question(kQ, 1), dns::Answer::responseCode(9)},
+      {"a record of another type", answering(16, 1).pointer(12).record(16, charStrings({"x"}), 60),
+       dns::Answer::report("Text: x", 60)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(dns::answerOf(c.packet), c.answer);
+  }
+  EXPECT_TRUE(dns::Answer::silence().saysNothing());
+  EXPECT_TRUE(dns::Answer::responseCode(9).saysNothing());
+  EXPECT_FALSE(dns::Answer::responseCode(2).saysNothing());
+  EXPECT_FALSE(dns::Answer::nameError().saysNothing());
+}
+
+TEST(DnsAnswer, AnswersWithoutAReplyAsRows) {
+  EXPECT_EQ(dns::answerRowText(dns::Answer::silence()), "");
+  EXPECT_EQ(dns::answerRowText(dns::Answer::failure(0, dns::kInvalidDnsServer)), "ERROR: 0Invalid DNS server");
+  EXPECT_EQ(dns::answerRowText(dns::Answer::failure(10054, "Connection reset")), "ERROR: 10054Connection reset");
+}
+
 TEST(DnsAnswer, ErrorTexts) {
   EXPECT_EQ(dns::errorAnswer(0, dns::kInvalidDnsServer), "ERROR: 0Invalid DNS server");
   EXPECT_EQ(dns::errorAnswer(0, dns::kDisconnectedByPeer), "ERROR: 0Disconnected by Peer");

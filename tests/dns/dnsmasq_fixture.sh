@@ -6,6 +6,9 @@
 # and the 16 blocklist zones: every name NXDOMAIN but 66.2.0.192.sbl.spamhaus.org
 # (127.0.0.2); korea.services.net lists every address; dnsbl.ahbl.org is forwarded to a
 # server that never answers (port + 2), so its lookups meet silence.
+# And zones a user may list: own.test lists 192.0.2.77 with 127.0.1.2, the keyed zone
+# k3yabc.dq.test lists it with 127.0.0.4, refusing.test refuses every query
+# (127.255.255.254, as a list does for a public resolver).
 # Usage: dnsmasq_fixture.sh start <port> <state folder> | stop <state folder>
 set -euo pipefail
 case "$1" in
@@ -36,6 +39,9 @@ while True:
       --host-record=v6.bl.test,2001:db8::1 --auth-zone=bl.test --auth-server=ns.bl.test \
       "${zones[@]}" --host-record=66.2.0.192.sbl.spamhaus.org,127.0.0.2 \
       --address=/korea.services.net/127.0.0.2 --server=/dnsbl.ahbl.org/127.0.0.1#"$silent_port" \
+      --local=/own.test/ --host-record=77.2.0.192.own.test,127.0.1.2 \
+      --local=/dq.test/ --host-record=77.2.0.192.k3yabc.dq.test,127.0.0.4 \
+      --address=/refusing.test/127.255.255.254 \
       --log-facility="$state/log" </dev/null >"$state/out" 2>&1 &
     echo $! >"$state/pid"
     for _ in $(seq 50); do

@@ -39,7 +39,7 @@ TEST(DnsRealServer, AnswerTextsFromDnsmasq) {
   net::DnsClient client(io, dialogs);
   std::vector<std::string> answers(std::size(cases));
   for (std::size_t i = 0; i < std::size(cases); ++i) {
-    client.lookup("127.0.0.1", port, cases[i].name, 3s, [&answers, i](const net::DnsResult& result) { answers[i] = result.answer; },
+    client.lookup("127.0.0.1", port, cases[i].name, 3s, [&answers, i](const dns::Answer& answer) { answers[i] = dns::answerRowText(answer); },
                   cases[i].type);
   }
   io.run_for(10s);

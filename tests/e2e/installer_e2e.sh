@@ -23,6 +23,7 @@ wine() { "${runner[@]}" "$@"; }
 uninstall_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\VORNA'
 run_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Run'
 no_file() { [[ ! -e "$1" ]]; }
+no_entry() { ! wine reg query "$uninstall_key" >/dev/null 2>&1; }  # no installed-apps entry
 alive() { [[ -r "/proc/$1/stat" && "$(cut -d' ' -f3 "/proc/$1/stat" 2>/dev/null)" != Z ]]; }  # not ended
 question_shown() { drive text VORNA "$box_text_id" >/dev/null 2>&1; }
 filter_runs() { [[ -n "$(own_processes '\\VORNA\.exe$')" ]]; }
@@ -61,10 +62,12 @@ install() { wine "$setup" /S || fail "setup ended with status $?"; }
 removed() {  # removed <what>
   wait_for 60 no_file "$folder/VORNA.exe" || fail "$1: VORNA.exe is still there"
   wait_for 20 no_file "$folder/Uninstall.exe" || fail "$1: the uninstaller is still there"
+  # The uninstaller goes on after deleting itself: the installed-apps entry is the last
+  # thing it removes.
+  wait_for 20 no_entry || fail "$1: the installed-apps entry is left"
   for file in Narvel.exe; do [[ ! -e "$folder/$file" ]] || fail "$1: $file left"; done
   [[ ! -e "$menu" ]] || fail "$1: the Start menu folder is left"
   [[ -z "$(reg_value "$run_key" VORNA)" ]] || fail "$1: the Run value is left"
-  ! wine reg query "$uninstall_key" >/dev/null 2>&1 || fail "$1: the installed-apps entry is left"
   [[ -f "$folder/VORNA.INI" && -f "$folder/VORNA.TXT" ]] || fail "$1: the silent mode removed the settings"
 }
 # Runs the command of the Run value, as the logon does.

@@ -20,9 +20,11 @@ case "$1" in
   dovecot_e2e) echo 1800 ;;
   dovecot_tls_e2e) echo 1900 ;;
   learn_cli) echo 2000 ;;
+  lists_cli) echo 2300 ;;
   accounts_restart) echo 2400 ;;
   installer_e2e) echo 2600 ;;
   installer_pages_e2e) echo 2700 ;;
+  blocklist_window_e2e) echo 2800 ;;
   recent_messages_e2e) echo 2900 ;;
   tray_e2e) echo 3300 ;;
   *) echo "port_offset.sh: no offset for '$1'" >&2; exit 1 ;;

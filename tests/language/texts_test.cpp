@@ -58,8 +58,8 @@ TEST(Texts, LanguageSettingPicksTheRow) {
   const language::Texts texts(settings);
   for (const auto& c : cases) {
     SCOPED_TRACE("Language=" + c.language);
-    settings.Language = c.language;
-    EXPECT_EQ(language::languageOf(c.language), c.row);
+    settings.Language = language::languageOf(c.language);
+    EXPECT_EQ(settings.Language, c.row);
     EXPECT_EQ(texts.language(), c.row) << "the texts follow the setting as it is now";
     EXPECT_EQ(texts(Text::MenuExit), language::catalogue()(Text::MenuExit, c.row));
   }

@@ -108,7 +108,7 @@ TEST(FilterStatus, TheTipFitsItsField) {
   status.setAccounts(full);
   for (int i = 0; i < 123456; ++i) status.messageJudged(true, kMorning);
   settings::Settings italian;
-  italian.Language = "1";
+  italian.Language = language::Language::Italian;
   EXPECT_EQ(status.trayTip(language::Texts(italian), kMorning),
             "VORNA - account 50, oggi 123456 messaggi, 123456 contrassegnati");
   EXPECT_EQ(status.trayTip(englishTexts(), kMorning), "VORNA - accounts: 50, messages today: 123456, tagged: 123456");

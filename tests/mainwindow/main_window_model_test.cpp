@@ -10,9 +10,9 @@ using mainwindow::HiddenGesture;
 TEST(MainWindowModel, StatusBarTexts) {
   settings::Settings settings;
   const language::Texts texts(settings);
-  settings.Language = "2";
+  settings.Language = language::Language::English;
   EXPECT_EQ(mainwindow::versionLabel(texts, "1.1.61"), " Version: 1.1.61 ");
-  settings.Language = "1";
+  settings.Language = language::Language::Italian;
   EXPECT_EQ(mainwindow::versionLabel(texts, "1.0.0"), " Versione: 1.0.0 ");
   EXPECT_EQ(mainwindow::dateTimeLabel("Sunday, 13 December 2026", 7, 5, 9), " Sunday, 13 December 2026 - 07:05:09 ");
   EXPECT_EQ(mainwindow::nextLabelLeft(0, 1500), 1545);

@@ -76,7 +76,8 @@ TEST_F(BlocklistCheck, ListedAddressStopsTheCheckWithItsRows) {
   EXPECT_EQ(rows[0], (analysis::BlocklistRow{"1.100.51.198.l1.spews.dnsbl.sorbs.net", "Name Error"}));
   EXPECT_EQ(rows[11].QueryName, "1.100.51.198.korea.services.net");
   EXPECT_EQ(rows[11].QueryAnswer, "Address: 127.0.0.2 (list set aside: it lists 127.0.0.1)");
-  EXPECT_EQ(rows[18], (analysis::BlocklistRow{"66.2.0.192.sbl.spamhaus.org", "Address: 127.0.0.2"}));
+  EXPECT_EQ(rows[18],
+            (analysis::BlocklistRow{"66.2.0.192.sbl.spamhaus.org", "Address: 127.0.0.2 (listed by sbl.spamhaus.org)"}));
 }
 
 TEST_F(BlocklistCheck, DeadListDoesNotMakeEveryMessageSpam) {
@@ -103,8 +104,9 @@ TEST_F(BlocklistCheck, RepeatedRelaysAreAnsweredFromTheCache) {
   rows.clear();
   EXPECT_EQ(analyse(message({"198.51.100.1"})), Verdict{});
   EXPECT_EQ(service.lookupsSent(), sent);
-  ASSERT_EQ(rows.size(), 16u);
+  ASSERT_EQ(rows.size(), 15u) << "the list that lists everything is set aside: not asked, no row";
   EXPECT_EQ(rows[0].QueryAnswer, "Name Error (cached)");
+  EXPECT_EQ(rows[11].QueryName, "1.100.51.198.bl.spamcop.net");
 }
 
 TEST_F(BlocklistCheck, TwoMessagesAtOnceGetTheirOwnVerdicts) {
@@ -131,16 +133,18 @@ TEST_F(BlocklistCheck, AnswersAreKeptAsLongAsTheirKindAllows) {
     return [ttl](const Bytes& q) { return replyTo(q, 0, 1, Packet().pointer(12).record(1, {127, 0, 0, 2}, ttl)); };
   };
   const auto code = [](std::uint8_t rcode) -> Reply { return [rcode](const Bytes& q) { return replyTo(q, rcode); }; };
+  const std::string listedBy = " (listed by l1.spews.dnsbl.sorbs.net)";
   struct Case {
     const char* name;
     Reply reply;
     std::string answer;
     std::chrono::seconds kept;  // zero: asked again at once
+    std::string mark = {};      // what the row says after the answer (and "(cached)")
   };
   const Case cases[] = {
-      {"listing: its time to live", listing(600), "Address: 127.0.0.2", 600s},
-      {"listing: a day at most", listing(7 * 86400), "Address: 127.0.0.2", 86400s},
-      {"listing without a time to live", listing(0), "Address: 127.0.0.2", 0s},
+      {"listing: its time to live", listing(600), "Address: 127.0.0.2", 600s, listedBy},
+      {"listing: a day at most", listing(7 * 86400), "Address: 127.0.0.2", 86400s, listedBy},
+      {"listing without a time to live", listing(0), "Address: 127.0.0.2", 0s, listedBy},
       {"no such name: five minutes", code(3), "Name Error", 300s},
       {"no address record: five minutes", code(0), "Record Unavailable", 300s},
       {"server failure: not kept", code(2), "Server Failure", 0s},
@@ -157,14 +161,14 @@ TEST_F(BlocklistCheck, AnswersAreKeptAsLongAsTheirKindAllows) {
       analyseWith(fresh, message({"198.51.100.1"}));
       return rows.empty() ? std::string("(no row)") : rows[0].QueryAnswer;
     };
-    EXPECT_EQ(firstRow(), c.answer);
+    EXPECT_EQ(firstRow(), c.answer + c.mark);
     if (c.kept.count() > 0) {
       clock.advance(c.kept - 1s);
-      EXPECT_EQ(firstRow(), c.answer + " (cached)");
+      EXPECT_EQ(firstRow(), c.answer + " (cached)" + c.mark);
       EXPECT_EQ(asked(caseServer, watched), 1u);
       clock.advance(1s);
     }
-    EXPECT_EQ(firstRow(), c.answer);
+    EXPECT_EQ(firstRow(), c.answer + c.mark);
     EXPECT_EQ(asked(caseServer, watched), 2u);
   }
 }
@@ -207,6 +211,92 @@ TEST_F(BlocklistCheck, EveryListIsCheckedBeforeItIsTrustedAndAgainEveryHour) {
   everyGuardAsked(3);
 }
 
+// Zones of the user's own: a list that refuses queries through this resolver
+// (127.255.255.254), a list of its own that lists one address with 127.0.1.2 (no listing
+// for a built-in zone's "127.0.0" test), and a keyed zone.
+class UsersZones : public BlocklistCheck {
+ protected:
+  void SetUp() override {
+    service.setServer("127.0.0.1", zones.port());
+    service.setZones({"refusing.test", "own.test", "k3yabcdefghij0123456789.dq.test"});
+    service.setZoneNotices([this](const analysis::ZoneSetAside& notice) { notices.push_back(notice); });
+  }
+  std::size_t askedOf(const std::string& zone) const {
+    std::size_t count = 0;
+    for (const auto& query : zones.queries()) count += questionName(query).ends_with("." + zone);
+    return count;
+  }
+
+  std::vector<analysis::ZoneSetAside> notices;
+  UdpResponder zones{io, blocklistScript([](const std::string& name) {
+                       if (name.ends_with(".refusing.test")) return BlocklistAnswer{BlocklistAnswer::Kind::Address, {127, 255, 255, 254}};
+                       if (name == "77.2.0.192.own.test") return BlocklistAnswer{BlocklistAnswer::Kind::Address, {127, 0, 1, 2}};
+                       if (name == "88.2.0.192.k3yabcdefghij0123456789.dq.test") return BlocklistAnswer{BlocklistAnswer::Kind::Address};
+                       return BlocklistAnswer{BlocklistAnswer::Kind::NameError};
+                     }, 86400)};
+};
+
+TEST_F(UsersZones, ARefusingZoneNeverListsAndIsNotAskedAgainWithinTheHour) {
+  EXPECT_EQ(analyse(message({"198.51.100.1"})), Verdict{});
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[0], (analysis::BlocklistRow{"1.100.51.198.refusing.test", "Address: 127.255.255.254"}));
+  ASSERT_EQ(notices.size(), 1u);
+  EXPECT_EQ(notices[0].health.zone, "refusing.test");
+  EXPECT_EQ(notices[0].health.state, analysis::ZoneState::Refusing);
+  EXPECT_EQ(notices[0].health.refusal, (dns::Ipv4{{127, 255, 255, 254}}));
+  EXPECT_EQ(service.health().zones[0].state, analysis::ZoneState::Refusing);
+  EXPECT_EQ(service.health().zones[1].state, analysis::ZoneState::Answering);
+  const auto askedFirst = askedOf("refusing.test");
+
+  clock.advance(3599s);
+  rows.clear();
+  EXPECT_EQ(analyse(message({"198.51.100.2"})), Verdict{});
+  EXPECT_EQ(askedOf("refusing.test"), askedFirst) << "set aside for the hour";
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0].QueryName, "2.100.51.198.own.test");
+
+  clock.advance(1s);
+  const auto guardAsked = asked(zones, "1.0.0.127.refusing.test");
+  EXPECT_EQ(analyse(message({"198.51.100.3"})), Verdict{});
+  EXPECT_GT(askedOf("refusing.test"), askedFirst) << "asked again after the hour";
+  EXPECT_EQ(asked(zones, "1.0.0.127.refusing.test"), guardAsked + 1) << "a refusal is not kept as an answer";
+  EXPECT_EQ(notices.size(), 1u) << "refusing as before: told once";
+}
+
+TEST_F(UsersZones, AZoneOfTheUsersListsAsABuiltInOne) {
+  struct Case {
+    std::string relay;
+    std::string zone;
+    std::string row;
+  };
+  const Case cases[] = {
+      {"192.0.2.77", "own.test", "Address: 127.0.1.2 (listed by own.test)"},
+      {"192.0.2.88", "k3yabcdefghij0123456789.dq.test", "Address: 127.0.0.2 (listed by k3yabcdefghij0123456789.dq.test)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.zone);
+    rows.clear();
+    EXPECT_EQ(analyse(message({"198.51.100.5", c.relay})), (Verdict{true, "SpamList " + c.relay}));
+    ASSERT_FALSE(rows.empty());
+    EXPECT_EQ(rows.back().QueryAnswer, c.row);
+  }
+  EXPECT_EQ(service.health().zones[1].listed, 1u);
+  EXPECT_EQ(service.health().zones[1].answered, 3u) << "198.51.100.5 the second time came from the cache";
+}
+
+TEST_F(BlocklistCheck, ZonesChangeFromTheNextMessage) {
+  service.setZones({"sbl.spamhaus.org"});
+  EXPECT_EQ(analyse(message({kListed})), (Verdict{true, "SpamList " + kListed}));
+  ASSERT_EQ(rows.size(), 1u);
+  service.setZones({});
+  rows.clear();
+  EXPECT_EQ(analyse(message({kListed}, "debt")), (Verdict{true, "KeyWord   "})) << "no zone: the content rules decide";
+  EXPECT_TRUE(rows.empty());
+  service.setZones(analysis::builtInZones());
+  EXPECT_EQ(analyse(message({kListed})), (Verdict{true, "SpamList " + kListed}));
+  EXPECT_EQ(rows.size(), 3u);
+}
+
 TEST_F(BlocklistCheck, AtMostTheWindowOfLookupsIsInFlight) {
   // A silent server: room in the window comes only from time limits, never from answers.
   UdpResponder silent{io, blocklistScript([](const std::string&) { return BlocklistAnswer{BlocklistAnswer::Kind::Silence}; })};
@@ -226,7 +316,8 @@ TEST_F(BlocklistCheck, AtMostTheWindowOfLookupsIsInFlight) {
 
 // One list (SORBS aggregate) never answers; the others do at once.
 // A silent list is set aside for ten minutes: at once when even its 127.0.0.1 check goes
-// unanswered, else after three lookups without an answer in a row.
+// unanswered, else after three lookups without an answer in a row. Set aside, it has no
+// rows; that it was set aside is told once, not at every message.
 TEST(BlocklistCheckSilence, ASilentListIsSetAsideAndAskedAgainLater) {
   const std::string sorbs = "dnsbl.sorbs.net";
   struct Case {
@@ -241,7 +332,10 @@ TEST(BlocklistCheckSilence, ASilentListIsSetAsideAndAskedAgainLater) {
     net::DnsClient dns{io, dialogs};
     std::vector<analysis::BlocklistRow> rows;
     ManualClock clock;
-    net::BlocklistService service{io, dns, [&](const analysis::BlocklistRow& row) { rows.push_back(row); }, clock};
+    FixedClock wall({2026, 3, 14, 9, 55, 0, 6});
+    net::BlocklistService service{io, dns, [&](const analysis::BlocklistRow& row) { rows.push_back(row); }, clock, wall};
+    std::vector<analysis::ZoneSetAside> notices;
+    service.setZoneNotices([&](const analysis::ZoneSetAside& notice) { notices.push_back(notice); });
     UdpResponder server{io, blocklistScript([&](const std::string& name) {
                           const bool list = name.ends_with("." + sorbs) && !name.ends_with(".spews." + sorbs);
                           const bool check = name.starts_with("1.0.0.127.");
@@ -272,11 +366,21 @@ TEST(BlocklistCheckSilence, ASilentListIsSetAsideAndAskedAgainLater) {
     rows.clear();
     analyse("198.51.100.9");
     EXPECT_EQ(sorbsQueries(), askedBefore) << "set aside: not asked";
-    ASSERT_EQ(rows.size(), 16u);
-    EXPECT_EQ(rows[9], (analysis::BlocklistRow{"9.100.51.198." + sorbs, "(list set aside: it does not answer)"}));
+    ASSERT_EQ(rows.size(), 15u);
+    for (const auto& row : rows) EXPECT_FALSE(row.QueryName.ends_with(".dnsbl.sorbs.net") && !row.QueryName.ends_with("spews.dnsbl.sorbs.net")) << row.QueryName;
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0].health.zone, sorbs);
+    EXPECT_EQ(notices[0].health.state, analysis::ZoneState::Silent);
+    EXPECT_EQ(notices[0].health.asideUntil, (clock::LocalTime{2026, 3, 14, 10, 5, 0, 6}));
+    EXPECT_EQ(notices[0].at, (clock::LocalTime{2026, 3, 14, 9, 55, 0, 6}));
+    const auto health = service.health();
+    EXPECT_EQ(health.zones[9].state, analysis::ZoneState::Silent);
+    EXPECT_EQ(health.zones[2].state, analysis::ZoneState::Answering);
+    EXPECT_EQ(health.zones[2].answered, static_cast<std::uint64_t>(c.messagesAsked + 1));
     clock.advance(std::chrono::minutes(10));
     analyse("198.51.100.10");
     EXPECT_GT(sorbsQueries(), askedBefore) << "asked again after the pause";
+    EXPECT_EQ(notices.size(), 1u) << "still silent: not told again";
   }
 }
 

@@ -22,7 +22,7 @@ class DnsTransport : public ::testing::Test {
   std::string lookupAt(const std::string& address, std::uint16_t port, const std::string& name,
                        std::chrono::milliseconds limit = 2s) {
     std::optional<std::string> answer;
-    client.lookup(address, port, name, limit, [&](const net::DnsResult& result) { answer = result.answer; });
+    client.lookup(address, port, name, limit, [&](const dns::Answer& result) { answer = dns::answerRowText(result); });
     io.restart();
     while (!answer && io.run_one_for(5s)) {
     }
@@ -51,17 +51,20 @@ TEST_F(DnsTransport, ResultCarriesTheRecordsTimeToLive) {
   UdpResponder server(io, [&](const Bytes& q, const auto&) {
     return std::vector<Datagram>{{replyTo(q, rcode, rcode ? 0 : 1, Packet().pointer(12).record(1, {127, 0, 0, 2}, 777))}};
   });
-  std::vector<net::DnsResult> results;
+  std::vector<dns::Answer> results;
   for (const std::uint8_t code : {std::uint8_t{0}, std::uint8_t{3}}) {
     rcode = code;
-    client.lookup("127.0.0.1", server.port(), "x.bl.test", 2s, [&](const net::DnsResult& r) { results.push_back(r); });
+    client.lookup("127.0.0.1", server.port(), "x.bl.test", 2s, [&](const dns::Answer& r) { results.push_back(r); });
     io.restart();
     while (results.size() < (code ? 2u : 1u) && io.run_one_for(5s)) {
     }
   }
   ASSERT_EQ(results.size(), 2u);
   EXPECT_EQ(results[0].ttl, 777u);
-  EXPECT_EQ(results[1].answer, "Name Error");
+  EXPECT_EQ(results[0].kind, dns::AnswerKind::Address);
+  EXPECT_EQ(results[0].address, (dns::Ipv4{{127, 0, 0, 2}}));
+  EXPECT_EQ(dns::answerRowText(results[1]), "Name Error");
+  EXPECT_EQ(results[1].kind, dns::AnswerKind::NameError);
   EXPECT_EQ(results[1].ttl, 0u);
 }
 
@@ -111,7 +114,7 @@ TEST_F(DnsTransport, SilenceEndsAtTheTimeLimitWithAnEmptyAnswer) {
   UdpResponder server(io, [](const Bytes&, const auto&) { return std::vector<Datagram>{}; });
   const auto started = std::chrono::steady_clock::now();
   std::optional<std::string> answer;
-  client.lookup("127.0.0.1", server.port(), "x.bl.test", 200ms, [&](const net::DnsResult& result) { answer = result.answer; });
+  client.lookup("127.0.0.1", server.port(), "x.bl.test", 200ms, [&](const dns::Answer& result) { answer = dns::answerRowText(result); });
   io.run_for(50ms);
   EXPECT_EQ(client.stateCode(), activity::kOpen);
   io.restart();
@@ -164,7 +167,7 @@ TEST_F(DnsTransport, LookupsInFlightTogetherGetTheirOwnAnswers) {
   std::map<int, std::string> answers;
   for (int n = 1; n <= static_cast<int>(kLookups); ++n) {
     client.lookup("127.0.0.1", server.port(), std::to_string(n) + ".bl.test", 5s,
-                  [&answers, n](const net::DnsResult& result) { answers[n] = result.answer; });
+                  [&answers, n](const dns::Answer& result) { answers[n] = dns::answerRowText(result); });
   }
   io.restart();
   while (answers.size() < kLookups && io.run_one_for(5s)) {

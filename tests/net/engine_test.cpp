@@ -12,6 +12,7 @@
 #include "classifier/training_fixture.h"
 #include "activity/socket_state.h"
 #include "support/fakes.h"
+#include "support/blocklist_server.h"
 #include "support/pop3_client.h"
 #include "support/pop3_test_server.h"
 #include "support/temp_folder.h"
@@ -220,6 +221,53 @@ TEST(Engine, WhatWasLearnedJudgesFromTheNextMessageOn) {
   EXPECT_EQ(verdicts.back(), (analysis::Verdict{true, reason}));
   engine.setLearnedJudge(nullptr);
   EXPECT_EQ(fetch().find("VORNA:"), std::string::npos) << "the fixed rules alone again";
+  engine.stop();
+}
+
+// A zone of the user's own tags a message as a built-in one does; a new zone list
+// applies from the next message on, without a restart.
+TEST(Engine, TheUsersZonesJudgeFromTheNextMessageOn) {
+  Peers peers;
+  Pop3TestServer pop3(peers.io, {"Received: from relay [192.0.2.77]\r\nFrom: <a@example.org>\r\nSubject: hello\r\n\r\nhi\r\n"});
+  UdpResponder dns(peers.io, blocklistScript([](const std::string& name) {
+                     const bool listed = name == "77.2.0.192.own.test";
+                     return BlocklistAnswer{listed ? BlocklistAnswer::Kind::Address : BlocklistAnswer::Kind::NameError};
+                   }));
+  peers.run();
+  Reports reports;
+  QueuedDispatch ui;
+  net::Engine engine(ui, reports.dialogs, reports.errors);
+  std::vector<analysis::Verdict> verdicts;
+  net::EngineEvents events;
+  events.verdict = [&](int, const analysis::Verdict& verdict) { verdicts.push_back(verdict); };
+  engine.setEvents(events);
+  net::EngineSetup setup{accountsAt({pop3.port()}), {}, "127.0.0.1", dns.port(), kOffset + 300, {}};
+  setup.zones = {"own.test"};
+  ASSERT_FALSE(engine.start(setup));
+  engine.runOnOwnThread();
+  const auto fetch = [&] {
+    Pop3Client client(static_cast<std::uint16_t>(7501 + kOffset + 300));
+    client.line();
+    client.command("USER me");
+    client.command("PASS pw");
+    const auto reply = client.retrieve(1);
+    const auto count = verdicts.size();
+    EXPECT_TRUE(ui.runUntil([&] { return verdicts.size() > count; }));
+    return reply;
+  };
+
+  const auto tagged = fetch();
+  EXPECT_NE(tagged.find("\r\nSubject: VORNA: hello\r\n"), std::string::npos) << tagged;
+  EXPECT_TRUE(tagged.ends_with("\r\nMotivo Scarto: SpamList 192.0.2.77\r\n.\r\n")) << tagged;
+  std::optional<analysis::BlocklistHealth> health;
+  engine.requestBlocklistHealth([&](const analysis::BlocklistHealth& h) { health = h; });
+  ASSERT_TRUE(ui.runUntil([&] { return health.has_value(); }));
+  ASSERT_EQ(health->zones.size(), 1u);
+  EXPECT_EQ(health->zones[0].state, analysis::ZoneState::Answering);
+  EXPECT_EQ(health->zones[0].listed, 1u);
+
+  engine.setBlocklistZones({"other.test"});
+  EXPECT_EQ(fetch().find("VORNA:"), std::string::npos) << "own.test is no longer asked";
   engine.stop();
 }
 

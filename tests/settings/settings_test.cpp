@@ -32,23 +32,25 @@ class SettingsFile : public ::testing::Test {
 };
 
 TEST_F(SettingsFile, FirstStartWritesTheDefaultsByProgramFilesFolder) {
+  using language::Language;
   struct Case {
     std::optional<std::string> programFiles;
     std::string language;
+    Language shown;
   };
-  const Case cases[] = {{"C:\\Programmi", "1"},
-                        {"C:\\programmi", "2"},
-                        {"C:\\Program Files", "2"},
-                        {"C:\\Programmi\\", "2"},
-                        {std::nullopt, "2"}};
+  const Case cases[] = {{"C:\\Programmi", "1", Language::Italian},
+                        {"C:\\programmi", "2", Language::English},
+                        {"C:\\Program Files", "2", Language::English},
+                        {"C:\\Programmi\\", "2", Language::English},
+                        {std::nullopt, "2", Language::English}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.programFiles.value_or("(unset)"));
     TempFolder fresh;
     auto loaded = loadSettings(*store, fresh.programFolder());
-    EXPECT_EQ(loaded.Language, "");
+    EXPECT_EQ(loaded.Language, std::nullopt);
     applyLanguageDefault(loaded, c.programFiles, *store, fresh.programFolder());
     applyDetectedDefault(loaded, *store, fresh.programFolder());
-    EXPECT_EQ(loaded.Language, c.language);
+    EXPECT_EQ(loaded.Language, c.shown);
     EXPECT_EQ(loaded.Detected, "0");
     EXPECT_EQ(fresh.read("VORNA.INI"), "[VORNA]\r\nLanguage=" + c.language + "\r\n[Accounts]\r\nDetected=0\r\n");
   }
@@ -58,7 +60,7 @@ TEST_F(SettingsFile, StoredValuesWinOverDefaultsAndAreTakenAsTheyStand) {
   givenIni("[VORNA]\r\nLanguage=1\r\nDNSServer=not an address\r\n[Accounts]\r\nDetected=1\r\n");
   const auto before = ini();
   const auto loaded = loadWithDefaults(std::string("C:\\Program Files"));
-  EXPECT_EQ(loaded.Language, "1");
+  EXPECT_EQ(loaded.Language, language::Language::Italian);
   EXPECT_EQ(loaded.DNSServer, "not an address");
   EXPECT_EQ(loaded.Detected, "1");
   EXPECT_EQ(ini(), before);

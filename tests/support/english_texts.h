@@ -20,7 +20,7 @@ inline std::vector<std::string> english(std::initializer_list<language::Text> id
 inline language::Texts englishTexts() {
   static const settings::Settings english = [] {
     settings::Settings settings;
-    settings.Language = "2";
+    settings.Language = language::Language::English;
     return settings;
   }();
   return language::Texts(english);
