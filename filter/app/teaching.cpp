@@ -36,20 +36,26 @@ std::string learnedStateText(const LearnedStart& learned, const language::Texts&
 
 namespace {
 
+// What one command works with: the running program's folder, its files and settings.
+struct ProgramFolderFiles {
+  fs::StdFileSystem files;
+  std::unique_ptr<profile::ProfileStore> store = profile::makePlatformProfileStore(files);
+  settings::ProgramFolder folder = settings::runningProgramFolder();
+  settings::Settings settings = settings::loadSettings(*store, folder);
+  std::unique_ptr<clock::Clock> clock = clock::makeSystemClock();
+  classifier::FileStoreLocker locker;
+};
+
 // The recent messages' presenter over the program folder, for one command.
 int withRecentMessages(Dialogs& dialogs,
                        const std::function<int(history::RecentMessages&)>& command) {
-  fs::StdFileSystem files;
-  const auto store = profile::makePlatformProfileStore(files);
-  const auto folder = settings::runningProgramFolder();
-  const auto settings = settings::loadSettings(*store, folder);
-  const auto clock = clock::makeSystemClock();
-  classifier::FileStoreLocker locker;
-  history::History history(files, locker, folder);
+  ProgramFolderFiles program;
+  history::History history(program.files, program.locker, program.folder);
   settings::SafeAddressList safeList;
   // A running filter takes what is learned, and a changed safe list, from its files.
-  history::RecentMessages messages({history, files, locker, folder, classifier::readLearningSettings(*store, folder),
-                                    *clock, dialogs, language::Texts(settings), safeList});
+  history::RecentMessages messages({history, program.files, program.locker, program.folder,
+                                    classifier::readLearningSettings(*program.store, program.folder), *program.clock,
+                                    dialogs, language::Texts(program.settings), safeList});
   return command(messages);
 }
 
@@ -97,18 +103,13 @@ int runTeachingCommand(const std::vector<std::string>& words, std::ostream& out,
       return history::runLearnByIdCommand(arguments, messages, out, errors);
     });
   }
-  fs::StdFileSystem files;
-  const auto store = profile::makePlatformProfileStore(files);
-  const auto folder = settings::runningProgramFolder();
-  const auto settings = settings::loadSettings(*store, folder);
-  const auto clock = clock::makeSystemClock();
-  classifier::FileStoreLocker locker;
-  const classifier::TeachingContext context{files,
-                                            locker,
-                                            folder,
-                                            classifier::readLearningSettings(*store, folder),
-                                            language::Texts(settings),
-                                            *clock,
+  ProgramFolderFiles here;
+  const classifier::TeachingContext context{here.files,
+                                            here.locker,
+                                            here.folder,
+                                            classifier::readLearningSettings(*here.store, here.folder),
+                                            language::Texts(here.settings),
+                                            *here.clock,
                                             clock::realSteadyClock(),
                                             classifier::walkMessages,
                                             progressInPlace,
