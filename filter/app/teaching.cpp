@@ -42,7 +42,7 @@ struct ProgramFolderFiles {
   std::unique_ptr<profile::ProfileStore> store = profile::makePlatformProfileStore(files);
   settings::ProgramFolder folder = settings::runningProgramFolder();
   settings::Settings settings = settings::loadSettings(*store, folder);
-  std::unique_ptr<clock::Clock> clock = clock::makeSystemClock();
+  const clock::Clock& clock = clock::systemClock();
   classifier::FileStoreLocker locker;
 };
 
@@ -54,7 +54,7 @@ int withRecentMessages(Dialogs& dialogs,
   settings::SafeAddressList safeList;
   // A running filter takes what is learned, and a changed safe list, from its files.
   history::RecentMessages messages({history, program.files, program.locker, program.folder,
-                                    classifier::readLearningSettings(*program.store, program.folder), *program.clock,
+                                    classifier::readLearningSettings(*program.store, program.folder), program.clock,
                                     dialogs, language::Texts(program.settings), safeList});
   return command(messages);
 }
@@ -109,7 +109,7 @@ int runTeachingCommand(const std::vector<std::string>& words, std::ostream& out,
                                             here.folder,
                                             classifier::readLearningSettings(*here.store, here.folder),
                                             language::Texts(here.settings),
-                                            *here.clock,
+                                            here.clock,
                                             clock::realSteadyClock(),
                                             classifier::walkMessages,
                                             progressInPlace,

@@ -160,10 +160,9 @@ int run(fs::StdFileSystem& files, const settings::ProgramFolder& folder, Dialogs
 
   // Every judged message goes to the history once released (`vorna history`); the
   // recorder outlives the engine that hands it messages.
-  const auto historyClock = clock::makeSystemClock();
   classifier::FileStoreLocker historyLocker;
   history::History history(files, historyLocker, folder);
-  history::Recorder recorder(history, *historyClock);
+  history::Recorder recorder(history, clock::systemClock());
 
   SameThreadDispatch ui;
   net::Engine engine(ui, dialogs, errors);

@@ -1,20 +1,11 @@
 #include "history/history.h"
 
 #include "history/journal.h"
-#include "text/ascii.h"
 
 namespace vorna::history {
 namespace {
 
 constexpr std::string_view kTextSuffix = ".txt";
-
-bool isDigits(std::string_view text) {
-  if (text.empty()) return false;
-  for (const char c : text) {
-    if (c < '0' || c > '9') return false;
-  }
-  return true;
-}
 
 }  // namespace
 
@@ -51,8 +42,13 @@ std::optional<HistoryEntry> History::entry(EntryId id) const {
 }
 
 std::optional<std::string> History::readableText(EntryId id) const {
-  if (!entry(id)) return std::nullopt;
-  return files_.readAll(textPath(id));
+  const auto listed = entry(id);
+  if (!listed) return std::nullopt;
+  return readableText(*listed);
+}
+
+std::optional<std::string> History::readableText(const HistoryEntry& listed) const {
+  return files_.readAll(textPath(listed.id));
 }
 
 // The live entries as a new journal moved over the old one; texts nobody lists (left by
@@ -61,9 +57,8 @@ bool History::compact(const std::map<EntryId, HistoryEntry>& entries) {
   if (!files_.writeAll(journal_, compactJournal(entries))) return false;
   for (const auto& name : files_.filesIn(folder_)) {
     if (!name.ends_with(kTextSuffix)) continue;
-    const auto stem = std::string_view(name).substr(0, name.size() - kTextSuffix.size());
-    if (!isDigits(stem) || stem.size() > 19) continue;
-    if (!entries.contains(std::stoull(std::string(stem)))) files_.remove(folder_ + separator_ + name);
+    const auto id = entryIdFrom(std::string_view(name).substr(0, name.size() - kTextSuffix.size()));
+    if (id && !entries.contains(*id)) files_.remove(folder_ + separator_ + name);
   }
   return true;
 }

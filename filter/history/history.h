@@ -47,6 +47,8 @@ class History {
   std::optional<HistoryEntry> entry(EntryId id) const;
   // The text kept for an entry; nothing when the entry or its text is gone.
   std::optional<std::string> readableText(EntryId id) const;
+  // The same for an entry just read from entries(), without reading the journal again.
+  std::optional<std::string> readableText(const HistoryEntry& listed) const;
 
   // Adds an entry (its id is given here) with its text, then drops what the bounds no
   // longer hold. Nothing when it could not be written (the history stays as it was).

@@ -8,11 +8,7 @@ namespace {
 
 constexpr std::size_t kLongestCell = 50;  // characters of a sender or a subject shown
 
-bool isNumber(const std::string& word) {
-  return !word.empty() && word.size() <= 19 && std::all_of(word.begin(), word.end(), [](char c) {
-    return c >= '0' && c <= '9';
-  });
-}
+bool isNumber(const std::string& word) { return entryIdFrom(word).has_value(); }
 
 // Characters, not bytes: the subjects are UTF-8.
 std::size_t characters(const std::string& text) {
@@ -86,7 +82,7 @@ int runLearnByIdCommand(const std::vector<std::string>& words, RecentMessages& m
     return 2;
   }
   std::vector<EntryId> ids;
-  for (auto it = words.begin() + 1; it != words.end(); ++it) ids.push_back(std::stoull(*it));
+  for (auto it = words.begin() + 1; it != words.end(); ++it) ids.push_back(*entryIdFrom(*it));
   const auto outcome = messages.mark(ids, spam ? classifier::Kind::Spam : classifier::Kind::Good);
   out << outcome.lines.front() << '\n';
   for (auto it = outcome.lines.begin() + 1; it != outcome.lines.end(); ++it) errors << *it << '\n';

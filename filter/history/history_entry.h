@@ -4,13 +4,27 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "classifier/knowledge.h"
 #include "clock/clock.h"
+#include "text/ascii.h"
 
 namespace vorna::history {
 
 using EntryId = std::uint64_t;
+
+// An id written in decimal (a text file's name, a command's argument); nothing for any
+// other text, or for more digits than an id can have.
+inline std::optional<EntryId> entryIdFrom(std::string_view digits) {
+  if (digits.empty() || digits.size() > 19) return std::nullopt;
+  EntryId id = 0;
+  for (const char c : digits) {
+    if (!text::isAsciiDigit(c)) return std::nullopt;
+    id = id * 10 + static_cast<EntryId>(c - '0');
+  }
+  return id;
+}
 
 struct HistoryEntry {
   EntryId id = 0;          // given by the history, never reused while the history lasts

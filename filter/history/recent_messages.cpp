@@ -14,8 +14,6 @@ using language::Text;
 
 namespace {
 
-std::string twoDigits(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
-
 std::vector<std::string> split(const std::string& text, char separator) {
   std::vector<std::string> parts;
   std::size_t at = 0;
@@ -65,6 +63,7 @@ std::uint16_t today(const clock::Clock& clock) {
 }  // namespace
 
 std::string whenText(const clock::LocalTime& when) {
+  using text::twoDigits;
   return std::to_string(when.year) + "-" + twoDigits(when.month) + "-" + twoDigits(when.day) + " " +
          twoDigits(when.hour) + ":" + twoDigits(when.minute) + ":" + twoDigits(when.second);
 }
@@ -143,7 +142,7 @@ MarkOutcome RecentMessages::mark(const std::vector<EntryId>& ids, classifier::Ki
       outcome.notInHistory.push_back(id);
     } else if (found->second.learned == kind) {
       outcome.unchanged.push_back(id);
-    } else if (const auto text = c_.history.readableText(id); !text) {
+    } else if (const auto text = c_.history.readableText(found->second); !text) {
       outcome.textNotKept.push_back(id);
     } else {
       teacher.note(*text, kind, day);
