@@ -38,6 +38,12 @@ bool isBuiltInZone(std::string_view zone) {
   return false;
 }
 
+std::string zoneKey(std::string_view zone) {
+  std::string key(zone);
+  for (auto& c : key) c = text::toLowerAscii(c);
+  return key;
+}
+
 std::optional<std::string> zoneNameOf(std::string_view typed) {
   auto name = text::trimBlanks(typed);
   if (name.starts_with('.')) name.remove_prefix(1);

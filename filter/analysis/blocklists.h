@@ -41,6 +41,9 @@ std::vector<std::string> builtInZones();
 // Whether a zone is one of the sixteen (names compare without regard to letter case).
 bool isBuiltInZone(std::string_view zone);
 
+// The name a zone is kept under wherever its letter case must not matter: lower case.
+std::string zoneKey(std::string_view zone);
+
 // A zone name as typed, checked for DNS syntax (RFC 1035 2.3.1, RFC 2181 11): blanks
 // around it and one leading and one trailing "." dropped; at least two labels of 1 to 63
 // letters, digits, "-" or "_", not beginning or ending with "-"; short enough that a

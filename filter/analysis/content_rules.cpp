@@ -36,46 +36,22 @@ constexpr std::array<std::string_view, 14> kKeywords = {
     "Received message is available at:",
 };
 
-// The rules are looked for in one pass over the text: only where a byte begins some
-// entry are the entries compared. A search per entry would read a large message once
-// for every entry, and how fast such a read is depends on the C library (a plain byte
-// loop on some), which made holding a message cost more than receiving it.
+// The longest entry of a set: text that arrives in pieces is looked at this far back.
 template <std::size_t N>
-class Rules {
- public:
-  constexpr explicit Rules(const std::array<std::string_view, N>& entries) : entries_(entries) {
-    for (auto entry : entries) {
-      starts_[static_cast<unsigned char>(entry.front())] = true;
-      longest_ = std::max(longest_, entry.size());
-    }
-  }
+constexpr std::size_t longestOf(const std::array<std::string_view, N>& entries) {
+  std::size_t longest = 1;
+  for (auto entry : entries) longest = std::max(longest, entry.size());
+  return longest;
+}
+constexpr std::size_t kLongestEntry = std::max(longestOf(kCharsets), longestOf(kKeywords));
+static_assert(kLongestEntry < kContentLookBack);
 
-  // Whether an entry occurs in text and ends past `from` (an entry that ends earlier
-  // was looked for in an earlier pass).
-  bool foundFrom(std::string_view text, std::size_t from) const {
-    for (std::size_t i = from < longest_ ? 0 : from - (longest_ - 1); i < text.size(); ++i) {
-      if (!starts_[static_cast<unsigned char>(text[i])]) continue;
-      const auto rest = text.substr(i);
-      for (auto entry : entries_) {
-        if (rest.starts_with(entry)) return true;
-      }
-    }
-    return false;
-  }
+// The rules are looked for in one pass over the text for both sets: only where a byte
+// begins some entry are the entries compared. A search per entry would read a large
+// message once for every entry, and how fast such a read is depends on the C library (a
+// plain byte loop on some), which made holding a message cost more than receiving it.
 
-  constexpr std::size_t longest() const { return longest_; }
-
- private:
-  std::array<std::string_view, N> entries_;
-  std::array<bool, 256> starts_{};
-  std::size_t longest_ = 1;
-};
-
-constexpr Rules kCharsetRules(kCharsets);
-constexpr Rules kKeywordRules(kKeywords);
-static_assert(kCharsetRules.longest() < kContentLookBack && kKeywordRules.longest() < kContentLookBack);
-
-// Both sets in one pass: for each byte, which sets have an entry that begins with it.
+// For each byte, which sets have an entry that begins with it.
 constexpr unsigned kCharsetStart = 1;
 constexpr unsigned kKeywordStart = 2;
 constexpr std::array<unsigned char, 256> kStarts = [] {
@@ -139,7 +115,7 @@ unsigned firstBytesIn(const char* p, const FirstByteVectors& firsts, std::index_
 }
 #endif
 
-// One pass over a text for both sets, from `begin` on: which entries are found there.
+// One pass over a text for both sets: which entries are found there that end past `from`.
 class Scan {
  public:
   Scan(std::string_view text, std::size_t from, ContentMatches sofar) : text_(text), from_(from), found_(sofar) {
@@ -193,11 +169,15 @@ class Scan {
 // A message is read once, not once per set, and ends being read once each set has
 // matched.
 ContentMatches scanContent(std::string_view text, std::size_t from, ContentMatches sofar) {
-  const auto back = std::max(kCharsetRules.longest(), kKeywordRules.longest()) - 1;
+  const auto back = kLongestEntry - 1;
   return Scan(text, from, sofar).from(from < back ? 0 : from - back);
 }
 
-bool declaresForeignCharset(std::string_view messageText) { return kCharsetRules.foundFrom(messageText, 0); }
-bool hasSpamKeyword(std::string_view messageText) { return kKeywordRules.foundFrom(messageText, 0); }
+bool declaresForeignCharset(std::string_view messageText) {
+  return scanContent(messageText, 0, {.charset = false, .keyword = true}).charset;
+}
+bool hasSpamKeyword(std::string_view messageText) {
+  return scanContent(messageText, 0, {.charset = true, .keyword = false}).keyword;
+}
 
 }  // namespace vorna::analysis

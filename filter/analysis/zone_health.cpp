@@ -1,16 +1,9 @@
 #include "analysis/zone_health.h"
 
 #include "analysis/blocklists.h"
-#include "text/ascii.h"
 
 namespace vorna::analysis {
 namespace {
-
-std::string keyOf(const std::string& zone) {
-  std::string key = zone;
-  for (auto& c : key) c = text::toLowerAscii(c);
-  return key;
-}
 
 // Whether the answer says something about the address asked (a reply from the list).
 bool answersTheName(const dns::Answer& answer) {
@@ -20,14 +13,10 @@ bool answersTheName(const dns::Answer& answer) {
 
 }  // namespace
 
-bool isSetAsideState(ZoneState state) {
-  return state == ZoneState::Silent || state == ZoneState::ListsEverything || state == ZoneState::Refusing;
-}
-
-ZoneHealthBook::Record& ZoneHealthBook::recordOf(const std::string& zone) { return records_[keyOf(zone)]; }
+ZoneHealthBook::Record& ZoneHealthBook::recordOf(const std::string& zone) { return records_[zoneKey(zone)]; }
 
 const ZoneHealthBook::Record* ZoneHealthBook::find(const std::string& zone) const {
-  const auto found = records_.find(keyOf(zone));
+  const auto found = records_.find(zoneKey(zone));
   return found == records_.end() ? nullptr : &found->second;
 }
 
@@ -74,12 +63,9 @@ bool ZoneHealthBook::noteLookup(const std::string& zone, const dns::Answer& answ
 bool ZoneHealthBook::noteCheck(const std::string& zone, const dns::Answer& answer, bool listsIt, time_point now,
                                time_point recheck) {
   auto& record = recordOf(zone);
-  if (answer.saysNothing()) {
-    // Even its check unanswered: no later message waits for it.
-    record.unansweredInARow = 0;
-    return setAside(record, ZoneState::Silent, now + kSilentListPause);
-  }
   record.unansweredInARow = 0;
+  // Even its check unanswered: no later message waits for it.
+  if (answer.saysNothing()) return setAside(record, ZoneState::Silent, now + kSilentListPause);
   if (answer.kind == dns::AnswerKind::Failure) return false;
   if (refusalOf(answer)) return noteRefusal(record, answer, now);
   record.lastAnswer = now;

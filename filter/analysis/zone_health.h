@@ -38,8 +38,6 @@ enum class ZoneState {
   Refusing,         // it answered with a refusal code: set aside for an hour
 };
 
-bool isSetAsideState(ZoneState state);
-
 struct ZoneHealth {
   std::string zone;
   ZoneState state = ZoneState::NotAsked;

@@ -2,7 +2,6 @@
 
 #include <cstdio>
 
-
 namespace vorna::blocklists {
 namespace {
 
@@ -49,8 +48,8 @@ std::string timeText(const clock::LocalTime& time, const clock::LocalTime& today
 
 std::string healthText(const analysis::ZoneHealth& health, const clock::LocalTime& takenAt, language::Language language) {
   auto shown = baseText(health, language);
-  const auto& setAsideUntil = language::catalogue()(Text::ZoneSetAsideUntil, language);
   if (health.asideUntil) {
+    const auto& setAsideUntil = language::catalogue()(Text::ZoneSetAsideUntil, language);
     shown += ", " + language::withValues(setAsideUntil, {timeText(*health.asideUntil, takenAt, false)});
   }
   return shown;

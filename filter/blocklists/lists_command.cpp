@@ -47,11 +47,11 @@ int runListsCommand(const std::vector<std::string>& words, ZoneListContext conte
                     const std::optional<analysis::BlocklistHealth>& health, std::ostream& out, std::ostream& errors) {
   ZoneListEditor editor(std::move(context));
   if (health) editor.showHealth(*health);
-  const auto verb = words.empty() ? std::string() : words[0];
   if (words.empty()) {
     printRows(editor, health, out);
     return 0;
   }
+  const auto& verb = words[0];
   if (verb == "reset" && words.size() == 1) return exitStatus(editor.restoreDefaults());
   if (words.size() == 2 && !words[1].empty()) {
     if (verb == "add") return exitStatus(editor.add(words[1]));

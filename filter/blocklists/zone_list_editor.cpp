@@ -32,12 +32,11 @@ ZoneListCaptions ZoneListEditor::captions() const {
 
 std::vector<ZoneRow> ZoneListEditor::rows() const {
   std::vector<ZoneRow> rows;
+  const auto takenAt = health_ ? health_->takenAt : clock::LocalTime{};
   for (const auto& zone : zones_) {
     analysis::ZoneHealth health;
     health.zone = zone;
-    clock::LocalTime takenAt;
     if (health_) {
-      takenAt = health_->takenAt;
       for (const auto& known : health_->zones) {
         if (text::equalsIgnoreAsciiCase(known.zone, zone)) health = known;
       }

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <optional>
 
-#include "text/ascii.h"
-
 namespace vorna::net {
 namespace {
 
@@ -24,12 +22,6 @@ std::chrono::seconds lifeOf(const dns::Answer& answer) {
     case dns::AnswerKind::NoRecord: return kNegativeAnswerLife;
     default: return std::chrono::seconds(0);
   }
-}
-
-std::string keyOf(const std::string& zone) {
-  std::string key = zone;
-  for (auto& c : key) c = text::toLowerAscii(c);
-  return key;
 }
 
 }  // namespace
@@ -105,8 +97,9 @@ void BlocklistService::analyse(std::shared_ptr<const std::string> messageText,
   }
   // A zone set aside is not asked, and has no rows: it was told once when set aside.
   std::vector<std::string> asked;
+  const auto now = clock_.now();
   for (const auto& zone : zones_) {
-    if (!book_.isSetAside(zone, clock_.now())) asked.push_back(zone);
+    if (!book_.isSetAside(zone, now)) asked.push_back(zone);
   }
   auto job = std::make_shared<Analysis>(std::move(messageText), std::move(examined.addresses), std::move(asked),
                                         blocked, std::move(done));
@@ -225,7 +218,7 @@ void BlocklistService::remember(const std::string& queryName, const dns::Answer&
 }
 
 void BlocklistService::whenGuarded(const std::string& zone, std::function<void(bool setAside)> handler) {
-  auto& guard = guards_[keyOf(zone)];
+  auto& guard = guards_[analysis::zoneKey(zone)];
   const bool fresh = guard.state == Guard::State::Known && clock_.now() - guard.checkedAt < kGuardLife;
   if (fresh) {
     asio::post(io_, [handler = std::move(handler), setAside = guard.setAside] { handler(setAside); });
@@ -237,7 +230,7 @@ void BlocklistService::whenGuarded(const std::string& zone, std::function<void(b
   // Asked like any other name: through the window, and from the cache while its answer
   // lives (a list that lists 127.0.0.1 stays set aside for that answer's time to live).
   resolve(analysis::guardQueryName(std::string_view(zone)), zone, true, [this, zone](const dns::Answer& answer, bool) {
-    auto& checked = guards_[keyOf(zone)];
+    auto& checked = guards_[analysis::zoneKey(zone)];
     const auto now = clock_.now();
     checked.state = Guard::State::Known;
     checked.setAside = analysis::listsAddress(answer, analysis::isBuiltInZone(zone));

@@ -51,10 +51,14 @@ void ZoneListWindow::showRows() {
   grid_->setRows(rows);
   if (const auto selected = editor_->selected()) grid_->select(static_cast<int>(*selected));
   drawing_ = false;
+  enableButtons();
+  moveFocusOffDisabled();
+}
+
+void ZoneListWindow::enableButtons() {
   enableItem(IDC_ZONES_REMOVE, editor_->canRemove());
   enableItem(IDC_ZONES_UP, editor_->canMoveUp());
   enableItem(IDC_ZONES_DOWN, editor_->canMoveDown());
-  moveFocusOffDisabled();
 }
 
 void ZoneListWindow::askHealth() {
@@ -92,9 +96,7 @@ void ZoneListWindow::onNotify(const NMHDR& header) {
   const int row = grid_->rowChosenBy(header);
   if (row < 0) return;
   editor_->select(static_cast<std::size_t>(row));
-  enableItem(IDC_ZONES_REMOVE, editor_->canRemove());
-  enableItem(IDC_ZONES_UP, editor_->canMoveUp());
-  enableItem(IDC_ZONES_DOWN, editor_->canMoveDown());
+  enableButtons();
 }
 
 void ZoneListWindow::onTimer(UINT_PTR timer) {

@@ -40,6 +40,8 @@ class ZoneListWindow final : public DialogWindow {
 
   void setCaptions();
   void showRows();
+  // Remove, Up and Down as the selection allows.
+  void enableButtons();
   void askHealth();
 
   EditorFactory makeEditor_;
