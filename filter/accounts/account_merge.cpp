@@ -5,19 +5,18 @@
 namespace vorna::accounts {
 namespace {
 
-// The place of the file's detected account with this RegKey, 0 when there is none.
-int placeOf(const settings::AccountTable& table, const std::string& regKey) {
-  for (int n = 1; n <= table.NumAccount; ++n) {
-    if (settings::isDetected(table[n]) && table[n].RegKey == regKey) return n;
-  }
-  return 0;
-}
-
 std::string named(const settings::Account& account) {
   return "Account " + account.RegKey + " (" + account.EmailA + ")";
 }
 
 }  // namespace
+
+int placeOfDetected(const settings::AccountTable& table, const std::string& regKey) {
+  for (int n = 1; n <= table.NumAccount; ++n) {
+    if (settings::isDetected(table[n]) && table[n].RegKey == regKey) return n;
+  }
+  return 0;
+}
 
 bool pointsAtFilter(const settings::Account& account) {
   const auto server = text::trimBlanks(account.Server);
@@ -34,7 +33,7 @@ MergedAccounts mergeFoundAccounts(const settings::AccountTable& saved, const std
   auto& table = merged.table;
   table.MailClientKey = mailClientKey;
   for (const auto& account : found) {
-    const int place = placeOf(table, account.RegKey);
+    const int place = placeOfDetected(table, account.RegKey);
     if (pointsAtFilter(account)) {
       if (place == 0) {
         merged.leftOut.push_back(named(account) + " already points at the filter (" + account.Server + ":" +

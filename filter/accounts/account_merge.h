@@ -17,6 +17,9 @@ namespace vorna::accounts {
 // letter case) or 127.0.0.1, and one of the filter's ports, 7501 to 7550.
 bool pointsAtFilter(const settings::Account& account);
 
+// The place of the table's account of the mail client with this RegKey, 0 when there is none.
+int placeOfDetected(const settings::AccountTable& table, const std::string& regKey);
+
 struct MergedAccounts {
   settings::AccountTable table;
   std::vector<std::string> leftOut;  // one log line per account of the mail client not taken

@@ -178,6 +178,7 @@ void AccountWindowPresenter::reloadFromFile() {
   settings::loadAccounts(c_.table, c_.store, c_.folder);
   fillRows();
   if (view_.selectedRow > static_cast<int>(view_.rows.size())) view_.selectedRow = 0;
+  enableFromSelection();
   c_.tableChanged();
 }
 
@@ -189,9 +190,7 @@ Outcome AccountWindowPresenter::addTyped() {
   }
   c_.table[++c_.table.NumAccount] = handEntered();
   view_.selectedRow = 0;  // the new row is not the one last clicked: nothing stays highlighted
-  const bool saved = saveAndReload();
-  enableFromSelection();
-  return saved ? Outcome::Done : Outcome::Refused;
+  return saveAndReload() ? Outcome::Done : Outcome::Refused;
 }
 
 Outcome AccountWindowPresenter::modifySelected() {
@@ -217,9 +216,7 @@ Outcome AccountWindowPresenter::deleteLast() {
   }
   c_.table[c_.table.NumAccount--] = {};
   view_.selectedRow = 0;
-  const bool saved = saveAndReload();
-  enableFromSelection();
-  return saved ? Outcome::Done : Outcome::Refused;
+  return saveAndReload() ? Outcome::Done : Outcome::Refused;
 }
 
 // Runs once per opening: afterwards the button is disabled, as it is at the next opening.

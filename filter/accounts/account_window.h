@@ -106,6 +106,8 @@ class AccountWindowPresenter {
   // however often it is clicked. A row of the mail client's can then have its security
   // changed, and nothing else.
   void select(int row);
+  // Whether the selected row is one of the mail client's accounts (not entered by hand).
+  bool selectedIsDetected() const;
   // Whether Enter adds what the boxes hold: hand entry is offered and no box is empty.
   bool enterAddsTyped() const;
   // The boxes and the security choice as a new account at the end of the table (at most
@@ -134,8 +136,8 @@ class AccountWindowPresenter {
   bool saveAndReload();
   void reloadFromFile();
   void enableFromRows();
+  // The buttons that act on the chosen row follow it (and the table, which may lose it).
   void enableFromSelection();
-  bool selectedIsDetected() const;
   // Once every account of the mail client has its server back: the file keeps the
   // accounts entered by hand, in their order, and those whose number changed are named.
   void keepHandEnteredAccounts();

@@ -84,7 +84,7 @@ int runAccountsCommand(const std::vector<std::string>& typed, AccountWindowConte
   if ((verb == "modify" && words.size() == 5) || (verb == "delete" && words.size() == 2)) {
     const int row = rowOf(words[1], window.view());
     window.select(row);
-    if (row == 0 || window.view().rows[static_cast<std::size_t>(row - 1)].regKey != settings::kHandEnteredRegKey) {
+    if (row == 0 || window.selectedIsDetected()) {
       errors << "vorna accounts: " << words[1] << " is not the number of an account entered by hand\n";
       return 1;
     }

@@ -32,15 +32,6 @@ std::vector<std::string> problemsOf(const RestoreOutcome& outcome, const setting
   return {};
 }
 
-// Whether the file holds the account as one of the mail client's: the restore wrote it,
-// or said that it could not.
-bool heldByFile(const settings::AccountTable& table, const std::string& regKey) {
-  for (int n = 1; n <= table.NumAccount; ++n) {
-    if (settings::isDetected(table[n]) && table[n].RegKey == regKey) return true;
-  }
-  return false;
-}
-
 }  // namespace
 
 FullRestore restoreEveryAccount(MailAccounts& mail, profile::ProfileStore& store, const settings::ProgramFolder& folder) {
@@ -50,7 +41,8 @@ FullRestore restoreEveryAccount(MailAccounts& mail, profile::ProfileStore& store
   FullRestore restore{problemsOf(outcome, table)};
   if (outcome.result != RestoreOutcome::Result::NoMailClient) {
     for (const auto& account : mail.foundAccounts().value_or(std::vector<settings::Account>{})) {
-      if (!pointsAtFilter(account) || heldByFile(table, account.RegKey)) continue;
+      // An account the file holds was given back by the restore, or reported when it could not be.
+      if (!pointsAtFilter(account) || placeOfDetected(table, account.RegKey) != 0) continue;
       restore.problems.push_back("Account " + account.EmailA + " (" + account.RegKey +
                                  ") still points at the filter: VORNA.INI holds no real server for it");
     }

@@ -75,8 +75,9 @@ class Pop3Proxy {
   Pop3Proxy(asio::io_context& io, BlocklistService& analysis, ProxyEvents events);
   ~Pop3Proxy();
 
-  // Listens for every account of the table and on the control port. Ports are 7500 + n plus portOffset (0 outside tests). Every port that can be
-  // opened is; then the first that could not is thrown as a ListenError.
+  // Listens for every account of the table and on the control port. Ports are 7500 + n
+  // plus portOffset (0 outside tests). Every port that can be opened is; then the first
+  // that could not is thrown as a ListenError.
   void listen(const settings::AccountTable& accounts, int portOffset = 0, std::uint16_t controlPort = kControlPort);
 
   // The listeners follow a changed account table at once: new accounts are served, removed
@@ -102,7 +103,8 @@ class Pop3Proxy {
   // Sessions running now (safe to read from any thread).
   std::size_t activeSessions() const;
 
-  // Ends every session (both of its connections), keeps every listener listening, and turns both lamps idle. The control panel's reset and TimerReset.
+  // Ends every session (both of its connections), keeps every listener listening, and
+  // turns both lamps idle. The control panel's reset and TimerReset.
   void endSessions();
 
   // The state codes (0..9, see activity/socket_state.h) the control panel shows: each account

@@ -120,12 +120,24 @@ void MainWindow::buildMenus() {
     AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(menu), L"");
   }
   SetMenu(window(), bar);
-  if (!services_.openAccountWindow) EnableMenuItem(bar, menuId(MenuItem::Accounts), MF_BYCOMMAND | MF_GRAYED);
-  if (!services_.openSafeAddressWindow) {
-    EnableMenuItem(bar, menuId(MenuItem::SafeAddresses), MF_BYCOMMAND | MF_GRAYED);
+  for (const auto& caption : mainwindow::kMenuCaptions) {
+    if (!offered(caption.item)) EnableMenuItem(bar, menuId(caption.item), MF_BYCOMMAND | MF_GRAYED);
   }
-  if (!services_.openBlocklistWindow) EnableMenuItem(bar, menuId(MenuItem::Blocklists), MF_BYCOMMAND | MF_GRAYED);
-  if (!services_.openRecentMessages) EnableMenuItem(bar, menuId(MenuItem::RecentMessages), MF_BYCOMMAND | MF_GRAYED);
+}
+
+const std::function<void()>* MainWindow::windowOpener(MenuItem item) const {
+  switch (item) {
+    case MenuItem::Accounts: return &services_.openAccountWindow;
+    case MenuItem::SafeAddresses: return &services_.openSafeAddressWindow;
+    case MenuItem::Blocklists: return &services_.openBlocklistWindow;
+    case MenuItem::RecentMessages: return &services_.openRecentMessages;
+    default: return nullptr;
+  }
+}
+
+bool MainWindow::offered(MenuItem item) const {
+  const auto* open = windowOpener(item);
+  return open == nullptr || *open;
 }
 
 // The menus and the version panel in the current language.
@@ -221,14 +233,14 @@ void MainWindow::openUrl(const std::string& url) {
 
 void MainWindow::onCommand(int id) {
   const auto item = static_cast<MenuItem>(id - kFirstMenuId);
+  if (const auto* open = windowOpener(item)) {
+    if (*open) (*open)();
+    return;
+  }
   switch (item) {
     case MenuItem::Exit: ShowWindow(window(), SW_HIDE); break;
     case MenuItem::OpenWindow: showWindow(); break;
     case MenuItem::EndProgram: askToEnd(); break;
-    case MenuItem::Accounts: if (services_.openAccountWindow) services_.openAccountWindow(); break;
-    case MenuItem::SafeAddresses: if (services_.openSafeAddressWindow) services_.openSafeAddressWindow(); break;
-    case MenuItem::Blocklists: if (services_.openBlocklistWindow) services_.openBlocklistWindow(); break;
-    case MenuItem::RecentMessages: if (services_.openRecentMessages) services_.openRecentMessages(); break;
     case MenuItem::Italian: chooseLanguage(language::Language::Italian); break;
     case MenuItem::English: chooseLanguage(language::Language::English); break;
     default: openHelpItem(item); break;
@@ -287,11 +299,7 @@ void MainWindow::showTrayMenu() {
       AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
       continue;
     }
-    const bool available = (entry.item != MenuItem::Accounts || services_.openAccountWindow) &&
-                           (entry.item != MenuItem::SafeAddresses || services_.openSafeAddressWindow) &&
-                           (entry.item != MenuItem::RecentMessages || services_.openRecentMessages) &&
-                           (entry.item != MenuItem::Blocklists || services_.openBlocklistWindow);
-    AppendMenuW(menu, MF_STRING | (available ? 0 : MF_GRAYED), menuId(entry.item),
+    AppendMenuW(menu, MF_STRING | (offered(entry.item) ? 0 : MF_GRAYED), menuId(entry.item),
                 widen(state.text(entry.caption)).c_str());
   }
   SetMenuDefaultItem(menu, menuId(MenuItem::OpenWindow), FALSE);

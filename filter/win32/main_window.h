@@ -82,6 +82,11 @@ class MainWindow final : public Window {
   LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam) override;
 
   void buildMenus();
+  // The service that opens the tool window of a menu item (in either menu); none for an
+  // item that opens no tool window.
+  const std::function<void()>* windowOpener(mainwindow::MenuItem item) const;
+  // An item whose tool window this program has no service for stays grayed.
+  bool offered(mainwindow::MenuItem item) const;
   void showLanguage();
   void chooseLanguage(language::Language language);
   void openHelpItem(mainwindow::MenuItem item);
