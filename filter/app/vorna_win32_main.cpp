@@ -196,7 +196,8 @@ int run(fs::StdFileSystem& files, const clock::Clock& clock, const settings::Pro
                                           done(states);
                                         });
                                       },
-                                      [&engine] { engine.reset(); }},
+                                      [&engine] { engine.reset(); },
+                                      [&engine](auto done) { engine.requestBlocklistHealth(std::move(done)); }},
                             .openAccountWindow = [&] { accountWindow.open(window.window()); },
                             .openSafeAddressWindow = [&] { safeWindow.open(window.window()); },
                             .openBlocklistWindow = [&] { blocklistWindow.open(window.window()); },

@@ -6,6 +6,9 @@ namespace vorna::win32 {
 namespace {
 
 constexpr UINT kRowsAdded = WM_APP + 50;  // posted to the panel after a burst of rows
+// The zones' health is asked again while the lookup tab is in view.
+constexpr UINT_PTR kHealthTimer = 1;
+constexpr UINT kHealthEveryMs = 3000;
 
 }  // namespace
 
@@ -69,7 +72,8 @@ bool ControlPanel::translate(MSG& message) {
   return DialogWindow::translate(message);
 }
 
-// Opening: the two tabs, the header rows, the socket grid as it is now.
+// Opening: the two tabs, the header rows, the socket grid as it is now, the zones' health
+// as the engine last saw it.
 void ControlPanel::onInit() {
   takeOwnerIcon();
   const HWND tabs = item(IDC_PANEL_TABS);
@@ -80,12 +84,16 @@ void ControlPanel::onInit() {
     tab.pszText = const_cast<wchar_t*>(titles[i]);
     SendMessageW(tabs, TCM_INSERTITEMW, i, reinterpret_cast<LPARAM>(&tab));
   }
-  for (int id : {IDC_PANEL_MFGS, IDC_PANEL_MFGB}) SendMessageW(item(id), WM_SETFONT, reinterpret_cast<WPARAM>(gridFont_), TRUE);
+  for (int id : {IDC_PANEL_MFGS, IDC_PANEL_MFGB, IDC_PANEL_ZONES}) SendMessageW(item(id), WM_SETFONT, reinterpret_cast<WPARAM>(gridFont_), TRUE);
   sockets_.emplace(item(IDC_PANEL_MFGS), gridFont_, CellText::Ansi);
   sockets_->setColumns(controlpanel::headerRow(controlpanel::kSocketGridFormat), {170, 60, 140});
   blocklists_.emplace(item(IDC_PANEL_MFGB), gridFont_, CellText::Utf8);
   blocklists_->setColumns(controlpanel::headerRow(controlpanel::kBlocklistGridFormat), {340, 200});
+  zoneHealth_.emplace(item(IDC_PANEL_ZONES), gridFont_, CellText::Utf8);
+  zoneHealth_->setColumns(controlpanel::zoneHealthGridRows({}).front(), {200, 250, 80});
   showSocketStates();
+  showZoneHealth();
+  SetTimer(window(), kHealthTimer, kHealthEveryMs, nullptr);
 }
 
 void ControlPanel::onCommand(int id, int) {
@@ -104,10 +112,16 @@ void ControlPanel::onNotify(const NMHDR& header) {
   if (header.code == TCN_SELCHANGE) showTab(TabCtrl_GetCurSel(item(IDC_PANEL_TABS)));
 }
 
+void ControlPanel::onTimer(UINT_PTR timer) {
+  if (timer == kHealthTimer && lookupTabShown()) showZoneHealth();
+}
+
 void ControlPanel::onDestroy() {
+  KillTimer(window(), kHealthTimer);
   rowsArriving_ = false;
   sockets_.reset();
   blocklists_.reset();
+  zoneHealth_.reset();
   ++*generation_;
 }
 
@@ -115,8 +129,13 @@ void ControlPanel::showTab(int tab) {
   for (int id : {IDC_PANEL_MFGS, IDC_PANEL_REFRESH, IDC_PANEL_RESET, IDC_PANEL_USCITA0}) {
     ShowWindow(item(id), tab == 0 ? SW_SHOW : SW_HIDE);
   }
-  for (int id : {IDC_PANEL_MFGB, IDC_PANEL_USCITA1}) ShowWindow(item(id), tab == 1 ? SW_SHOW : SW_HIDE);
+  for (int id : {IDC_PANEL_MFGB, IDC_PANEL_ZONES, IDC_PANEL_USCITA1}) {
+    ShowWindow(item(id), tab == 1 ? SW_SHOW : SW_HIDE);
+  }
+  if (tab == 1) showZoneHealth();
 }
+
+bool ControlPanel::lookupTabShown() const { return TabCtrl_GetCurSel(item(IDC_PANEL_TABS)) == 1; }
 
 void ControlPanel::showSocketStates() {
   hooks_.requestStates([this, alive = std::weak_ptr<int>(generation_), generation = *generation_](
@@ -130,6 +149,17 @@ void ControlPanel::fillSocketGrid(const activity::SocketStates& states) {
   auto rows = controlpanel::socketGridRows(hooks_.accounts, states);
   rows.erase(rows.begin());  // the header row is the list view's own header
   sockets_->setRows(rows);
+}
+
+void ControlPanel::showZoneHealth() {
+  hooks_.requestHealth([this, alive = std::weak_ptr<int>(generation_), generation = *generation_](
+                           const analysis::BlocklistHealth& health) {
+    const auto current = alive.lock();
+    if (!current || *current != generation || !isOpen()) return;
+    auto rows = controlpanel::zoneHealthGridRows(health);
+    rows.erase(rows.begin());  // the header row is the list view's own header
+    zoneHealth_->setRows(rows);
+  });
 }
 
 }  // namespace vorna::win32

@@ -101,6 +101,12 @@ lookups="$(drive grid "Control Panel" $IDC_PANEL_MFGB)"
 grep -q '^66\.2\.0\.192\.sbl\.spamhaus\.org | Address: 127\.0\.0\.2' <<<"$lookups" || fail "block-list grid: $lookups"
 shot control-panel-sockets
 drive tab; sleep 0.5
+# Under the lookup record, each zone's health as the engine saw it, asked again while in view.
+health="$(drive grid "Control Panel" $IDC_PANEL_ZONES)"
+echo "$health"
+[[ "$(wc -l <<<"$health")" == 16 ]] || fail "zone health grid, one row per built-in zone: $health"
+grep -q '^sbl\.spamhaus\.org | answering: lists [0-9]*% of addresses ([0-9]* of [0-9]*) | [0-9][0-9]:[0-9][0-9]:[0-9][0-9]$' \
+  <<<"$health" || fail "zone health grid: $health"
 shot control-panel-blocklists
 
 echo "--- File, Exit and the close button only hide; the task manager's close asks entry 27"
