@@ -133,8 +133,17 @@ int run(fs::StdFileSystem& files, const clock::Clock& clock, const settings::Pro
     recorder.setScorer(std::move(filter));
   };
   classifier::FileStoreLocker storeLocker;
+  // The safe-address window: the list it writes judges the next message.
+  win32::SafeAddressWindow safeWindow(
+      [&](Dialogs& boxes) {
+        return std::make_unique<safelist::SafeAddressEditor>(safelist::SafeAddressContext{
+            state->safeAddresses, files, folder, boxes, texts,
+            [&] { engine.setSafeAddresses(state->safeAddresses.EmailSicure); },
+            [](std::string_view utf8) { return win32::toAnsi(win32::widen(utf8)); }});
+      },
+      folder.path());
   // The recent messages: marking learns through the teacher; a sender added to the safe
-  // addresses judges the next message.
+  // addresses judges the next message and joins an open safe-address window's grid.
   win32::RecentMessagesWindow recentWindow(
       [&](Dialogs& boxes) {
         const auto learning = classifier::readLearningSettings(*store, folder);
@@ -143,7 +152,10 @@ int run(fs::StdFileSystem& files, const clock::Clock& clock, const settings::Pro
             [&useLearned, learning](std::shared_ptr<const classifier::Knowledge> knowledge) {
               useLearned(std::make_shared<const classifier::LearnedFilter>(std::move(knowledge), learning));
             },
-            [&] { engine.setSafeAddresses(state->safeAddresses.EmailSicure); }});
+            [&](const std::string& sender) {
+              engine.setSafeAddresses(state->safeAddresses.EmailSicure);
+              safeWindow.includeAddress(sender);
+            }});
       },
       [&](const std::string& path, classifier::Kind kind) {
         return app::learnFromFolder(path, kind, files, *store, folder, clock, texts, storeLocker);
@@ -165,15 +177,6 @@ int run(fs::StdFileSystem& files, const clock::Clock& clock, const settings::Pro
           statusWindow->showStatus();
         }});
   });
-  // The safe-address window: the list it writes judges the next message.
-  win32::SafeAddressWindow safeWindow(
-      [&](Dialogs& boxes) {
-        return std::make_unique<safelist::SafeAddressEditor>(safelist::SafeAddressContext{
-            state->safeAddresses, files, folder, boxes, texts,
-            [&] { engine.setSafeAddresses(state->safeAddresses.EmailSicure); },
-            [](std::string_view utf8) { return win32::toAnsi(win32::widen(utf8)); }});
-      },
-      folder.path());
   // The blocklist window: each change is in VORNA.INI at once and asked from the next message.
   win32::ZoneListWindow blocklistWindow(
       [&](Dialogs& boxes) {

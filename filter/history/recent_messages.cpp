@@ -207,7 +207,7 @@ void RecentMessages::offerSenders(const std::vector<EntryId>& marked) {
                               std::string(settings::kProductName), Buttons::YesNo, BoxIcon::Question};
     if (c_.dialogs.show(question) != Answer::Yes) continue;
     safelist::SafeAddressEditor editor(
-        {c_.safeList, c_.files, c_.folder, c_.dialogs, c_.texts, c_.safeListChanged});
+        {c_.safeList, c_.files, c_.folder, c_.dialogs, c_.texts, [this, &sender] { c_.safeSenderAdded(sender); }});
     editor.setText(sender);
     if (editor.addTyped() == safelist::Outcome::Done) editor.close();
   }

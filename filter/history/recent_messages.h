@@ -37,7 +37,9 @@ struct RecentMessagesContext {
   settings::SafeAddressList& safeList;  // the program's list, reloaded when the offer adds to it
   // After marking wrote VORNA.LRN: what the running filter judges with from the next message.
   std::function<void(std::shared_ptr<const classifier::Knowledge>)> learnedChanged = [](auto) {};
-  std::function<void()> safeListChanged = [] {};  // after the offer wrote VORNA.TXT
+  // After the offer wrote a sender to VORNA.TXT: the running filter and an open
+  // safe-address window take it.
+  std::function<void(const std::string& sender)> safeSenderAdded = [](const std::string&) {};
 };
 
 enum class Column { Id, When, Account, Sender, Subject, Size, Verdict, Score, Learned };

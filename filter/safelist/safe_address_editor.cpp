@@ -135,6 +135,12 @@ Outcome SafeAddressEditor::importCsv(const std::string& path) {
   return Outcome::Done;
 }
 
+void SafeAddressEditor::includeAddress(const std::string& address) {
+  if (address.empty() || listed(address) || rows_.size() >= settings::kMaxSafeAddresses) return;
+  rows_.push_back(address);
+  sortRows();
+}
+
 bool SafeAddressEditor::close() {
   if (!settings::saveSafeAddresses(rows_, c_.files, c_.folder)) {
     show(c_.texts(Text::SafeListNotWritten));

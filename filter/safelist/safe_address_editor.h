@@ -63,6 +63,10 @@ class SafeAddressEditor {
   Outcome deleteTyped();
   // Replaces the grid by the addresses of a CSV file (fields with "@" and ".").
   Outcome importCsv(const std::string& path);
+  // An address written to VORNA.TXT elsewhere while the window is open (a sender added
+  // from the recent messages) joins the grid, so that closing the window keeps it;
+  // nothing when it is listed already or the grid is full.
+  void includeAddress(const std::string& address);
   // Writes VORNA.TXT (always, changed or not) and reloads the list; false, with a
   // message, when the file cannot be written (the old list then stays).
   bool close();

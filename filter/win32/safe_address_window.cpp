@@ -15,6 +15,12 @@ void SafeAddressWindow::closeForEnd() {
   destroy();
 }
 
+void SafeAddressWindow::includeAddress(const std::string& address) {
+  if (!isOpen()) return;
+  editor_->includeAddress(address);
+  showRows();
+}
+
 void SafeAddressWindow::open(HWND owner) {
   createFrom(IDD_SAFE_ADDRESSES, owner, Taskbar::OwnButton);
   ShowWindow(window(), SW_SHOWNORMAL);

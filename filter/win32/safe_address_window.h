@@ -26,6 +26,8 @@ class SafeAddressWindow final : public DialogWindow {
 
   // Opens the window, or brings the open one forward.
   void open(HWND owner);
+  // An address another window wrote to VORNA.TXT: shown, and kept when this one closes.
+  void includeAddress(const std::string& address);
   // The program's end: the list is written (a failure is shown) and the window goes.
   void closeForEnd();
 

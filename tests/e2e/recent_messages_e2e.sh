@@ -117,6 +117,25 @@ shows_reason() { rows "$title" | grep -qF "| $reason |"; }
 wait_for 10 shows_reason || fail "the window did not follow: $(rows "$title")"
 shot recent-messages-learned
 
+echo "--- the tagged copy marked not spam while the safe-address window is open: the sender offered is kept"
+safe="Safe email addresses"
+drive keys main alt+o down enter
+drive wait "$safe" 10 || fail "the safe-address window did not open"
+read -r x y _ <<<"$(drive taskbar | grep -F "[$title]")" || fail "no taskbar button: $(drive taskbar)"
+xclick "$x" "$y" click 1
+sleep 0.5
+row="$(rows "$title" | grep -nF "| $reason |" | cut -d: -f1)"
+click_row "$title" $IDC_RECENT_GRID $((row - 1))
+click_control "$title" $IDC_RECENT_NOT_SPAM
+offer="$(drive box VORNA yes 20)" || fail "no offer of the sender"
+[[ "$offer" == "The message from deals@promo.example.biz was not spam."* ]] || fail "offer: $offer"
+[[ "$(drive grid "$safe" $IDC_SAFE_GRID)" == deals@promo.example.biz ]] || fail "safe grid: $(drive grid "$safe" $IDC_SAFE_GRID)"
+drive keys "$safe" escape
+drive gone "$safe" 10 || fail "Escape did not close the safe-address window"
+[[ "$(cat "$folder/VORNA.TXT")" == $'deals@promo.example.biz\r' ]] || fail "VORNA.TXT after closing: $(od -c "$folder/VORNA.TXT")"
+xclick "$x" "$y" click 1  # the recent messages in front again
+sleep 0.5
+
 echo "--- Escape closes it; its size is kept"
 xdotool key Escape
 drive gone "$title" 10 || fail "Escape did not close the window"

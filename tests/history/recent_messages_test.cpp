@@ -30,7 +30,8 @@ struct Messages {
   FixedClock clock{{2024, 6, 1, 10, 0, 0, 6}};
   RecordingDialogs dialogs;
   settings::SafeAddressList safeList;
-  int learnedChanges = 0, safeListChanges = 0;
+  int learnedChanges = 0;
+  std::vector<std::string> safeSendersAdded;
 
   Messages() {
     add("deals@promo.example.biz", "Special offer", true, madeUpMessage(0, 1));
@@ -53,7 +54,7 @@ struct Messages {
   history::RecentMessages presenter() {
     return history::RecentMessages({history, files, locker, folder.programFolder(), {}, clock, dialogs,
                                     englishTexts(), safeList, [this](auto) { ++learnedChanges; },
-                                    [this] { ++safeListChanges; }});
+                                    [this](const std::string& sender) { safeSendersAdded.push_back(sender); }});
   }
   std::optional<Kind> storeKindOf(int kind, int n) const {
     const auto store = classifier::loadStore(files, folder.file("VORNA.LRN"));
@@ -109,6 +110,13 @@ TEST_P(Marking, LearnsMarksAndReports) {
   }
   EXPECT_EQ(offered, c.offered);
   EXPECT_EQ(m.folder.read("VORNA.TXT"), c.safeFile);
+  // The list starts empty: each line the offer wrote is told to the running filter and to
+  // an open safe-address window.
+  std::vector<std::string> written;
+  for (std::size_t at = 0, end; (end = c.safeFile.find("\r\n", at)) != std::string::npos; at = end + 2) {
+    written.push_back(c.safeFile.substr(at, end - at));
+  }
+  EXPECT_EQ(m.safeSendersAdded, written);
   const auto shown = c.kind == Kind::Spam ? "spam" : "not spam";
   for (const auto id : c.marked) EXPECT_EQ(cell(messages, id, Column::Learned), shown) << id;
   for (const auto id : c.marked) EXPECT_EQ(m.history.entry(id)->learned, c.kind) << id;
@@ -165,7 +173,7 @@ TEST(RecentMessages, ASenderListedAlreadyIsNotOfferedAndTheListIsKept) {
   messages.mark({4}, Kind::Good);
   EXPECT_TRUE(m.dialogs.shown.empty());
   EXPECT_EQ(m.folder.read("VORNA.TXT"), "friend@home.example.net\r\nother@example.org\r\n");
-  EXPECT_EQ(m.safeListChanges, 0);
+  EXPECT_TRUE(m.safeSendersAdded.empty());
 }
 
 TEST(RecentMessages, AMessageWhoseTextIsGoneIsReportedAndNotMarked) {

@@ -109,6 +109,19 @@ TEST_F(SafeAddressWindow, ClosingWritesTheGridAndReloadsTheList) {
   EXPECT_EQ(list.EmailSicure, (Rows{"a@example.org", "b@example.org"}));
 }
 
+TEST_F(SafeAddressWindow, AnAddressWrittenElsewhereWhileOpenIsKeptOnClosing) {
+  auto w = open({"b@example.org"});
+  w.select(1);
+  w.setText("c@example.org");
+  EXPECT_EQ(w.addTyped(), Outcome::Done);   // not written yet
+  w.includeAddress("a@example.org");       // the recent messages wrote it meanwhile
+  w.includeAddress("b@example.org");       // listed already: once
+  EXPECT_EQ(w.rows(), (Rows{"a@example.org", "b@example.org", "c@example.org"}));
+  EXPECT_EQ(w.selectedRow(), 2);           // the selection follows its address
+  EXPECT_TRUE(w.close());
+  EXPECT_EQ(folder.read("VORNA.TXT"), "a@example.org\r\nb@example.org\r\nc@example.org\r\n");
+}
+
 TEST_F(SafeAddressWindow, AListThatCannotBeWrittenIsReportedAndKept) {
   folder.write("VORNA.TXT", "kept@example.org\r\n");
   files.refuse = true;
