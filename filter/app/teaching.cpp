@@ -9,6 +9,7 @@
 #include "fs/file_system.h"
 #include "history/history_command.h"
 #include "language/texts.h"
+#include "text/line_forwarding_buffer.h"
 #include "profile/profile_store.h"
 #include "settings/safe_addresses.h"
 #include "settings/settings.h"
@@ -63,7 +64,8 @@ int withRecentMessages(Dialogs& dialogs,
 
 std::string learnFromFolder(const std::string& path, classifier::Kind kind, fs::FileSystem& files,
                             profile::ProfileStore& store, const settings::ProgramFolder& folder,
-                            const clock::Clock& clock, const language::Texts& texts, classifier::StoreLocker& locker) {
+                            const clock::Clock& clock, const language::Texts& texts, classifier::StoreLocker& locker,
+                            const std::function<void(const std::string&)>& line) {
   const classifier::TeachingContext context{files,
                                             locker,
                                             folder,
@@ -72,17 +74,19 @@ std::string learnFromFolder(const std::string& path, classifier::Kind kind, fs::
                                             clock,
                                             clock::realSteadyClock(),
                                             classifier::walkMessages,
-                                            false,
+                                            true,  // progress in place: shown, not kept
                                             "VORNA.exe /"};
-  std::ostringstream out, errors;
+  std::ostringstream out;
+  text::LineForwardingBuffer forwarding(line);
+  std::ostream errors(&forwarding);
   classifier::runLearnCommand({kind == classifier::Kind::Spam ? "spam" : "ham", path}, context, out, errors);
   // The summary first; what could not be read or written after it, on one line.
-  std::string lines = out.str() + errors.str();
+  std::string lines = out.str() + forwarding.kept();
   std::string shown;
   for (std::size_t at = 0; at < lines.size();) {
     const auto end = std::min(lines.find('\n', at), lines.size());
-    const auto line = lines.substr(at, end - at);
-    if (!line.empty()) shown += (shown.empty() ? "" : "  ") + line;
+    const auto part = lines.substr(at, end - at);
+    if (!part.empty()) shown += (shown.empty() ? "" : "  ") + part;
     at = end + 1;
   }
   return shown;

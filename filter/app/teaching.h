@@ -41,10 +41,12 @@ int runTeachingCommand(const std::vector<std::string>& words, std::ostream& out,
                        bool progressInPlace, const std::string& program, Dialogs& dialogs);
 
 // Learns the messages under a folder as `learn` does (the recent-messages window's
-// button); the lines it would print.
+// button, on a thread of its own); the lines it would print, on one line. Each line of
+// progress or of a message that could not be read goes to `line` as it is written.
 std::string learnFromFolder(const std::string& path, classifier::Kind kind, fs::FileSystem& files,
                             profile::ProfileStore& store, const settings::ProgramFolder& folder,
-                            const clock::Clock& clock, const language::Texts& texts, classifier::StoreLocker& locker);
+                            const clock::Clock& clock, const language::Texts& texts, classifier::StoreLocker& locker,
+                            const std::function<void(const std::string&)>& line);
 
 // `history [--last N]`: words are its arguments.
 int runHistoryCommand(const std::vector<std::string>& words, std::ostream& out, std::ostream& errors);

@@ -157,8 +157,10 @@ int run(fs::StdFileSystem& files, const clock::Clock& clock, const settings::Pro
               safeWindow.includeAddress(sender);
             }});
       },
-      [&](const std::string& path, classifier::Kind kind) {
-        return app::learnFromFolder(path, kind, files, *store, folder, clock, texts, storeLocker);
+      // On the window's learning thread: the file system, the profile store (the system's
+      // profile calls), the clock and the store's lock are safe to use from there.
+      [&](const std::string& path, classifier::Kind kind, const std::function<void(const std::string&)>& line) {
+        return app::learnFromFolder(path, kind, files, *store, folder, clock, texts, storeLocker, line);
       },
       *store, folder);
   recordedOnUi = [&recentWindow] { recentWindow.recorded(); };

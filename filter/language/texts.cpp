@@ -222,6 +222,7 @@ const Catalogue& catalogue() {
       {Text::FolderKindQuestion, "Imparare i messaggi di %1 come spam?\r\n\r\nSì: spam. No: messaggi buoni.",
        "Learn the messages in %1 as spam?\r\n\r\nYes: spam. No: good messages."},
       {Text::NoMessageRecorded, "Nessun messaggio registrato finora.", "No message recorded yet."},
+      {Text::LearningFromFolder, "Apprendimento dei messaggi di %1...", "Learning the messages in %1..."},
 
       // The tray menu, the status at a glance, and the account window's confirmations.
       {Text::RestoreQuestion,

@@ -122,6 +122,7 @@ enum class Text : int {
   ChooseLearningFolder = 158,
   FolderKindQuestion = 159,  // %1 the folder
   NoMessageRecorded = 160,
+  LearningFromFolder = 161,  // %1 the folder
   // The windows as the user of a tray program expects them.
   RestoreQuestion = 170,
   AccountsNowFiltered = 171,    // %1 the accounts now pointed at the filter

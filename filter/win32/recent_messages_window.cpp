@@ -1,5 +1,6 @@
 #include "win32/recent_messages_window.h"
 
+#include <ole2.h>
 #include <shlobj.h>
 
 #include "settings/ini_access.h"
@@ -11,6 +12,7 @@ namespace {
 
 constexpr const char* kSizeSection = "RecentMessages";
 constexpr int kLeastWidth = 320, kLeastHeight = 220;
+constexpr FolderLearningRun::Messages kLearningMessages{WM_APP + 60, WM_APP + 61};
 
 // The column widths the grid starts from, in pixels; it widens them to their cells.
 const std::vector<int> kStartWidths = {36, 112, 52, 150, 190, 48, 96, 44, 56};
@@ -47,6 +49,11 @@ void RecentMessagesWindow::onInit() {
   grid_->setColumns(presenter_->columns(), kStartWidths);
   showRows({});
   setItemText(IDC_RECENT_STATUS, presenter_->status());
+  if (!learning_) return;
+  learning_->postTo(window());  // a run started before the window last closed
+  if (learning_->ended()) return showLearningEnd();
+  enableItem(IDC_RECENT_LEARN_FOLDER, false);
+  setItemText(IDC_RECENT_OUTCOME, learning_->progress());
 }
 
 void RecentMessagesWindow::setCaptions() {
@@ -125,12 +132,36 @@ void RecentMessagesWindow::learnFromFolder() {
   const BoxMessage question{language::withValues(presenter_->text(language::Text::FolderKindQuestion), {*chosen}),
                             std::string(settings::kProductName), Buttons::YesNo, BoxIcon::Question};
   const auto kind = boxes_->show(question) == Answer::Yes ? classifier::Kind::Spam : classifier::Kind::Good;
-  const HCURSOR previous = SetCursor(LoadCursorW(nullptr, MAKEINTRESOURCEW(32514)));  // the hourglass;
-  const auto summary = learnFolder_(*chosen, kind);
-  SetCursor(previous);
-  setItemText(IDC_RECENT_OUTCOME, summary);
+  if (learning_ && !learning_->ended()) return;  // the button is disabled meanwhile
+  learning_.reset();
+  const auto start = language::withValues(presenter_->text(language::Text::LearningFromFolder), {*chosen});
+  learning_ = std::make_unique<FolderLearningRun>(
+      [learn = learnFolder_, folder = *chosen, kind](const auto& line) { return learn(folder, kind, line); }, start,
+      window(), kLearningMessages);
+  enableItem(IDC_RECENT_LEARN_FOLDER, false);
+  moveFocusOffDisabled();
+  setItemText(IDC_RECENT_OUTCOME, start);
+}
+
+// The run's summary, and what the store holds now; the button is offered again.
+void RecentMessagesWindow::showLearningEnd() {
+  setItemText(IDC_RECENT_OUTCOME, learning_->summary());
+  learning_.reset();
   presenter_->reloadStore();
   setItemText(IDC_RECENT_STATUS, presenter_->status());
+  enableItem(IDC_RECENT_LEARN_FOLDER, true);
+}
+
+bool RecentMessagesWindow::onOwnMessage(UINT message) {
+  if (message == kLearningMessages.progress) {
+    if (learning_) setItemText(IDC_RECENT_OUTCOME, learning_->progress());
+    return true;
+  }
+  if (message == kLearningMessages.ended) {
+    if (learning_ && learning_->ended()) showLearningEnd();
+    return true;
+  }
+  return false;
 }
 
 std::optional<std::string> RecentMessagesWindow::askForFolder() {
@@ -138,8 +169,12 @@ std::optional<std::string> RecentMessagesWindow::askForFolder() {
   BROWSEINFOW browse{};
   browse.hwndOwner = window();
   browse.lpszTitle = title.c_str();
-  browse.ulFlags = BIF_RETURNONLYFSDIRS;
+  // The resizable dialog with a box where a path can be typed or pasted too; it needs COM
+  // on this thread while it is shown.
+  browse.ulFlags = BIF_RETURNONLYFSDIRS | BIF_USENEWUI;
+  const bool com = SUCCEEDED(OleInitialize(nullptr));
   const auto chosen = SHBrowseForFolderW(&browse);
+  if (com) OleUninitialize();
   if (chosen == nullptr) return std::nullopt;
   wchar_t path[MAX_PATH * 4] = {};
   const bool found = SHGetPathFromIDListW(chosen, path) != FALSE;
@@ -204,6 +239,7 @@ void RecentMessagesWindow::onClose() {
 }
 
 void RecentMessagesWindow::onDestroy() {
+  if (learning_) learning_->postTo(nullptr);
   grid_.reset();
   presenter_.reset();
   boxes_.reset();

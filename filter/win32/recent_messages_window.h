@@ -1,7 +1,7 @@
 #pragma once
 // The recent messages: every judged message in a list (newest first, sorted by a click
 // on a column), a box to find a sender or subject, "Spam" and "Not spam" acting on the
-// selected rows, learning from a folder, the outcome of the last action and what the
+// selected rows, learning from a folder (on a thread of its own, its progress shown), the outcome of the last action and what the
 // classifier has learned. Modeless and resizable; it remembers its size in VORNA.INI
 // ([RecentMessages] Width, Height) and follows the history while open: the program calls
 // recorded() on this thread for each message the recorder wrote. The presenter decides
@@ -15,6 +15,7 @@
 #include "profile/profile_store.h"
 #include "settings/program_files.h"
 #include "common/win32/dialog_window.h"
+#include "win32/folder_learning_run.h"
 #include "win32/list_grid.h"
 #include "win32/message_box_dialogs.h"
 
@@ -24,8 +25,10 @@ class RecentMessagesWindow final : public DialogWindow {
  public:
   // Makes the presenter of one opening; its boxes are shown through the given dialogs.
   using PresenterFactory = std::function<std::unique_ptr<history::RecentMessages>(Dialogs&)>;
-  // Learns the messages under a folder as `learn` does; the summary lines.
-  using FolderLearning = std::function<std::string(const std::string& folder, classifier::Kind kind)>;
+  // Learns the messages under a folder as `learn` does, on the learning thread: each line
+  // of progress to `line`; returns the summary lines.
+  using FolderLearning = std::function<std::string(const std::string& folder, classifier::Kind kind,
+                                                   const std::function<void(const std::string&)>& line)>;
 
   RecentMessagesWindow(PresenterFactory makePresenter, FolderLearning learnFolder, profile::ProfileStore& store,
                        settings::ProgramFolder folder)
@@ -44,6 +47,7 @@ class RecentMessagesWindow final : public DialogWindow {
   void onCommand(int id, int code) override;
   void onNotify(const NMHDR& header) override;
   bool onSize(int width, int height) override;
+  bool onOwnMessage(UINT message) override;
   void onClose() override;
   void onDestroy() override;
 
@@ -52,6 +56,7 @@ class RecentMessagesWindow final : public DialogWindow {
   std::vector<history::EntryId> selectedIds() const;
   void mark(classifier::Kind kind);
   void learnFromFolder();
+  void showLearningEnd();
   std::optional<std::string> askForFolder();
   void restoreSize();
   void saveSize();
@@ -64,6 +69,7 @@ class RecentMessagesWindow final : public DialogWindow {
   std::unique_ptr<history::RecentMessages> presenter_;
   std::optional<ListGrid> grid_;
   bool drawing_ = false;
+  std::unique_ptr<FolderLearningRun> learning_;  // outlives the window's closing
 };
 
 }  // namespace vorna::win32

@@ -133,8 +133,47 @@ offer="$(drive box VORNA yes 20)" || fail "no offer of the sender"
 drive keys "$safe" escape
 drive gone "$safe" 10 || fail "Escape did not close the safe-address window"
 [[ "$(cat "$folder/VORNA.TXT")" == $'deals@promo.example.biz\r' ]] || fail "VORNA.TXT after closing: $(od -c "$folder/VORNA.TXT")"
-xclick "$x" "$y" click 1  # the recent messages in front again
+read -r left top right _ <<<"$(drive rect "$title")"
+xclick $(((left + right) / 2)) $((top + 10)) click 1  # its caption: the recent messages in front again
 sleep 0.5
+
+echo "--- Learn from a folder: typed into the folder dialog, learned on its own thread, the summary shown"
+python3 - "$work/learn" <<'PY'
+import os, sys
+os.makedirs(sys.argv[1])
+for n in range(3000):
+    with open(f"{sys.argv[1]}/{n}.eml", "w") as f:
+        f.write(f"From: seller{n}@offers.example.biz\nSubject: Offer {n}\n\ncheap replica watches number {n}\n")
+PY
+click_control "$title" $IDC_RECENT_LEARN_FOLDER
+drive wait "Browse for Folder" 10 || fail "no folder dialog"
+# Through the tree of folders by keyboard, as a person would: Desktop, /, then down the
+# path, each folder found by typing its name.
+xdotool key Down Right
+IFS=/ read -r -a parts <<<"${work#/}/learn"
+for part in "${parts[@]}"; do
+  sleep 0.5
+  xdotool type --delay 20 "$part"
+  xdotool key Right
+done
+sleep 0.5
+shot learn-folder-dialog
+xdotool key Return
+question="$(drive box VORNA yes 20)" || fail "no question of the kind"
+[[ "$question" == "Learn the messages in "*"learn as spam?"* ]] || fail "question: $question"
+learned() { [[ "$(control_text "$title" $IDC_RECENT_OUTCOME)" == "Learned: "* ]]; }
+if ! learned; then
+  shot recent-messages-learning
+  outcome="$(control_text "$title" $IDC_RECENT_OUTCOME)"
+  [[ "$outcome" == "Learning the messages in "* || "$outcome" == *" messages, "*" a second" || "$outcome" == "Learned: "* ]] ||
+    fail "while learning: $outcome"
+fi
+wait_for 120 learned || fail "no summary: $(control_text "$title" $IDC_RECENT_OUTCOME)"
+[[ "$(control_text "$title" $IDC_RECENT_OUTCOME)" == "Learned: 3000, already known: 0, moved: 0, unreadable: 0.  "* ]] ||
+  fail "summary: $(control_text "$title" $IDC_RECENT_OUTCOME)"
+enabled "$title" $IDC_RECENT_LEARN_FOLDER || fail "Learn from a folder stayed disabled"
+[[ "$(control_text "$title" $IDC_RECENT_STATUS)" =~ ^"Learned 300"[01]" spam and "[0-9]+" good messages: the learning filter is active."$ ]] ||
+  fail "status: $(control_text "$title" $IDC_RECENT_STATUS)"
 
 echo "--- Escape closes it; its size is kept"
 xdotool key Escape
