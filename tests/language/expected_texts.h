@@ -207,6 +207,7 @@ inline const ExpectedText kExpectedTexts[] = {
     {159, "Imparare i messaggi di %1 come spam?\r\n\r\nSì: spam. No: messaggi buoni.",
      "Learn the messages in %1 as spam?\r\n\r\nYes: spam. No: good messages."},
     {160, "Nessun messaggio registrato finora.", "No message recorded yet."},
+    {161, "Apprendimento dei messaggi di %1...", "Learning the messages in %1..."},
     {170,
      "Ripristinare gli account del client di posta con i server originali?\r\n"
      "Da quel momento VORNA non filtrerà più la loro posta.",
