@@ -41,7 +41,7 @@ struct Account {
   // before the choice existed keep working as they did.
   Security security = Security::None;
   // The SecurityNN text when it is Invalid, written back as the user wrote it.
-  std::string unknownSecurity;
+  std::string unknownSecurity{};
 };
 
 // SecurityNN's text: empty or "none", "auto", "tls", "starttls", in any letter case.
