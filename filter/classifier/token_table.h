@@ -21,6 +21,11 @@ class TokenTable {
   std::size_t size() const { return used_; }
   // The counts of a token; zero for one never learned.
   TokenCounts find(TokenId id) const;
+  // Starts loading where a token's counts would be, for a find() soon after: a large
+  // table is mostly out of the cache, and a message looks up thousands of tokens.
+  void prefetch(TokenId id) const {
+    if (!slots_.empty()) __builtin_prefetch(&slots_[homeOf(id)]);
+  }
   // Adds one message of each kind (negative: takes one away, never below zero) and
   // notes the day. A token whose counts both reach zero leaves the table.
   void add(TokenId id, int spam, int good, std::uint16_t day);
