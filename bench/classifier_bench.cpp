@@ -10,6 +10,7 @@
 #include <string>
 
 #include "classifier/learned_filter.h"
+#include "classifier/learning_settings.h"
 #include "classifier/readable_text.h"
 #include "classifier/store_file.h"
 #include "classifier/tokenizer.h"
@@ -62,7 +63,10 @@ class MadeUpMail {
   std::size_t counter_ = 0;
 };
 
-// Ten thousand learned messages of 4 KB, half of each kind.
+std::size_t tokensBeforePruning = 0;
+
+// Ten thousand learned messages of 4 KB, half of each kind, pruned as `learn` prunes the
+// store it writes (made-up words pair far more diversely than real ones do).
 const std::shared_ptr<const Knowledge>& tenThousandLearned() {
   static const auto knowledge = [] {
     MadeUpMail mail;
@@ -70,6 +74,8 @@ const std::shared_ptr<const Knowledge>& tenThousandLearned() {
     for (int n = 0; n < 10000; ++n) {
       learned->learn(readableTextOf(mail.message(4096, n % 2 == 0)), n % 2 ? Kind::Good : Kind::Spam, 1);
     }
+    tokensBeforePruning = learned->tokens().size();
+    learned->prune(LearningSettings{}.maxTokens);
     return std::shared_ptr<const Knowledge>(learned);
   }();
   return knowledge;
@@ -77,6 +83,7 @@ const std::shared_ptr<const Knowledge>& tenThousandLearned() {
 
 void storeCounters(benchmark::State& state) {
   const auto& knowledge = *tenThousandLearned();
+  state.counters["tokens_learned"] = static_cast<double>(tokensBeforePruning);
   state.counters["store_tokens"] = static_cast<double>(knowledge.tokens().size());
   state.counters["store_file_MB"] = static_cast<double>(encodeStore(knowledge).size()) / 1e6;
   state.counters["table_memory_MB"] = static_cast<double>(knowledge.tokens().memoryBytes()) / 1e6;

@@ -3,13 +3,20 @@
 // figures the scoring constants and the default cut-off are chosen by.
 //
 // Learning the odd-numbered half and scoring the even one catches nearly all spam with
-// any sensible setting, so it cannot tell settings apart. Three ways of learning little
-// and scoring the rest do, each summed over its five folds (fold k: number modulo 5 is k):
+// any sensible setting, so it cannot tell settings apart. Ways of learning little and
+// scoring the rest do, each summed over its folds (fold k: number modulo 5 is k):
 //   fifths    learn fold k of both kinds (100 spam, 500 good), score the rest;
 //   balanced  learn fold k of the spam and a 25th of the good (100 of each), score the
 //             rest: a store with as many of each kind, as most users' is;
 //   halves    learn the odd-numbered messages, score the even ones (one fold), as the
-//             benchmark does.
+//             benchmark does;
+//   balanced-halves  learn the odd-numbered spam and a tenth of the good (250 of each);
+//   later     learn the earlier half of each group (the files are numbered in the order
+//             they came, August to December 2002), score the later half: spam that
+//             changed since it was learned, as a user's next month of mail is;
+//   later-balanced  the same learning a fifth of the earlier good (250 of each).
+// The later ones leave room to tell token rules apart: the others catch nearly all the
+// spam that can be caught whatever the rules.
 //
 // For each combination of the constants given it prints spam caught and good mail tagged
 // at each cut-off, the share left unsure (from 0.2 to the first cut-off), and the spam
@@ -17,7 +24,8 @@
 // tagged. --mistakes lists the good messages at or above the first cut-off and the spam
 // below it, each with its most telling tokens.
 //
-// Usage: learning_folds CORPUS_DATA [--balanced|--halves] [--mistakes] [--strength S,...]
+// Usage: learning_folds CORPUS_DATA [--balanced|--halves|--balanced-halves|--later|
+//        --later-balanced] [--mistakes] [--strength S,...]
 //        [--deviation D,...] [--telling N,...] [--cutoffs C,...]
 // CORPUS_DATA is the corpus's data folder (build/corpus/package/data). The held-out
 // groups are never read.
@@ -44,8 +52,10 @@ namespace fsys = std::filesystem;
 constexpr const char* kGoodGroup = "easy-ham-1";
 constexpr const char* kSpamGroup = "spam-1";
 constexpr double kUnsureFrom = 0.2;
+constexpr int kEarlierSpam = 250;   // the first half of spam-1 (500 messages)
+constexpr int kEarlierGood = 1250;  // and of easy-ham-1 (2500)
 
-enum class Protocol { Fifths, Balanced, Halves };
+enum class Protocol { Fifths, Balanced, Halves, BalancedHalves, Later, LaterBalanced };
 
 struct Message {
   std::string path;
@@ -80,6 +90,10 @@ std::vector<Message> readGroup(const fsys::path& data, const char* group, bool s
 bool learnedInFold(const Message& m, Protocol protocol, int fold) {
   switch (protocol) {
     case Protocol::Halves: return m.number % 2 == 1;
+    case Protocol::BalancedHalves: return m.number % (m.spam ? 2 : 10) == 1;
+    case Protocol::Later: return m.number <= (m.spam ? kEarlierSpam : kEarlierGood);
+    case Protocol::LaterBalanced:
+      return m.number <= (m.spam ? kEarlierSpam : kEarlierGood) && (m.spam || m.number % 5 == 0);
     case Protocol::Balanced: return m.number % (m.spam ? 5 : 25) == fold;
     case Protocol::Fifths: break;
   }
@@ -137,7 +151,7 @@ struct Options {
 };
 
 void report(const std::vector<Message>& messages, const Options& options, const ScoringConstants& constants) {
-  const int folds = options.protocol == Protocol::Halves ? 1 : 5;
+  const int folds = options.protocol == Protocol::Fifths || options.protocol == Protocol::Balanced ? 5 : 1;
   std::vector<Knowledge> learned(static_cast<std::size_t>(folds));
   std::vector<Scored> all;
   std::size_t matched = 0, strict = 0;
@@ -188,7 +202,8 @@ std::vector<double> listOf(const std::string& text) {
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::cerr << "usage: learning_folds CORPUS_DATA [--balanced|--halves] [--mistakes] [--strength S,...] "
+    std::cerr << "usage: learning_folds CORPUS_DATA [--balanced|--halves|--balanced-halves|--later|--later-balanced] "
+                 "[--mistakes] [--strength S,...] "
                  "[--deviation D,...] [--telling N,...] [--cutoffs C,...]\n";
     return 2;
   }
@@ -198,6 +213,9 @@ int main(int argc, char** argv) {
     const auto values = [&] { return listOf(i + 1 < argc ? argv[++i] : ""); };
     if (option == "--halves") options.protocol = Protocol::Halves;
     else if (option == "--balanced") options.protocol = Protocol::Balanced;
+    else if (option == "--balanced-halves") options.protocol = Protocol::BalancedHalves;
+    else if (option == "--later") options.protocol = Protocol::Later;
+    else if (option == "--later-balanced") options.protocol = Protocol::LaterBalanced;
     else if (option == "--mistakes") options.mistakes = true;
     else if (option == "--strength") options.strengths = values();
     else if (option == "--deviation") options.deviations = values();
@@ -213,7 +231,7 @@ int main(int argc, char** argv) {
   auto messages = readGroup(data, kGoodGroup, false);
   auto spam = readGroup(data, kSpamGroup, true);
   messages.insert(messages.end(), spam.begin(), spam.end());
-  const char* names[] = {"fifths", "balanced", "halves"};
+  const char* names[] = {"fifths", "balanced", "halves", "balanced halves", "later", "later balanced"};
   std::printf("%s: %zu good and %zu spam messages of the development groups\n",
               names[static_cast<int>(options.protocol)], messages.size() - spam.size(), spam.size());
   for (const auto strength : options.strengths) {

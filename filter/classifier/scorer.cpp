@@ -36,8 +36,10 @@ double scoreOf(const Knowledge& knowledge, const std::vector<TokenId>& tokens, c
   const auto messages = knowledge.messages();
   std::vector<double> evidence;
   evidence.reserve(tokens.size());
-  for (const auto id : tokens) {
-    const auto counts = knowledge.tokens().find(id);
+  constexpr std::size_t kLookAhead = 16;
+  for (std::size_t i = 0; i < tokens.size(); ++i) {
+    if (i + kLookAhead < tokens.size()) knowledge.tokens().prefetch(tokens[i + kLookAhead]);
+    const auto counts = knowledge.tokens().find(tokens[i]);
     if (counts.spam == 0 && counts.good == 0) continue;
     const double p = tokenProbability(counts, messages, constants);
     if (std::abs(p - 0.5) >= constants.minimumDeviation) evidence.push_back(p);

@@ -111,6 +111,7 @@ std::optional<Knowledge> decodeStore(std::string_view bytes) {
     return std::nullopt;
   }
   TokenTable tokens;
+  tokens.reserve(static_cast<std::size_t>(tokenCount));  // bounded by the file's size above
   for (std::uint64_t i = 0; i < tokenCount; ++i) {
     const auto id = in.get<std::uint64_t>();
     TokenCounts counts;

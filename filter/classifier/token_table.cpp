@@ -89,10 +89,17 @@ void TokenTable::insertNew(TokenId id, TokenCounts counts, std::uint16_t day) {
   ++used_;
 }
 
-void TokenTable::grow() {
+void TokenTable::reserve(std::size_t tokens) {
+  auto size = std::max(kFirstSize, slots_.size());
+  while (tokens * 10 > size * 7) size *= 2;
+  if (size > slots_.size()) resize(size);
+}
+
+void TokenTable::grow() { resize(std::max(kFirstSize, slots_.size() * 2)); }
+
+void TokenTable::resize(std::size_t size) {
   auto old = std::move(slots_);
   auto oldDays = std::move(days_);
-  const auto size = std::max(kFirstSize, old.size() * 2);
   slots_.assign(size, Slot{});
   days_.assign(size, 0);
   for (std::size_t i = 0; i < old.size(); ++i) {

@@ -21,9 +21,17 @@ class TokenTable {
   std::size_t size() const { return used_; }
   // The counts of a token; zero for one never learned.
   TokenCounts find(TokenId id) const;
+  // Starts loading where a token's counts would be, for a find() soon after: a large
+  // table is mostly out of the cache, and a message looks up thousands of tokens.
+  void prefetch(TokenId id) const {
+    if (!slots_.empty()) __builtin_prefetch(&slots_[homeOf(id)]);
+  }
   // Adds one message of each kind (negative: takes one away, never below zero) and
   // notes the day. A token whose counts both reach zero leaves the table.
   void add(TokenId id, int spam, int good, std::uint16_t day);
+  // Makes room for this many tokens at once (a store being read), so the table is not
+  // grown step by step with the old and new tables both held.
+  void reserve(std::size_t tokens);
   // Puts a token in as read from a file.
   void put(TokenId id, TokenCounts counts, std::uint16_t day);
 
@@ -47,6 +55,7 @@ class TokenTable {
   std::size_t slotOf(TokenId id) const;
   void eraseAt(std::size_t at);
   void grow();
+  void resize(std::size_t size);  // a power of two, at least the tokens held / 0.7
   void insertNew(TokenId id, TokenCounts counts, std::uint16_t day);
 
   std::vector<Slot> slots_;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 
 #include "text/ascii.h"
 
@@ -10,6 +11,9 @@ namespace {
 
 constexpr std::size_t kShortestWord = 3;
 constexpr std::size_t kLongestWord = 40;
+// Pairs of words are made from the start of the body only: they cost as much again as
+// the words, and the first pages of a message tell what it is.
+constexpr std::size_t kPairedBytes = std::size_t{32} << 10;
 
 constexpr std::uint64_t kFnvOffset = 14695981039346656037ull;
 constexpr std::uint64_t kFnvPrime = 1099511628211ull;
@@ -46,7 +50,7 @@ class Words {
         continue;
       }
       if (!isWordChar(text, i)) {
-        ++i;
+        i = prefix.empty() ? punctuation(text, i) : i + 1;
         continue;
       }
       const auto start = i;
@@ -68,7 +72,7 @@ class Words {
           continue;
         }
       }
-      word_(prefix, word);
+      word_(prefix, word, start < kPairedBytes);
     }
   }
 
@@ -97,9 +101,10 @@ class Words {
   }
 
  private:
-  void word_(std::string_view prefix, std::string_view word) {
+  void word_(std::string_view prefix, std::string_view word, bool paired) {
     if (word.size() < kShortestWord || allDigits(word)) return;
     if (word.size() > kLongestWord) {
+      previous_.clear();  // no pair spans a run that is no word
       // A long run says little by its letters, something by its start and length.
       const char first[] = {word[0], '\0'};
       sink_.token("skip:", std::string(first, 1) + std::to_string(word.size() / 10 * 10));
@@ -109,9 +114,38 @@ class Words {
     // lowered, their prefix telling enough.
     if (prefix.empty()) {
       sink_.token(prefix, word);
+      if (paired) pair(word);
     } else {
       lowered(prefix, word);
     }
+  }
+
+  // A body word with the one before it ("pair:click here"): a phrase tells what its
+  // words alone do not, and new spam keeps the phrases of the old more than its words.
+  // Words too short to count and numbers are passed over, so "click on here" pairs too.
+  void pair(std::string_view word) {
+    if (!previous_.empty()) {
+      pair_.assign(previous_);
+      pair_ += ' ';
+      pair_ += word;
+      sink_.token("pair:", pair_);
+    }
+    previous_.assign(word);
+  }
+
+  // Shouting in the body: runs of "!", "?", "*" or "%" (up to four kept), and a lone "!" or
+  // "%". Returns where the text goes on.
+  std::size_t punctuation(std::string_view text, std::size_t i) {
+    const char c = text[i];
+    if (c != '!' && c != '?' && c != '*' && c != '%') return i + 1;
+    auto end = i;
+    while (end < text.size() && text[end] == c) ++end;
+    if (end - i >= 2) {
+      sink_.token("punct:", text.substr(i, std::min<std::size_t>(end - i, 4)));
+    } else if (c == '!' || c == '%') {
+      sink_.token("punct:", text.substr(i, 1));
+    }
+    return end;
   }
 
   static bool isUrlStart(std::string_view text, std::size_t i) {
@@ -173,6 +207,8 @@ class Words {
   }
 
   TokenSink& sink_;
+  std::string previous_;  // the body word before, for pairs
+  std::string pair_;
   std::string lowered_;
   std::string joined_;
 };
@@ -249,7 +285,11 @@ void field(Words& words, std::string_view name, std::string_view value) {
 // its words many times, and sorting every occurrence would cost more than finding them.
 class IdSink final : public TokenSink {
  public:
-  IdSink() : slots_(4096, 0) {}
+  // Room for about one token in every 16 bytes of text, so a large message is not
+  // rehashed as its tokens come.
+  explicit IdSink(std::size_t textBytes) : slots_(std::bit_ceil(std::max<std::size_t>(4096, textBytes / 8)), 0) {
+    ids.reserve(slots_.size() / 2);
+  }
   void token(std::string_view prefix, std::string_view word) override {
     const auto id = tokenIdOf(prefix, word);
     auto mask = slots_.size() - 1;
@@ -288,8 +328,29 @@ class TextSink final : public TokenSink {
 
 }  // namespace
 
+// What the text parts of a message are, from the header block's content-type lines.
+class Shape {
+ public:
+  void contentType(std::string_view value) {
+    plain_ = plain_ || startsWith(value, "text/plain");
+    html_ = html_ || startsWith(value, "text/html");
+  }
+  // Mail written as HTML alone is rarer from people than from senders in bulk.
+  void tokens(Words& words) const {
+    if (html_) words.token("shape:", plain_ ? "html-and-plain" : "html-only");
+  }
+
+ private:
+  static bool startsWith(std::string_view value, std::string_view type) {
+    return text::equalsIgnoreAsciiCase(value.substr(0, type.size()), type);
+  }
+  bool plain_ = false;
+  bool html_ = false;
+};
+
 void tokenize(std::string_view readableText, TokenSink& sink) {
   Words words(sink);
+  Shape shape;
   std::size_t at = 0;
   // The header block: "name: value" lines up to the first empty line.
   while (at < readableText.size()) {
@@ -300,8 +361,11 @@ void tokenize(std::string_view readableText, TokenSink& sink) {
     if (line.empty()) break;
     const auto colon = line.find(": ");
     if (colon == std::string_view::npos) continue;
-    field(words, line.substr(0, colon), line.substr(colon + 2));
+    const auto name = line.substr(0, colon);
+    if (name == "content-type") shape.contentType(line.substr(colon + 2));
+    field(words, name, line.substr(colon + 2));
   }
+  shape.tokens(words);
   if (at < readableText.size()) words.words("", readableText.substr(at));
 }
 
@@ -313,7 +377,7 @@ TokenId tokenIdOf(std::string_view prefix, std::string_view word) {
 }
 
 std::vector<TokenId> tokenIdsOf(std::string_view readableText) {
-  IdSink sink;
+  IdSink sink(readableText.size());
   tokenize(readableText, sink);
   return std::move(sink.ids);
 }

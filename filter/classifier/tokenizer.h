@@ -1,8 +1,10 @@
 #pragma once
-// The tokens of a readable text (readable_text.h): the words of the body, and the header
-// fields' words prefixed with their field name ("subject:free"), with the relays of
-// Received lines, the domains of sender addresses, the hosts of links and the type and
-// name of attachments made into tokens of their own. Each token counts once per message.
+// The tokens of a readable text (readable_text.h): the words of the body and each body
+// word with the one before it ("pair:click here"), runs of "!" and the like, whether the
+// text is HTML alone, and the header fields' words prefixed with their field name
+// ("subject:free"), with the relays of Received lines, the domains of sender addresses,
+// the hosts of links and the type and name of attachments made into tokens of their own.
+// Each token counts once per message.
 #include <cstdint>
 #include <string>
 #include <string_view>

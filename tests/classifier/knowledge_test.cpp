@@ -43,8 +43,9 @@ TEST(Knowledge, PruningDropsTokensSeenOnceLongestUnusedFirst) {
     knowledge.learn(textOf("common word" + std::string(" only") + std::to_string(day * 7919)), Kind::Good,
                     static_cast<std::uint16_t>(100 + day));
   }
-  // "common" and "word" were seen twenty times; every "onlyN" once, on its own day.
-  ASSERT_EQ(knowledge.tokens().size(), 22u);
+  // "common", "word" and their pair were seen twenty times; every "onlyN" and its pair
+  // "word onlyN" once, on its own day.
+  ASSERT_EQ(knowledge.tokens().size(), 43u);
   knowledge.prune(12);
   EXPECT_LE(knowledge.tokens().size(), 11u);
   EXPECT_EQ(knowledge.tokens().find(classifier::tokenIdOf("", "common")).good, 20u);

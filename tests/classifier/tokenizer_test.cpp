@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "classifier/readable_text.h"
 
@@ -41,6 +43,35 @@ TEST(Tokenizer, HeaderFieldsByNameRelaysDomainsLinksAndAttachments) {
   for (const auto* absent : {"12345", "ok", "free", "received:host:from", "content-type:boundary=zz", "TVqQ",
                              "received:ip:192"}) {
     EXPECT_FALSE(has(tokens, absent)) << absent;
+  }
+}
+
+// Pairs of body words (short words and numbers passed over, none across a long run),
+// runs of shouting punctuation, and whether the text is HTML alone.
+TEST(Tokenizer, PairsPunctuationAndShape) {
+  struct Case {
+    std::string message;
+    std::vector<const char*> present;
+    std::vector<const char*> absent;
+  };
+  const std::string longRun(60, 'x');
+  const std::vector<Case> cases = {
+      {"Subject: Act Now\r\n\r\nClick on HERE to 100 win!!! now " + longRun + " again?? 50% off*\r\n",
+       {"pair:Click HERE", "pair:HERE win", "pair:win now", "pair:again off", "punct:!!!", "punct:??", "punct:%"},
+       {"pair:on HERE", "pair:100 win", "pair:now again", "pair:Act Now", "subject:pair:act now", "punct:*",
+        "shape:html-only", "shape:html-and-plain"}},
+      {"Subject: s\r\nContent-Type: TEXT/HTML; charset=us-ascii\r\n\r\n<p>Great <b>deal</b>!!!!!!</p>\r\n",
+       {"shape:html-only", "pair:Great deal", "punct:!!!!"},
+       {"shape:html-and-plain", "punct:!!!!!!"}},
+      {"Subject: s\r\nContent-Type: multipart/alternative; boundary=b\r\n\r\n--b\r\nContent-Type: text/plain\r\n\r\n"
+       "hello there\r\n--b\r\nContent-Type: text/html\r\n\r\n<p>hello there</p>\r\n--b--\r\n",
+       {"shape:html-and-plain", "pair:hello there", "pair:there hello"},
+       {"shape:html-only"}},
+  };
+  for (const auto& c : cases) {
+    const auto tokens = classifier::tokenTextsOf(classifier::readableTextOf(c.message));
+    for (const auto* expected : c.present) EXPECT_TRUE(has(tokens, expected)) << expected << " in " << c.message;
+    for (const auto* absent : c.absent) EXPECT_FALSE(has(tokens, absent)) << absent << " in " << c.message;
   }
 }
 
