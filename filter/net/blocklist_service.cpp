@@ -117,6 +117,12 @@ std::optional<analysis::Verdict> BlocklistService::decideOrStart(std::shared_ptr
   }
   const auto zoneCount = job->order.zoneCount();
   for (std::size_t z = 0; z < zoneCount; ++z) {
+    // A guard's word known already is taken now: no answer has come yet that it could
+    // settle, and a post per zone and message is two wineserver requests under Wine.
+    if (const auto known = freshGuard(job->order.zoneOf(z))) {
+      job->setAside[z] = *known;
+      continue;
+    }
     whenGuarded(job->order.zoneOf(z), [this, job, z, zoneCount](bool setAside) {
       job->setAside[z] = setAside;
       for (std::size_t lookup = z; lookup < job->order.lookupCount(); lookup += zoneCount) settle(*job, lookup);
@@ -226,6 +232,14 @@ void BlocklistService::remember(const std::string& queryName, const dns::Answer&
   if (life.count() == 0) return;
   if (cache_.size() >= kCacheLimit) cache_.clear();
   cache_[queryName] = {answer, clock_.now() + life};
+}
+
+std::optional<bool> BlocklistService::freshGuard(const std::string& zone) const {
+  const auto found = guards_.find(analysis::zoneKey(zone));
+  if (found == guards_.end()) return std::nullopt;
+  const auto& guard = found->second;
+  if (guard.state != Guard::State::Known || clock_.now() - guard.checkedAt >= kGuardLife) return std::nullopt;
+  return guard.setAside;
 }
 
 void BlocklistService::whenGuarded(const std::string& zone, std::function<void(bool setAside)> handler) {

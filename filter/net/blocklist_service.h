@@ -125,6 +125,8 @@ class BlocklistService {
   void startLookup(const std::string& queryName);
   void pump();
   void remember(const std::string& queryName, const dns::Answer& answer);
+  // The zone's guard's word (set aside or not) while its check is fresh; nothing otherwise.
+  std::optional<bool> freshGuard(const std::string& zone) const;
   void whenGuarded(const std::string& zone, std::function<void(bool setAside)> handler);
   void tell(const std::string& zone);
 
