@@ -15,7 +15,8 @@
               dropped;
   pipelining  1,000 clean messages of 5-20 KB fetched one RETR at a time, in writes of
               100 RETR and with every RETR in one write, directly and through the filter:
-              times and messages per second;
+              times and messages per second, and the filter's CPU time (target for one
+              RETR at a time under Wine: <= 2 x direct);
   memory      20 clients fetching a 50 MB message each at once, two rounds: the filter's
               peak resident memory against its resident memory at start plus the budget
               for held messages (HeldMemoryMB, 64 MB by default; target <= 1.1 x that),
@@ -447,13 +448,17 @@ def pipelining():
         total = sum(len(r) for r in expected)
         same = True
         runs = {}
+        cpu = {}  # the filter's CPU time (and under Wine its wineserver's) per run through it
         ways = {"one RETR at a time": fetch,
                 "RETR in writes of 100": lambda port, numbers: fetch_pipelined(port, numbers, 100),
                 "every RETR in one write": fetch_pipelined}
         for way, fn in ways.items():
             for where, port in (("direct", setup.pop3), ("through the filter", setup.port())):
                 for _ in range(5):
+                    before = setup.cpu()
                     took, got = timed(lambda: fn(port, numbers))
+                    if port != setup.pop3:
+                        cpu.setdefault(way, []).append(setup.cpu() - before)
                     same = same and got == expected
                     runs.setdefault((way, where), []).append(took)
         print(f"pipelining: {count} messages of 5-20 KB ({total / MB:.1f} MB, no relay address to look up), "
@@ -464,7 +469,8 @@ def pipelining():
                 times = sorted(runs[way, where])
                 cells.append(f"{where} best {times[0]:.3f} s ({count / times[0]:.0f} messages/s), "
                              f"median {times[2]:.3f} s")
-            print(f"  {way:24}  " + "; ".join(cells))
+            print(f"  {way:24}  " + "; ".join(cells) + f"; CPU of the filter{' and its wineserver' if WINE else ''} "
+                  f"median {median(cpu[way]):.3f} s")
     finally:
         setup.close()
 

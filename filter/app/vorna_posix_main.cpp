@@ -171,9 +171,11 @@ int run(fs::StdFileSystem& files, const settings::ProgramFolder& folder, Dialogs
   // No registry here: both control commands only end the filter.
   events.controlCommand = [&engine] { engine.stop(); };
   events.endKeepingAccounts = [&engine] { engine.stop(); };
-  events.verdict = [&healthFile](int account, const analysis::Verdict& verdict) {
-    std::cout << "account " << account << ": "
-              << (verdict.spam ? "spam, tagged (" + verdict.Motivo + ")" : std::string("clean")) << std::endl;
+  events.verdicts = [&healthFile](const std::vector<net::AccountVerdict>& verdicts) {
+    for (const auto& [account, verdict] : verdicts) {
+      std::cout << "account " << account << ": "
+                << (verdict.spam ? "spam, tagged (" + verdict.Motivo + ")" : std::string("clean")) << std::endl;
+    }
     healthFile.soon();
   };
   // A zone set aside is said once, as it happens.

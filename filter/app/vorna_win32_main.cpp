@@ -4,6 +4,7 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <initializer_list>
 #include <optional>
@@ -111,8 +112,14 @@ int run(fs::StdFileSystem& files, const clock::Clock& clock, const settings::Pro
   classifier::FileStoreLocker historyLocker;
   history::History history(files, historyLocker, folder);
   std::function<void()> recordedOnUi = [] {};
-  history::Recorder recorder(history, clock, [&ui, &recordedOnUi](history::EntryId) {
-    ui.post([&recordedOnUi] { recordedOnUi(); });
+  // One call on this thread for the entries of a batch: the window reads its rows once.
+  std::atomic<bool> recordedPosted = false;
+  history::Recorder recorder(history, clock, [&ui, &recordedOnUi, &recordedPosted](history::EntryId) {
+    if (recordedPosted.exchange(true)) return;
+    ui.post([&recordedOnUi, &recordedPosted] {
+      recordedPosted = false;
+      recordedOnUi();
+    });
   });
   win32::PostedDialogs engineDialogs(ui, dialogs);
   settings::ErrorReporter engineErrors(files, clock, engineDialogs, folder);
@@ -230,8 +237,8 @@ int run(fs::StdFileSystem& files, const clock::Clock& clock, const settings::Pro
   };
   events.resetTimerFired = [&window] { window.controlPanel().clearBlocklistRows(); };
   // The tray tip and the main window say what was fetched and judged.
-  events.verdict = [&](int, const analysis::Verdict& verdict) {
-    window.status().messageJudged(verdict.spam, clock.localNow());
+  events.verdicts = [&](const std::vector<net::AccountVerdict>& verdicts) {
+    for (const auto& judged : verdicts) window.status().messageJudged(judged.verdict.spam, clock.localNow());
     window.showStatus();
   };
   events.tagged = [&](int, const proxy::TaggedMessage& message) {

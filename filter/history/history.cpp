@@ -64,22 +64,45 @@ bool History::compact(const std::map<EntryId, HistoryEntry>& entries) {
 }
 
 std::optional<EntryId> History::record(HistoryEntry entry, std::string_view readableText) {
-  if (!files_.makeFolder(folder_)) return std::nullopt;
+  std::vector<NewEntry> one;
+  one.push_back({std::move(entry), std::string(readableText)});
+  const auto ids = record(std::move(one));
+  if (ids.empty()) return std::nullopt;
+  return ids.front();
+}
+
+std::vector<EntryId> History::record(std::vector<NewEntry> batch) {
+  if (batch.empty() || !files_.makeFolder(folder_)) return {};
   const auto held = locker_.lock(journal_);
-  if (!held) return std::nullopt;
+  if (!held) return {};
   auto reading = readJournal(files_.readAll(journal_).value_or(std::string()));
   // Appending after a cut record would hide everything appended later.
-  if (reading.cut && !compact(reading.entries)) return std::nullopt;
+  if (reading.cut && !compact(reading.entries)) return {};
 
-  entry.id = reading.lastId + 1;
-  entry.textBytes = readableText.size();
-  if (!files_.writeAll(textPath(entry.id), readableText)) return std::nullopt;
-  if (!files_.appendFlushed(journal_, encodeRecord(Added{entry}))) {
-    files_.remove(textPath(entry.id));
-    return std::nullopt;
+  // Every text first, then their records in one flushed append.
+  std::vector<EntryId> written;
+  std::string added;
+  auto nextId = reading.lastId + 1;
+  for (auto& [entry, text] : batch) {
+    entry.id = nextId;
+    entry.textBytes = text.size();
+    if (!files_.writeAll(textPath(entry.id), text)) {
+      entry.id = 0;  // no entry: ids begin at 1
+      continue;
+    }
+    added += encodeRecord(Added{entry});
+    written.push_back(nextId++);
   }
-  reading.entries[entry.id] = entry;
-  ++reading.records;
+  if (written.empty()) return {};
+  if (!files_.appendFlushed(journal_, added)) {
+    for (const auto id : written) files_.remove(textPath(id));
+    return {};
+  }
+  for (auto& [entry, text] : batch) {
+    if (entry.id == 0) continue;
+    reading.entries[entry.id] = std::move(entry);
+    ++reading.records;
+  }
 
   // The oldest go while the bounds are passed; the newest entry always stays.
   std::uint64_t textBytes = 0;
@@ -99,7 +122,7 @@ std::optional<EntryId> History::record(HistoryEntry entry, std::string_view read
     for (const auto id : dropped) files_.remove(textPath(id));
   }
   if (reading.records > reading.entries.size() + limits_.spareRecords) compact(reading.entries);
-  return entry.id;
+  return written;
 }
 
 std::optional<std::vector<EntryId>> History::setLearned(const std::vector<EntryId>& ids, classifier::Kind kind) {

@@ -53,6 +53,13 @@ class History {
   // Adds an entry (its id is given here) with its text, then drops what the bounds no
   // longer hold. Nothing when it could not be written (the history stays as it was).
   std::optional<EntryId> record(HistoryEntry entry, std::string_view readableText);
+  // The same for several entries at once, in order, with one pass over the journal: the
+  // ids of those written (an entry whose text could not be written is left out).
+  struct NewEntry {
+    HistoryEntry entry;
+    std::string readableText;
+  };
+  std::vector<EntryId> record(std::vector<NewEntry> batch);
 
   // Marks the entries learned as kind; those no longer in the history are left out of
   // what it returns (the ids marked, or nothing when the journal could not be written).

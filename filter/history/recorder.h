@@ -3,7 +3,9 @@
 // message over after releasing it and goes on at once, and reading its text, scoring it
 // and writing it to the disk happen here, never on the way of a verdict or of mail.
 // What waits is bounded: past kMostWaitingBytes of waiting messages a message is not
-// recorded (counted in dropped()).
+// recorded (counted in dropped()). Messages that come close together are written
+// together, in one pass over the journal (kGatherTime).
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -22,8 +24,10 @@ namespace vorna::history {
 class Recorder {
  public:
   static constexpr std::size_t kMostWaitingBytes = std::size_t{64} << 20;
+  // How long the first message of a batch waits for others before they are written.
+  static constexpr std::chrono::milliseconds kGatherTime{100};
 
-  // recorded: called on the recorder's thread after each entry is written.
+  // recorded: called on the recorder's thread for each entry written, once its batch is.
   Recorder(History& history, const clock::Clock& clock, std::function<void(EntryId)> recorded = [](EntryId) {});
   ~Recorder();  // records what waits, then ends its thread
   Recorder(const Recorder&) = delete;
@@ -39,7 +43,7 @@ class Recorder {
 
  private:
   void run();
-  void record(const JudgedMessage& message, const std::shared_ptr<const classifier::LearnedFilter>& scorer);
+  void record(const std::deque<JudgedMessage>& batch, const std::shared_ptr<const classifier::LearnedFilter>& scorer);
 
   History& history_;
   const clock::Clock& clock_;

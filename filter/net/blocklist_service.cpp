@@ -80,11 +80,17 @@ void BlocklistService::tell(const std::string& zone) {
 void BlocklistService::analyse(std::shared_ptr<const std::string> messageText,
                                       std::vector<std::string> safeAddresses, VerdictHandler done,
                                       std::optional<analysis::ContentMatches> content) {
-  auto examined = analysis::examineHeader(*messageText, safeAddresses);
-  if (examined.decided) {
-    asio::post(io_, [done = std::move(done), verdict = *examined.decided] { done(verdict); });
-    return;
+  if (const auto decided = decideOrStart(std::move(messageText), std::move(safeAddresses), done, std::move(content))) {
+    asio::post(io_, [done = std::move(done), verdict = *decided] { done(verdict); });
   }
+}
+
+std::optional<analysis::Verdict> BlocklistService::decideOrStart(std::shared_ptr<const std::string> messageText,
+                                                                 std::vector<std::string> safeAddresses,
+                                                                 const VerdictHandler& done,
+                                                                 std::optional<analysis::ContentMatches> content) {
+  auto examined = analysis::examineHeader(*messageText, safeAddresses);
+  if (examined.decided) return *examined.decided;
   // Only the addresses up to the first one in an IP block can matter: that one decides
   // once its own lists have passed.
   std::optional<std::size_t> blocked;
@@ -102,15 +108,21 @@ void BlocklistService::analyse(std::shared_ptr<const std::string> messageText,
     if (!book_.isSetAside(zone, now)) asked.push_back(zone);
   }
   auto job = std::make_shared<Analysis>(std::move(messageText), std::move(examined.addresses), std::move(asked),
-                                        blocked, std::move(done));
-  job->content = content;
+                                        blocked, done);
+  job->content = std::move(content);
 
   if (job->order.decided()) {  // no address to look up, or no zone to ask
-    asio::post(io_, [this, job] { finish(*job); });
-    return;
+    job->finished = true;
+    return lastSteps(*job);
   }
   const auto zoneCount = job->order.zoneCount();
   for (std::size_t z = 0; z < zoneCount; ++z) {
+    // A guard's word known already is taken now: no answer has come yet that it could
+    // settle, and a post per zone and message is two wineserver requests under Wine.
+    if (const auto known = freshGuard(job->order.zoneOf(z))) {
+      job->setAside[z] = *known;
+      continue;
+    }
     whenGuarded(job->order.zoneOf(z), [this, job, z, zoneCount](bool setAside) {
       job->setAside[z] = setAside;
       for (std::size_t lookup = z; lookup < job->order.lookupCount(); lookup += zoneCount) settle(*job, lookup);
@@ -129,6 +141,7 @@ void BlocklistService::analyse(std::shared_ptr<const std::string> messageText,
           return wanting && !wanting->finished;
         });
   }
+  return std::nullopt;
 }
 
 // A lookup whose answer and list guard are both known takes its place in the order;
@@ -155,7 +168,11 @@ void BlocklistService::settle(Analysis& job, std::size_t lookup) {
 // Past every address: the content rules, then what the user taught.
 void BlocklistService::finish(Analysis& job) {
   job.finished = true;
-  job.done(analysis::lastSteps(job.contentVerdict(), *job.message, learned_.get()));
+  job.done(lastSteps(job));
+}
+
+analysis::Verdict BlocklistService::lastSteps(const Analysis& job) const {
+  return analysis::lastSteps(job.contentVerdict(), *job.message, learned_.get());
 }
 
 void BlocklistService::resolve(const std::string& queryName, const std::string& zone, bool check,
@@ -215,6 +232,14 @@ void BlocklistService::remember(const std::string& queryName, const dns::Answer&
   if (life.count() == 0) return;
   if (cache_.size() >= kCacheLimit) cache_.clear();
   cache_[queryName] = {answer, clock_.now() + life};
+}
+
+std::optional<bool> BlocklistService::freshGuard(const std::string& zone) const {
+  const auto found = guards_.find(analysis::zoneKey(zone));
+  if (found == guards_.end()) return std::nullopt;
+  const auto& guard = found->second;
+  if (guard.state != Guard::State::Known || clock_.now() - guard.checkedAt >= kGuardLife) return std::nullopt;
+  return guard.setAside;
 }
 
 void BlocklistService::whenGuarded(const std::string& zone, std::function<void(bool setAside)> handler) {

@@ -77,6 +77,12 @@ class BlocklistService {
   // `content` may carry the content rules' findings, scanned while the message arrived.
   void analyse(std::shared_ptr<const std::string> messageText, std::vector<std::string> safeAddresses,
                       VerdictHandler done, std::optional<analysis::ContentMatches> content = std::nullopt);
+  // The same, with the verdict returned at once when no lookup is needed (a safe sender,
+  // no address to look up, no zone to ask): done is then never called. Otherwise nothing
+  // is returned and done is called later, as by analyse.
+  std::optional<analysis::Verdict> decideOrStart(std::shared_ptr<const std::string> messageText,
+                                                 std::vector<std::string> safeAddresses, const VerdictHandler& done,
+                                                 std::optional<analysis::ContentMatches> content = std::nullopt);
   void analyse(std::string messageText, std::vector<std::string> safeAddresses, VerdictHandler done) {
     analyse(std::make_shared<const std::string>(std::move(messageText)), std::move(safeAddresses),
                    std::move(done));
@@ -113,11 +119,14 @@ class BlocklistService {
 
   void settle(Analysis& job, std::size_t lookup);
   void finish(Analysis& job);
+  analysis::Verdict lastSteps(const Analysis& job) const;
   void resolve(const std::string& queryName, const std::string& zone, bool check, AnswerHandler handler,
                std::function<bool()> wanted = [] { return true; });
   void startLookup(const std::string& queryName);
   void pump();
   void remember(const std::string& queryName, const dns::Answer& answer);
+  // The zone's guard's word (set aside or not) while its check is fresh; nothing otherwise.
+  std::optional<bool> freshGuard(const std::string& zone) const;
   void whenGuarded(const std::string& zone, std::function<void(bool setAside)> handler);
   void tell(const std::string& zone);
 

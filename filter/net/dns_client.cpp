@@ -1,6 +1,7 @@
 #include "net/dns_client.h"
 
 #include <array>
+#include <utility>
 
 #include "dns/answer_text.h"
 #include "dns/dns_query.h"
@@ -20,7 +21,7 @@ struct DnsClient::Shared {
 class DnsClient::Lookup : public std::enable_shared_from_this<DnsClient::Lookup> {
  public:
   Lookup(asio::io_context& io, Dialogs& dialogs, std::weak_ptr<Shared> shared, std::uint64_t serial, Handler done)
-      : socket_(io), timer_(io), resendTimer_(io), resolver_(io), dialogs_(dialogs), shared_(std::move(shared)), serial_(serial),
+      : socket_(io), timer_(io), resolver_(io), dialogs_(dialogs), shared_(std::move(shared)), serial_(serial),
         done_(std::move(done)) {}
 
   void start(const std::string& server, std::uint16_t port, std::string QueryName, std::uint16_t type,
@@ -28,11 +29,10 @@ class DnsClient::Lookup : public std::enable_shared_from_this<DnsClient::Lookup>
     QueryName_ = std::move(QueryName);
     type_ = type;
     identifier_ = identifier;
-    timer_.expires_after(limit);
-    timer_.async_wait([self = shared_from_this()](std::error_code error) {
-      if (!error) self->finish(dns::Answer::silence(), activity::kClosed);
-    });
+    deadline_ = std::chrono::steady_clock::now() + limit;
+    starting_ = true;
     InitiateQuery(server, port);
+    starting_ = false;
   }
 
  private:
@@ -43,6 +43,7 @@ class DnsClient::Lookup : public std::enable_shared_from_this<DnsClient::Lookup>
     const auto address = asio::ip::make_address_v4(server, error);
     if (!error) return bindAndSend(asio::ip::udp::endpoint(address, port));
     if (server.empty()) return fail(0, dns::kInvalidDnsServer);
+    wait(false);  // the time limit runs while the name is resolved
     resolver_.async_resolve(asio::ip::udp::v4(), server, std::to_string(port),
                             [self = shared_from_this()](std::error_code failed, auto results) {
                               if (failed || results.empty()) return self->fail(0, dns::kInvalidDnsServer);
@@ -71,13 +72,24 @@ class DnsClient::Lookup : public std::enable_shared_from_this<DnsClient::Lookup>
     asio::error_code error;
     socket_.send_to(asio::buffer(query_), server_, 0, error);
     if (error) return fail(0, dns::kInvalidDnsServer);
-    resendTimer_.expires_after(kResendAfter);
-    resendTimer_.async_wait([self = shared_from_this()](std::error_code cancelled) {
-      if (cancelled || self->finished_) return;
+    wait(true);
+    receive();
+  }
+
+  // One timer for both moments, so a lookup that ends cancels one wait (under Wine each
+  // cancelled wait is a completion of its own): the resend when asked for and still
+  // before the time limit, then the time limit.
+  void wait(bool resendFirst) {
+    const auto resendAt = std::chrono::steady_clock::now() + kResendAfter;
+    const bool resend = resendFirst && resendAt < deadline_;
+    timer_.expires_at(resend ? resendAt : deadline_);
+    timer_.async_wait([self = shared_from_this(), resend](std::error_code error) {
+      if (error || self->finished_) return;
+      if (!resend) return self->finish(dns::Answer::silence(), activity::kClosed);
       asio::error_code ignored;  // a failed second send leaves the first one's chance
       self->socket_.send_to(asio::buffer(self->query_), self->server_, 0, ignored);
+      self->wait(false);
     });
-    receive();
   }
 
   void fail(int number, const std::string& description) {
@@ -115,12 +127,16 @@ class DnsClient::Lookup : public std::enable_shared_from_this<DnsClient::Lookup>
     finished_ = true;
     asio::error_code ignored;
     timer_.cancel();
-    resendTimer_.cancel();
     resolver_.cancel();
     socket_.close(ignored);
     setState(state);
-    // Always completes later on the event loop, never inside lookup() itself.
-    asio::post(socket_.get_executor(), [done = std::move(done_), answer = std::move(answer)] { done(answer); });
+    // Never inside lookup() itself: from there through the event loop; from a handler
+    // of the lookup's own at once (a post is two wineserver requests under Wine).
+    if (starting_) {
+      asio::post(socket_.get_executor(), [done = std::move(done_), answer = std::move(answer)] { done(answer); });
+      return;
+    }
+    std::exchange(done_, {})(answer);
   }
 
   void setState(int state) {
@@ -128,8 +144,9 @@ class DnsClient::Lookup : public std::enable_shared_from_this<DnsClient::Lookup>
   }
 
   asio::ip::udp::socket socket_;
-  asio::steady_timer timer_;
-  asio::steady_timer resendTimer_;
+  asio::steady_timer timer_;  // the resend, then the time limit
+  std::chrono::steady_clock::time_point deadline_;
+  bool starting_ = false;  // inside start(), so inside lookup()
   asio::ip::udp::resolver resolver_;
   Dialogs& dialogs_;
   std::weak_ptr<Shared> shared_;

@@ -17,6 +17,10 @@ Engine::Engine(UiDispatch& ui, Dialogs& engineDialogs, settings::ErrorReporter& 
                  for (const auto& change : changes) events_.lamp(change.lamp, change.image);
                });
              }),
+      verdicts_(io_,
+                [this](std::vector<AccountVerdict> verdicts) {
+                  if (events_.verdicts) ui_.post([this, verdicts] { events_.verdicts(verdicts); });
+                }),
       dns_(io_, engineDialogs),
       blocklists_(io_, dns_, [this](const analysis::BlocklistRow& row) {
         ui_.post([this, row] { events_.blocklistRow(row); });
@@ -31,12 +35,14 @@ Engine::Engine(UiDispatch& ui, Dialogs& engineDialogs, settings::ErrorReporter& 
   proxyEvents.controlCommand = [this] { ui_.post([this] { events_.controlCommand(); }); };
   proxyEvents.endKeepingAccounts = [this] { ui_.post([this] { events_.endKeepingAccounts(); }); };
   proxyEvents.verdict = [this](int account, const analysis::Verdict& verdict) {
-    if (events_.verdict) ui_.post([this, account, verdict] { events_.verdict(account, verdict); });
+    if (events_.verdicts) verdicts_.add({account, verdict});
   };
   proxyEvents.tagged = [this](int account, const proxy::TaggedMessage& message) {
+    verdicts_.flush();
     if (events_.tagged) ui_.post([this, account, message] { events_.tagged(account, message); });
   };
   proxyEvents.fetchEnded = [this](int account, const proxy::FetchReport& report) {
+    verdicts_.flush();
     if (events_.fetchEnded) ui_.post([this, account, report] { events_.fetchEnded(account, report); });
   };
   proxyEvents.error = [&errors](const settings::ErrorInfo& error, const std::string& routine) {

@@ -18,6 +18,7 @@
 #include "net/dns_client.h"
 #include "net/lamp_poster.h"
 #include "net/pop3_proxy.h"
+#include "net/verdict_poster.h"
 #include "net/version_client.h"
 #include "ports/ui_dispatch.h"
 #include "settings/error_report.h"
@@ -33,8 +34,9 @@ struct EngineEvents {
   std::function<void()> resetTimerFired = [] {};
   std::function<void()> controlCommand = [] {};
   std::function<void()> endKeepingAccounts = [] {};
-  // None: verdicts are not reported (nothing crosses to the UI side for each message).
-  std::function<void(int account, const analysis::Verdict&)> verdict;
+  // None: verdicts are not reported (nothing crosses to the UI side for them). They come
+  // in groups, oldest first (VerdictPoster), before any later tagged note or fetch result.
+  std::function<void(const std::vector<AccountVerdict>&)> verdicts;
   // None: tagged messages' notes and fetches' results are not reported.
   std::function<void(int account, const proxy::TaggedMessage&)> tagged;
   std::function<void(int account, const proxy::FetchReport&)> fetchEnded;
@@ -105,6 +107,7 @@ class Engine {
   asio::io_context io_;
   asio::executor_work_guard<asio::io_context::executor_type> work_;
   LampPoster lamps_;  // at most about 20 lamp posts a second
+  VerdictPoster verdicts_;
   DnsClient dns_;
   BlocklistService blocklists_;
   std::unique_ptr<Pop3Proxy> proxy_;

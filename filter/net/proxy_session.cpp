@@ -432,10 +432,24 @@ void ProxySession::apply(proxy::SessionOutput out) {
   }
   if (out.analyse) analyse();
   if (out.endSession) endWhenWritten();
+  // A verdict given at once is applied here, by the outermost apply: one message after
+  // another, however many held replies each release lets through.
+  if (applying_) return;
+  applying_ = true;
+  struct Done {
+    bool& applying;
+    ~Done() { applying = false; }
+  } done{applying_};
+  while (decidedAtOnce_) {
+    const auto verdict = *std::exchange(decidedAtOnce_, std::nullopt);
+    guarded(kServerTag, kRelease, [&] { released(verdict); });  // the log names the release, as for any verdict
+  }
 }
 
+// Most messages need no lookup (no relay address, or a safe sender): their verdict comes
+// back at once, without a trip through the engine's queue.
 void ProxySession::analyse() {
-  proxy_->analysis.analyse(
+  decidedAtOnce_ = proxy_->analysis.decideOrStart(
       session_.heldMessage(), proxy_->safeAddresses,
       guard(kServerTag, kRelease, [this](const analysis::Verdict& verdict) { released(verdict); }),
       session_.contentMatches());

@@ -175,6 +175,8 @@ class ProxySession : public std::enable_shared_from_this<ProxySession> {
   bool readingServer_ = false;
   bool everConnected_ = false;  // the upstream stream was open once
   proxy::FetchReport report_;   // for the status: how this fetch went
+  std::optional<analysis::Verdict> decidedAtOnce_;  // waiting for the outermost apply
+  bool applying_ = false;
 };
 
 }  // namespace vorna::net

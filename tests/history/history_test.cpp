@@ -131,6 +131,22 @@ TEST(History, ARecordThatDoesNotMatchItsChecksumEndsTheReading) {
   EXPECT_EQ(changed.goodBytes, 0u);
 }
 
+// The recorder writes the messages that came together in one pass: ids in order after
+// the last, every text beside its entry, the bounds kept as one by one.
+TEST(History, ABatchTakesIdsInOrderAndTheBoundsHoldAsForOneEntry) {
+  Fixture f;
+  auto history = f.make({.entries = 3});
+  ASSERT_EQ(history.record(sampleEntry(0), "zero"), EntryId{1});
+  std::vector<history::History::NewEntry> batch;
+  for (int n = 1; n <= 3; ++n) batch.push_back({sampleEntry(n), "text " + std::to_string(n)});
+  EXPECT_EQ(history.record(std::move(batch)), (std::vector<EntryId>{2, 3, 4}));
+  EXPECT_EQ(idsOf(history.entries()), (std::vector<EntryId>{2, 3, 4}));
+  EXPECT_EQ(history.entry(4)->sender, "sender3@example.org");
+  EXPECT_EQ(history.readableText(4), "text 3");
+  EXPECT_FALSE(f.folder.exists(f.textName(1)));
+  EXPECT_TRUE(history.record(std::vector<history::History::NewEntry>{}).empty());
+}
+
 TEST(History, AnEntryThatCannotBeWrittenLeavesTheHistoryAsItWas) {
   Fixture f;
   auto history = f.make();

@@ -102,9 +102,11 @@ TEST(Engine, ServesMailAndReportsThroughTheUiSideOnly) {
   std::vector<bool> verdicts;
   int lampsOnUiThread = 0, lampsElsewhere = 0;
   net::EngineEvents events;
-  events.verdict = [&](int account, const analysis::Verdict& verdict) {
-    EXPECT_EQ(account, 1);
-    verdicts.push_back(verdict.spam);
+  events.verdicts = [&](const std::vector<net::AccountVerdict>& judged) {
+    for (const auto& [account, verdict] : judged) {
+      EXPECT_EQ(account, 1);
+      verdicts.push_back(verdict.spam);
+    }
   };
   events.lamp = [&](activity::Lamp, activity::LampImage) {
     ++(std::this_thread::get_id() == uiThread ? lampsOnUiThread : lampsElsewhere);
@@ -190,7 +192,9 @@ TEST(Engine, WhatWasLearnedJudgesFromTheNextMessageOn) {
   net::Engine engine(ui, reports.dialogs, reports.errors);
   std::vector<analysis::Verdict> verdicts;
   net::EngineEvents events;
-  events.verdict = [&](int, const analysis::Verdict& verdict) { verdicts.push_back(verdict); };
+  events.verdicts = [&](const std::vector<net::AccountVerdict>& judged) {
+    for (const auto& one : judged) verdicts.push_back(one.verdict);
+  };
   engine.setEvents(events);
   const auto judge = [](classifier::Knowledge knowledge) {
     return std::make_shared<const classifier::LearnedFilter>(
@@ -239,7 +243,9 @@ TEST(Engine, TheUsersZonesJudgeFromTheNextMessageOn) {
   net::Engine engine(ui, reports.dialogs, reports.errors);
   std::vector<analysis::Verdict> verdicts;
   net::EngineEvents events;
-  events.verdict = [&](int, const analysis::Verdict& verdict) { verdicts.push_back(verdict); };
+  events.verdicts = [&](const std::vector<net::AccountVerdict>& judged) {
+    for (const auto& one : judged) verdicts.push_back(one.verdict);
+  };
   engine.setEvents(events);
   net::EngineSetup setup{accountsAt({pop3.port()}), {}, "127.0.0.1", dns.port(), kOffset + 300, {}};
   setup.zones = {"own.test"};
