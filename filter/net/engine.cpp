@@ -21,14 +21,20 @@ Engine::Engine(UiDispatch& ui, Dialogs& engineDialogs, settings::ErrorReporter& 
                 [this](std::vector<AccountVerdict> verdicts) {
                   if (events_.verdicts) ui_.post([this, verdicts] { events_.verdicts(verdicts); });
                 }),
+      blocklistNotices_(ui,
+                        [this](const std::vector<BlocklistNotice>& notices) {
+                          for (const auto& notice : notices) {
+                            if (const auto* row = std::get_if<analysis::BlocklistRow>(&notice)) {
+                              events_.blocklistRow(*row);
+                            } else {
+                              events_.zoneSetAside(std::get<analysis::ZoneSetAside>(notice));
+                            }
+                          }
+                        }),
       dns_(io_, engineDialogs),
-      blocklists_(io_, dns_, [this](const analysis::BlocklistRow& row) {
-        ui_.post([this, row] { events_.blocklistRow(row); });
-      }),
+      blocklists_(io_, dns_, [this](const analysis::BlocklistRow& row) { blocklistNotices_.add(row); }),
       versionClient_(io_) {
-  blocklists_.setZoneNotices([this](const analysis::ZoneSetAside& setAside) {
-    ui_.post([this, setAside] { events_.zoneSetAside(setAside); });
-  });
+  blocklists_.setZoneNotices([this](const analysis::ZoneSetAside& setAside) { blocklistNotices_.add(setAside); });
   ProxyEvents proxyEvents;
   proxyEvents.lamp = [this](activity::Lamp lamp, activity::LampImage image) { lamps_.set(lamp, image); };
   proxyEvents.resetTimerFired = [this] { ui_.post([this] { events_.resetTimerFired(); }); };

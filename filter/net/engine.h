@@ -14,6 +14,7 @@
 #include "analysis/blocklist_order.h"
 #include "activity/lamps.h"
 #include "activity/socket_state.h"
+#include "net/blocklist_notices.h"
 #include "net/blocklist_service.h"
 #include "net/dns_client.h"
 #include "net/lamp_poster.h"
@@ -108,6 +109,7 @@ class Engine {
   asio::executor_work_guard<asio::io_context::executor_type> work_;
   LampPoster lamps_;  // at most about 20 lamp posts a second
   VerdictPoster verdicts_;
+  BlocklistNotices blocklistNotices_;  // rows and set-aside zones, in order, many a post
   DnsClient dns_;
   BlocklistService blocklists_;
   std::unique_ptr<Pop3Proxy> proxy_;

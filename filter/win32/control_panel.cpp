@@ -26,8 +26,19 @@ ControlPanel::~ControlPanel() {
 
 void ControlPanel::open(HWND owner) {
   createFrom(IDD_CONTROL_PANEL, owner, Taskbar::OwnButton);
+  addWaitingRows();
   ShowWindow(window(), SW_SHOW);
   SetForegroundWindow(window());
+}
+
+void ControlPanel::addWaitingRows() {
+  if (waitingRows_.empty()) return;
+  blocklists_->setDrawing(false);
+  for (const auto& row : waitingRows_) blocklists_->appendRow({row.QueryName, row.QueryAnswer});
+  waitingRows_.clear();
+  waitingRows_.shrink_to_fit();
+  blocklists_->setDrawing(true);
+  blocklists_->bringRowToTop(blocklists_->rowCount() - 1);
 }
 
 // Rows come in bursts (every list for every address of many messages), and a list view
@@ -35,6 +46,7 @@ void ControlPanel::open(HWND owner) {
 // brought to its newest row once the rows waiting for the UI thread have been added.
 void ControlPanel::appendBlocklistRow(HWND owner, const analysis::BlocklistRow& row) {
   createFrom(IDD_CONTROL_PANEL, owner, Taskbar::OwnButton);
+  if (!IsWindowVisible(window())) return waitingRows_.push_back(row);
   if (!rowsArriving_ && PostMessageW(window(), kRowsAdded, 0, 0)) {
     rowsArriving_ = true;
     blocklists_->setDrawing(false);
@@ -56,6 +68,7 @@ void ControlPanel::rowsAdded() {
 }
 
 void ControlPanel::clearBlocklistRows() {
+  waitingRows_.clear();
   if (isOpen()) blocklists_->clear();
 }
 
@@ -119,6 +132,7 @@ void ControlPanel::onTimer(UINT_PTR timer) {
 void ControlPanel::onDestroy() {
   KillTimer(window(), kHealthTimer);
   rowsArriving_ = false;
+  waitingRows_.clear();
   sockets_.reset();
   blocklists_.reset();
   zoneHealth_.reset();

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "analysis/blocklist_order.h"
 #include "controlpanel/control_panel_model.h"
@@ -28,7 +29,10 @@ class ControlPanel final : public DialogWindow {
   ~ControlPanel() override;
 
   void open(HWND owner);                                      // created if needed, shown
-  void appendBlocklistRow(HWND owner, const analysis::BlocklistRow& row);  // created hidden if needed
+  // Created hidden if needed. While hidden the rows wait beside the grid and go into it
+  // when the panel is shown: a list view that takes thousands of rows costs the
+  // interface more than the mail, for a record nobody is looking at.
+  void appendBlocklistRow(HWND owner, const analysis::BlocklistRow& row);
   void clearBlocklistRows();                                  // TimerReset
   // Ctrl+Tab moves between the tabs; the other dialog keys as in every dialog.
   bool translate(MSG& message) override;
@@ -41,6 +45,7 @@ class ControlPanel final : public DialogWindow {
   void onDestroy() override;
   bool onOwnMessage(UINT message) override;
   void rowsAdded();
+  void addWaitingRows();
   void showTab(int tab);
   void showSocketStates();
   void fillSocketGrid(const activity::SocketStates& states);
@@ -53,6 +58,7 @@ class ControlPanel final : public DialogWindow {
   std::optional<ListGrid> blocklists_;
   std::optional<ListGrid> zoneHealth_;
   bool rowsArriving_ = false;  // the block-list grid is not drawn until kRowsAdded
+  std::vector<analysis::BlocklistRow> waitingRows_;  // came while the panel was hidden
   // Lets an answer of the engine that arrives after the panel closed find it gone.
   std::shared_ptr<int> generation_ = std::make_shared<int>(0);
 };
