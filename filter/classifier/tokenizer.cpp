@@ -18,15 +18,27 @@ constexpr std::size_t kPairedBytes = std::size_t{32} << 10;
 constexpr std::uint64_t kFnvOffset = 14695981039346656037ull;
 constexpr std::uint64_t kFnvPrime = 1099511628211ull;
 
-bool isLetterOrDigit(unsigned char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c >= 0x80;
-}
+// A byte's class, looked up once per byte of a large body: the tests below run for
+// every byte, and a table costs one load where the comparisons cost a branch each.
+constexpr unsigned char kLetterOrDigit = 1;  // letters, digits and bytes of other scripts
+constexpr unsigned char kInWord = 2;         // those, "-", "'" and "$"
+constexpr auto kByteClass = [] {
+  std::array<unsigned char, 256> table{};
+  for (int c = 0; c < 256; ++c) {
+    const bool letterOrDigit = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c >= 0x80;
+    if (letterOrDigit) table[c] = kLetterOrDigit | kInWord;
+    if (c == '-' || c == '\'' || c == '$') table[c] = kInWord;
+  }
+  return table;
+}();
+
+inline bool isLetterOrDigit(unsigned char c) { return (kByteClass[c] & kLetterOrDigit) != 0; }
 
 // Inside a word: letters, digits and bytes of other scripts; "-", "'" and "$" too, and
 // "." or "," between two digits (prices, versions).
-bool isWordChar(std::string_view text, std::size_t i) {
+inline bool isWordChar(std::string_view text, std::size_t i) {
   const auto c = static_cast<unsigned char>(text[i]);
-  if (isLetterOrDigit(c) || c == '-' || c == '\'' || c == '$') return true;
+  if ((kByteClass[c] & kInWord) != 0) return true;
   if ((c == '.' || c == ',') && i > 0 && i + 1 < text.size()) {
     return text::isAsciiDigit(text[i - 1]) && text::isAsciiDigit(text[i + 1]);
   }
