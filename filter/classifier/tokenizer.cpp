@@ -18,6 +18,15 @@ constexpr std::size_t kPairedBytes = std::size_t{32} << 10;
 constexpr std::uint64_t kFnvOffset = 14695981039346656037ull;
 constexpr std::uint64_t kFnvPrime = 1099511628211ull;
 
+// FNV-1a of `bytes` after what `hash` is the hash of.
+constexpr std::uint64_t fnv(std::uint64_t hash, std::string_view bytes) {
+  for (const char c : bytes) hash = (hash ^ static_cast<unsigned char>(c)) * kFnvPrime;
+  return hash;
+}
+
+// 0 marks an empty slot in the tables of ids.
+constexpr TokenId idOfHash(std::uint64_t hash) { return hash == 0 ? 1 : hash; }
+
 // A byte's class, looked up once per byte of a large body: the tests below run for
 // every byte, and a table costs one load where the comparisons cost a branch each.
 constexpr unsigned char kLetterOrDigit = 1;  // letters, digits and bytes of other scripts
@@ -116,7 +125,7 @@ class Words {
   void word_(std::string_view prefix, std::string_view word, bool paired) {
     if (word.size() < kShortestWord || allDigits(word)) return;
     if (word.size() > kLongestWord) {
-      previous_.clear();  // no pair spans a run that is no word
+      previous_ = {};  // no pair spans a run that is no word
       // A long run says little by its letters, something by its start and length.
       const char first[] = {word[0], '\0'};
       sink_.token("skip:", std::string(first, 1) + std::to_string(word.size() / 10 * 10));
@@ -124,25 +133,18 @@ class Words {
     }
     // The body's words keep their letter case ("FREE" is not "free"); the header's are
     // lowered, their prefix telling enough.
-    if (prefix.empty()) {
-      sink_.token(prefix, word);
-      if (paired) pair(word);
-    } else {
+    if (!prefix.empty()) {
       lowered(prefix, word);
+    } else if (paired) {
+      // A body word with the one before it ("pair:click here"): a phrase tells what its
+      // words alone do not, and new spam keeps the phrases of the old more than its
+      // words. Words too short to count and numbers are passed over, so "click on here"
+      // pairs too.
+      sink_.wordAndPair(previous_, word);
+      previous_ = word;
+    } else {
+      sink_.token(prefix, word);
     }
-  }
-
-  // A body word with the one before it ("pair:click here"): a phrase tells what its
-  // words alone do not, and new spam keeps the phrases of the old more than its words.
-  // Words too short to count and numbers are passed over, so "click on here" pairs too.
-  void pair(std::string_view word) {
-    if (!previous_.empty()) {
-      pair_.assign(previous_);
-      pair_ += ' ';
-      pair_ += word;
-      sink_.token("pair:", pair_);
-    }
-    previous_.assign(word);
   }
 
   // Shouting in the body: runs of "!", "?", "*" or "%" (up to four kept), and a lone "!" or
@@ -219,8 +221,7 @@ class Words {
   }
 
   TokenSink& sink_;
-  std::string previous_;  // the body word before, for pairs
-  std::string pair_;
+  std::string_view previous_;  // the body word before, for pairs (in the text)
   std::string lowered_;
   std::string joined_;
 };
@@ -302,8 +303,32 @@ class IdSink final : public TokenSink {
   explicit IdSink(std::size_t textBytes) : slots_(std::bit_ceil(std::max<std::size_t>(4096, textBytes / 8)), 0) {
     ids.reserve(slots_.size() / 2);
   }
-  void token(std::string_view prefix, std::string_view word) override {
-    const auto id = tokenIdOf(prefix, word);
+  void token(std::string_view prefix, std::string_view word) override { add(tokenIdOf(prefix, word)); }
+
+  // The word's id and its pair's from one pass over the word's letters, without making
+  // the pair's text: FNV-1a goes byte by byte, so the pair's hash goes on from where
+  // "pair:previous " left it, and "pair:word " is carried on for the next word's pair.
+  // The three hashes do not wait on each other, so they cost about what one does.
+  void wordAndPair(std::string_view previous, std::string_view word) override {
+    if (previous.data() != pairedWord_.data() || previous.size() != pairedWord_.size()) {
+      pairStart_ = fnv(fnv(fnv(kFnvOffset, "pair:"), previous), " ");
+    }
+    auto wordHash = kFnvOffset;
+    auto pairHash = pairStart_;
+    auto nextPairStart = kPairPrefixHash;
+    for (const char c : word) {
+      const auto byte = static_cast<unsigned char>(c);
+      wordHash = (wordHash ^ byte) * kFnvPrime;
+      pairHash = (pairHash ^ byte) * kFnvPrime;
+      nextPairStart = (nextPairStart ^ byte) * kFnvPrime;
+    }
+    add(idOfHash(wordHash));
+    if (!previous.empty()) add(idOfHash(pairHash));
+    pairedWord_ = word;
+    pairStart_ = (nextPairStart ^ static_cast<unsigned char>(' ')) * kFnvPrime;
+  }
+
+  void add(TokenId id) {
     auto mask = slots_.size() - 1;
     for (auto at = static_cast<std::size_t>(id ^ (id >> 29)) & mask;; at = (at + 1) & mask) {
       if (slots_[at] == id) return;
@@ -327,7 +352,10 @@ class IdSink final : public TokenSink {
       slots_[at] = id;
     }
   }
+  static constexpr std::uint64_t kPairPrefixHash = fnv(kFnvOffset, "pair:");
   std::vector<TokenId> slots_;
+  std::string_view pairedWord_;  // the word the pair hash below goes on from
+  std::uint64_t pairStart_ = 0;  // the hash of "pair:" pairedWord_ " "
 };
 
 class TextSink final : public TokenSink {
@@ -382,10 +410,12 @@ void tokenize(std::string_view readableText, TokenSink& sink) {
 }
 
 TokenId tokenIdOf(std::string_view prefix, std::string_view word) {
-  std::uint64_t hash = kFnvOffset;
-  for (const char c : prefix) hash = (hash ^ static_cast<unsigned char>(c)) * kFnvPrime;
-  for (const char c : word) hash = (hash ^ static_cast<unsigned char>(c)) * kFnvPrime;
-  return hash == 0 ? 1 : hash;
+  return idOfHash(fnv(fnv(kFnvOffset, prefix), word));
+}
+
+void TokenSink::wordAndPair(std::string_view previous, std::string_view word) {
+  token("", word);
+  if (!previous.empty()) token("pair:", std::string(previous) + ' ' + std::string(word));
 }
 
 std::vector<TokenId> tokenIdsOf(std::string_view readableText) {
