@@ -298,9 +298,9 @@ void field(Words& words, std::string_view name, std::string_view value) {
 // its words many times, and sorting every occurrence would cost more than finding them.
 class IdSink final : public TokenSink {
  public:
-  // Room for about one token in every 16 bytes of text, so a large message is not
-  // rehashed as its tokens come.
-  explicit IdSink(std::size_t textBytes) : slots_(std::bit_ceil(std::max<std::size_t>(4096, textBytes / 8)), 0) {
+  // Room for about one token in every 8 bytes of text (a large message of made-up words
+  // has one in every 6 or 7), so a large message is seldom rehashed as its tokens come.
+  explicit IdSink(std::size_t textBytes) : slots_(std::bit_ceil(std::max<std::size_t>(4096, textBytes / 4)), 0) {
     ids.reserve(slots_.size() / 2);
   }
   void token(std::string_view prefix, std::string_view word) override { add(tokenIdOf(prefix, word)); }
