@@ -54,8 +54,12 @@ inline bool isWordChar(std::string_view text, std::size_t i) {
   return false;
 }
 
-bool allDigits(std::string_view word) {
-  return std::all_of(word.begin(), word.end(), [](char c) { return text::isAsciiDigit(c) || c == '.' || c == ','; });
+// Asked of every word, most of which start with a letter: a plain loop the compiler inlines.
+inline bool allDigits(std::string_view word) {
+  for (const char c : word) {
+    if (!text::isAsciiDigit(c) && c != '.' && c != ',') return false;
+  }
+  return true;
 }
 
 class Words {
