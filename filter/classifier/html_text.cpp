@@ -1,5 +1,6 @@
 #include "classifier/html_text.h"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 
@@ -12,6 +13,19 @@ namespace {
 // ("<b>V</b>iagra" reads "Viagra"). Every other tag stands for a blank.
 constexpr std::array<std::string_view, 12> kInlineTags = {"a", "b", "i", "u", "font", "span", "em", "strong",
                                                           "small", "big", "sub", "sup"};
+
+// Tag names are short: a loop compares them faster than a call to memcmp does.
+bool isTagName(std::string_view name, std::string_view tag) {
+  if (name.size() != tag.size()) return false;
+  for (std::size_t i = 0; i < tag.size(); ++i) {
+    if (name[i] != tag[i]) return false;
+  }
+  return true;
+}
+
+bool isInlineTag(std::string_view name) {
+  return std::any_of(kInlineTags.begin(), kInlineTags.end(), [&](std::string_view tag) { return isTagName(name, tag); });
+}
 
 bool isNameChar(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '!';
@@ -125,11 +139,14 @@ void appendHtmlText(std::string_view html, std::string& out, std::size_t limit) 
       continue;
     }
     if (c != '<') {
-      out += c;
-      ++i;
+      // The text up to the next tag or reference, at once.
+      auto end = i + 1;
+      while (end < html.size() && html[end] != '<' && html[end] != '&') ++end;
+      out.append(html.substr(i, end - i));
+      i = end;
       continue;
     }
-    if (html.substr(i, 4) == "<!--") {
+    if (i + 3 < html.size() && html[i + 1] == '!' && html[i + 2] == '-' && html[i + 3] == '-') {  // "<!--"
       const auto close = html.find("-->", i + 4);
       i = close == std::string_view::npos ? html.size() : close + 3;
       continue;
@@ -149,16 +166,15 @@ void appendHtmlText(std::string_view html, std::string& out, std::size_t limit) 
     const auto tag = html.substr(nameEnd, gt - nameEnd);
     i = gt + 1;
     const bool closing = html[nameStart - 1] == '/';
-    if (!closing && (name == "script" || name == "style")) {
-      const auto end = findIgnoringCase(html, name == "script" ? "</script" : "</style", i);
+    const bool script = isTagName(name, "script");
+    if (!closing && (script || isTagName(name, "style"))) {
+      const auto end = findIgnoringCase(html, script ? "</script" : "</style", i);
       const auto endGt = end == std::string_view::npos ? end : html.find('>', end);
       i = endGt == std::string_view::npos ? html.size() : endGt + 1;
       out += ' ';
       continue;
     }
-    bool isInline = false;
-    for (const auto inlineTag : kInlineTags) isInline = isInline || name == inlineTag;
-    if (!isInline) out += ' ';
+    if (!isInlineTag(name)) out += ' ';
     if (!closing) {
       appendAttributeValues(tag, "href=", out);
       appendAttributeValues(tag, "src=", out);

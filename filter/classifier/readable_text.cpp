@@ -26,6 +26,22 @@ bool isRead(std::string_view name) {
   return std::find(kFieldsRead.begin(), kFieldsRead.end(), name) != kFieldsRead.end();
 }
 
+// A large body has one on every line: the text between them is moved in one go.
+void removeCarriageReturns(std::string& text) {
+  auto at = text.find('\r');
+  if (at == std::string::npos) return;
+  auto kept = at;
+  while (at != std::string::npos) {
+    const auto from = at + 1;
+    at = text.find('\r', from);
+    const auto end = at == std::string::npos ? text.size() : at;
+    std::copy(text.begin() + static_cast<std::ptrdiff_t>(from), text.begin() + static_cast<std::ptrdiff_t>(end),
+              text.begin() + static_cast<std::ptrdiff_t>(kept));
+    kept += end - from;
+  }
+  text.resize(kept);
+}
+
 class Reader {
  public:
   explicit Reader(const ReadingLimits& limits) : limits_(limits) {}
@@ -47,8 +63,8 @@ class Reader {
   // Line ends as LF alone and no blank lines at the end, so the text (and its digest) is
   // the same whether the message came with CR LF from a server or LF from a file.
   std::string result() && {
-    std::erase(head_, '\r');
-    std::erase(body_, '\r');
+    removeCarriageReturns(head_);
+    removeCarriageReturns(body_);
     while (!body_.empty() && (body_.back() == '\n' || body_.back() == ' ' || body_.back() == '\t')) body_.pop_back();
     head_ += '\n';
     head_ += body_;

@@ -18,23 +18,48 @@ constexpr std::size_t kPairedBytes = std::size_t{32} << 10;
 constexpr std::uint64_t kFnvOffset = 14695981039346656037ull;
 constexpr std::uint64_t kFnvPrime = 1099511628211ull;
 
-bool isLetterOrDigit(unsigned char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c >= 0x80;
+// FNV-1a of `bytes` after what `hash` is the hash of.
+constexpr std::uint64_t fnv(std::uint64_t hash, std::string_view bytes) {
+  for (const char c : bytes) hash = (hash ^ static_cast<unsigned char>(c)) * kFnvPrime;
+  return hash;
 }
+
+// 0 marks an empty slot in the tables of ids.
+constexpr TokenId idOfHash(std::uint64_t hash) { return hash == 0 ? 1 : hash; }
+
+// A byte's class, looked up once per byte of a large body: the tests below run for
+// every byte, and a table costs one load where the comparisons cost a branch each.
+constexpr unsigned char kLetterOrDigit = 1;  // letters, digits and bytes of other scripts
+constexpr unsigned char kInWord = 2;         // those, "-", "'" and "$"
+constexpr auto kByteClass = [] {
+  std::array<unsigned char, 256> table{};
+  for (int c = 0; c < 256; ++c) {
+    const bool letterOrDigit = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c >= 0x80;
+    if (letterOrDigit) table[c] = kLetterOrDigit | kInWord;
+    if (c == '-' || c == '\'' || c == '$') table[c] = kInWord;
+  }
+  return table;
+}();
+
+inline bool isLetterOrDigit(unsigned char c) { return (kByteClass[c] & kLetterOrDigit) != 0; }
 
 // Inside a word: letters, digits and bytes of other scripts; "-", "'" and "$" too, and
 // "." or "," between two digits (prices, versions).
-bool isWordChar(std::string_view text, std::size_t i) {
+inline bool isWordChar(std::string_view text, std::size_t i) {
   const auto c = static_cast<unsigned char>(text[i]);
-  if (isLetterOrDigit(c) || c == '-' || c == '\'' || c == '$') return true;
+  if ((kByteClass[c] & kInWord) != 0) return true;
   if ((c == '.' || c == ',') && i > 0 && i + 1 < text.size()) {
     return text::isAsciiDigit(text[i - 1]) && text::isAsciiDigit(text[i + 1]);
   }
   return false;
 }
 
-bool allDigits(std::string_view word) {
-  return std::all_of(word.begin(), word.end(), [](char c) { return text::isAsciiDigit(c) || c == '.' || c == ','; });
+// Asked of every word, most of which start with a letter: a plain loop the compiler inlines.
+inline bool allDigits(std::string_view word) {
+  for (const char c : word) {
+    if (!text::isAsciiDigit(c) && c != '.' && c != ',') return false;
+  }
+  return true;
 }
 
 class Words {
@@ -104,7 +129,7 @@ class Words {
   void word_(std::string_view prefix, std::string_view word, bool paired) {
     if (word.size() < kShortestWord || allDigits(word)) return;
     if (word.size() > kLongestWord) {
-      previous_.clear();  // no pair spans a run that is no word
+      previous_ = {};  // no pair spans a run that is no word
       // A long run says little by its letters, something by its start and length.
       const char first[] = {word[0], '\0'};
       sink_.token("skip:", std::string(first, 1) + std::to_string(word.size() / 10 * 10));
@@ -112,25 +137,18 @@ class Words {
     }
     // The body's words keep their letter case ("FREE" is not "free"); the header's are
     // lowered, their prefix telling enough.
-    if (prefix.empty()) {
-      sink_.token(prefix, word);
-      if (paired) pair(word);
-    } else {
+    if (!prefix.empty()) {
       lowered(prefix, word);
+    } else if (paired) {
+      // A body word with the one before it ("pair:click here"): a phrase tells what its
+      // words alone do not, and new spam keeps the phrases of the old more than its
+      // words. Words too short to count and numbers are passed over, so "click on here"
+      // pairs too.
+      sink_.wordAndPair(previous_, word);
+      previous_ = word;
+    } else {
+      sink_.token(prefix, word);
     }
-  }
-
-  // A body word with the one before it ("pair:click here"): a phrase tells what its
-  // words alone do not, and new spam keeps the phrases of the old more than its words.
-  // Words too short to count and numbers are passed over, so "click on here" pairs too.
-  void pair(std::string_view word) {
-    if (!previous_.empty()) {
-      pair_.assign(previous_);
-      pair_ += ' ';
-      pair_ += word;
-      sink_.token("pair:", pair_);
-    }
-    previous_.assign(word);
   }
 
   // Shouting in the body: runs of "!", "?", "*" or "%" (up to four kept), and a lone "!" or
@@ -207,8 +225,7 @@ class Words {
   }
 
   TokenSink& sink_;
-  std::string previous_;  // the body word before, for pairs
-  std::string pair_;
+  std::string_view previous_;  // the body word before, for pairs (in the text)
   std::string lowered_;
   std::string joined_;
 };
@@ -285,13 +302,37 @@ void field(Words& words, std::string_view name, std::string_view value) {
 // its words many times, and sorting every occurrence would cost more than finding them.
 class IdSink final : public TokenSink {
  public:
-  // Room for about one token in every 16 bytes of text, so a large message is not
-  // rehashed as its tokens come.
-  explicit IdSink(std::size_t textBytes) : slots_(std::bit_ceil(std::max<std::size_t>(4096, textBytes / 8)), 0) {
+  // Room for about one token in every 8 bytes of text (a large message of made-up words
+  // has one in every 6 or 7), so a large message is seldom rehashed as its tokens come.
+  explicit IdSink(std::size_t textBytes) : slots_(std::bit_ceil(std::max<std::size_t>(4096, textBytes / 4)), 0) {
     ids.reserve(slots_.size() / 2);
   }
-  void token(std::string_view prefix, std::string_view word) override {
-    const auto id = tokenIdOf(prefix, word);
+  void token(std::string_view prefix, std::string_view word) override { add(tokenIdOf(prefix, word)); }
+
+  // The word's id and its pair's from one pass over the word's letters, without making
+  // the pair's text: FNV-1a goes byte by byte, so the pair's hash goes on from where
+  // "pair:previous " left it, and "pair:word " is carried on for the next word's pair.
+  // The three hashes do not wait on each other, so they cost about what one does.
+  void wordAndPair(std::string_view previous, std::string_view word) override {
+    if (previous.data() != pairedWord_.data() || previous.size() != pairedWord_.size()) {
+      pairStart_ = fnv(fnv(fnv(kFnvOffset, "pair:"), previous), " ");
+    }
+    auto wordHash = kFnvOffset;
+    auto pairHash = pairStart_;
+    auto nextPairStart = kPairPrefixHash;
+    for (const char c : word) {
+      const auto byte = static_cast<unsigned char>(c);
+      wordHash = (wordHash ^ byte) * kFnvPrime;
+      pairHash = (pairHash ^ byte) * kFnvPrime;
+      nextPairStart = (nextPairStart ^ byte) * kFnvPrime;
+    }
+    add(idOfHash(wordHash));
+    if (!previous.empty()) add(idOfHash(pairHash));
+    pairedWord_ = word;
+    pairStart_ = (nextPairStart ^ static_cast<unsigned char>(' ')) * kFnvPrime;
+  }
+
+  void add(TokenId id) {
     auto mask = slots_.size() - 1;
     for (auto at = static_cast<std::size_t>(id ^ (id >> 29)) & mask;; at = (at + 1) & mask) {
       if (slots_[at] == id) return;
@@ -315,7 +356,10 @@ class IdSink final : public TokenSink {
       slots_[at] = id;
     }
   }
+  static constexpr std::uint64_t kPairPrefixHash = fnv(kFnvOffset, "pair:");
   std::vector<TokenId> slots_;
+  std::string_view pairedWord_;  // the word the pair hash below goes on from
+  std::uint64_t pairStart_ = 0;  // the hash of "pair:" pairedWord_ " "
 };
 
 class TextSink final : public TokenSink {
@@ -370,10 +414,12 @@ void tokenize(std::string_view readableText, TokenSink& sink) {
 }
 
 TokenId tokenIdOf(std::string_view prefix, std::string_view word) {
-  std::uint64_t hash = kFnvOffset;
-  for (const char c : prefix) hash = (hash ^ static_cast<unsigned char>(c)) * kFnvPrime;
-  for (const char c : word) hash = (hash ^ static_cast<unsigned char>(c)) * kFnvPrime;
-  return hash == 0 ? 1 : hash;
+  return idOfHash(fnv(fnv(kFnvOffset, prefix), word));
+}
+
+void TokenSink::wordAndPair(std::string_view previous, std::string_view word) {
+  token("", word);
+  if (!previous.empty()) token("pair:", std::string(previous) + ' ' + std::string(word));
 }
 
 std::vector<TokenId> tokenIdsOf(std::string_view readableText) {

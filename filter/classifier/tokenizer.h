@@ -19,6 +19,10 @@ class TokenSink {
  public:
   virtual ~TokenSink() = default;
   virtual void token(std::string_view prefix, std::string_view word) = 0;
+  // A body word, then (when `previous` is not empty) the pair "pair:previous word". By
+  // default the pair's text is made and passed to token(); a sink may work on the two
+  // words as they are.
+  virtual void wordAndPair(std::string_view previous, std::string_view word);
 };
 
 void tokenize(std::string_view readableText, TokenSink& sink);

@@ -86,5 +86,28 @@ TEST(Tokenizer, EachTokenCountsOncePerMessageAndIdsFollowTheTexts) {
   EXPECT_NE(classifier::tokenIdOf("subject:", "spam"), classifier::tokenIdOf("", "spam"));
 }
 
+// The ids are worked out without making every token's text (a pair's from its two words):
+// they must be the hashes of the texts all the same, before and past the part of the body
+// that pairs, and across a long run that breaks the pairs.
+TEST(Tokenizer, IdsAreTheHashesOfTheTokenTexts) {
+  std::string body = "Subject: Win Big\r\nFrom: a@b.example.com\r\n\r\nClick on HERE 100 now!!! " + std::string(60, 'x') +
+                     " again caf\xc3\xa9 http://www.example.com/deal price $1,000 \r\n";
+  for (int n = 0; body.size() < (40 << 10); ++n) body += "word" + std::to_string(n % 3000) + " and more ";
+  const auto text = classifier::readableTextOf(body);
+  auto ids = classifier::tokenIdsOf(text);
+  std::vector<classifier::TokenId> fromTexts;
+  for (const auto& token : classifier::tokenTextsOf(text)) fromTexts.push_back(classifier::tokenIdOf("", token));
+  std::sort(ids.begin(), ids.end());
+  std::sort(fromTexts.begin(), fromTexts.end());
+  EXPECT_EQ(ids, fromTexts);
+  const auto has = [&](std::string_view prefix, std::string_view word) {
+    return std::binary_search(ids.begin(), ids.end(), classifier::tokenIdOf(prefix, word));
+  };
+  EXPECT_TRUE(has("pair:", "HERE now"));
+  EXPECT_TRUE(has("pair:", "word1000 and"));
+  EXPECT_TRUE(has("", "word2100"));
+  EXPECT_FALSE(has("pair:", "word2100 and")) << "past the paired part";
+}
+
 }  // namespace
 }  // namespace vorna::testing
