@@ -241,9 +241,16 @@ void key(WORD code, bool up) {
 }
 
 // Menus are reached as a person reaches them: Alt and the underlined letters.
-int typeKeys(HWND window, int count, char** keys) {
+// Keys go to the window in front. On a busy machine the switch can take longer than a
+// moment, and keys typed before it lands go to the window that had the focus.
+void bringToFront(HWND window) {
   SetForegroundWindow(window);
+  for (int i = 0; i < 50 && GetForegroundWindow() != window; ++i) Sleep(100);
   Sleep(200);
+}
+
+int typeKeys(HWND window, int count, char** keys) {
+  bringToFront(window);
   for (int i = 0; i < count; ++i) {
     std::string name = keys[i];
     const bool alt = name.rfind("alt+", 0) == 0;
@@ -501,8 +508,7 @@ int main(int argc, char** argv) {
   }
   if (command == "close-button") return PostMessageW(requireWindow("main"), WM_SYSCOMMAND, SC_CLOSE, 0) ? 0 : 1;
   if (command == "tab") {
-    SetForegroundWindow(requireWindow("Control Panel"));
-    Sleep(200);
+    bringToFront(requireWindow("Control Panel"));
     key(VK_CONTROL, false);
     key(VK_TAB, false);
     key(VK_TAB, true);
