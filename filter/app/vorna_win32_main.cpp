@@ -238,7 +238,8 @@ int run(fs::StdFileSystem& files, const clock::Clock& clock, const settings::Pro
   events.resetTimerFired = [&window] { window.controlPanel().clearBlocklistRows(); };
   // The tray tip and the main window say what was fetched and judged.
   events.verdicts = [&](const std::vector<net::AccountVerdict>& verdicts) {
-    for (const auto& judged : verdicts) window.status().messageJudged(judged.verdict.spam, clock.localNow());
+    const auto now = clock.localNow();  // a group spans at most a moment
+    for (const auto& judged : verdicts) window.status().messageJudged(judged.verdict.spam, now);
     window.showStatus();
   };
   events.tagged = [&](int, const proxy::TaggedMessage& message) {

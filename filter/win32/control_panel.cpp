@@ -37,8 +37,7 @@ void ControlPanel::addWaitingRows() {
   for (const auto& row : waitingRows_) blocklists_->appendRow({row.QueryName, row.QueryAnswer});
   waitingRows_.clear();
   waitingRows_.shrink_to_fit();
-  blocklists_->setDrawing(true);
-  blocklists_->bringRowToTop(blocklists_->rowCount() - 1);
+  showNewestRow();
 }
 
 // Rows come in bursts (every list for every address of many messages), and a list view
@@ -63,6 +62,11 @@ bool ControlPanel::onOwnMessage(UINT message) {
 
 void ControlPanel::rowsAdded() {
   rowsArriving_ = false;
+  showNewestRow();
+}
+
+// After rows were added with drawing off: drawn once, scrolled to the newest.
+void ControlPanel::showNewestRow() {
   blocklists_->setDrawing(true);
   blocklists_->bringRowToTop(blocklists_->rowCount() - 1);
 }

@@ -46,6 +46,7 @@ class ControlPanel final : public DialogWindow {
   bool onOwnMessage(UINT message) override;
   void rowsAdded();
   void addWaitingRows();
+  void showNewestRow();
   void showTab(int tab);
   void showSocketStates();
   void fillSocketGrid(const activity::SocketStates& states);

@@ -420,6 +420,14 @@ int point(HWND control) {
   return 0;
 }
 
+// Prints the middle of a rectangle given in the window's client coordinates, on the screen.
+int printMiddleOnScreen(HWND window, const RECT& area) {
+  POINT middle{(area.left + area.right) / 2, (area.top + area.bottom) / 2};
+  ClientToScreen(window, &middle);
+  std::printf("%ld %ld\n", middle.x, middle.y);
+  return 0;
+}
+
 // The row's rectangle lives in the owning process: asked for through a buffer there.
 int rowPoint(HWND view, int row) {
   RECT area{LVIR_LABEL, 0, 0, 0};
@@ -428,10 +436,7 @@ int rowPoint(HWND view, int row) {
   remote.write(&area, sizeof area);
   if (SendMessageW(view, LVM_GETITEMRECT, row, remote.param()) == 0) return 1;
   remote.read(0, &area, sizeof area);
-  POINT middle{(area.left + area.right) / 2, (area.top + area.bottom) / 2};
-  ClientToScreen(view, &middle);
-  std::printf("%ld %ld\n", middle.x, middle.y);
-  return 0;
+  return printMiddleOnScreen(view, area);
 }
 
 // The middle of a column's title in a list view's header, on the screen.
@@ -442,10 +447,7 @@ int headerPoint(HWND view, int column) {
   if (!remote) return 1;
   if (SendMessageW(header, HDM_GETITEMRECT, column, remote.param()) == 0) return 1;
   remote.read(0, &area, sizeof area);
-  POINT middle{(area.left + area.right) / 2, (area.top + area.bottom) / 2};
-  ClientToScreen(header, &middle);
-  std::printf("%ld %ld\n", middle.x, middle.y);
-  return 0;
+  return printMiddleOnScreen(header, area);
 }
 
 // WM_GETTEXT travels to the owning process (GetWindowText of another process's control
