@@ -12,8 +12,9 @@ namespace {
 constexpr std::size_t kShortestWord = 3;
 constexpr std::size_t kLongestWord = 40;
 // Pairs of words are made from the start of the body only: they cost as much again as
-// the words, and the first pages of a message tell what it is.
-constexpr std::size_t kPairedBytes = std::size_t{32} << 10;
+// the words, and the first pages of a message tell what it is (the pairs of a long
+// text's later pages mostly say only that it is long, a thing of good mail and spam).
+constexpr std::size_t kPairedBytes = std::size_t{12} << 10;
 
 constexpr std::uint64_t kFnvOffset = 14695981039346656037ull;
 constexpr std::uint64_t kFnvPrime = 1099511628211ull;

@@ -104,7 +104,7 @@ TEST(Tokenizer, IdsAreTheHashesOfTheTokenTexts) {
     return std::binary_search(ids.begin(), ids.end(), classifier::tokenIdOf(prefix, word));
   };
   EXPECT_TRUE(has("pair:", "HERE now"));
-  EXPECT_TRUE(has("pair:", "word1000 and"));
+  EXPECT_TRUE(has("pair:", "word500 and"));
   EXPECT_TRUE(has("", "word2100"));
   EXPECT_FALSE(has("pair:", "word2100 and")) << "past the paired part";
 }
