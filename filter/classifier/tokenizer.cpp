@@ -76,7 +76,12 @@ class Words {
         continue;
       }
       if (!isWordChar(text, i)) {
-        i = prefix.empty() ? punctuation(text, i) : i + 1;
+        // Shouting punctuation in the body and the subject ("subject:punct:!").
+        if (prefix.empty()) {
+          i = punctuation("punct:", text, i);
+        } else {
+          i = prefix == "subject:" ? punctuation("subject:punct:", text, i) : i + 1;
+        }
         continue;
       }
       const auto start = i;
@@ -152,17 +157,17 @@ class Words {
     }
   }
 
-  // Shouting in the body: runs of "!", "?", "*" or "%" (up to four kept), and a lone "!" or
-  // "%". Returns where the text goes on.
-  std::size_t punctuation(std::string_view text, std::size_t i) {
+  // Shouting: runs of "!", "?", "*" or "%" (up to four kept), and a lone "!" or "%", as
+  // tokens of the kind given. Returns where the text goes on.
+  std::size_t punctuation(std::string_view kind, std::string_view text, std::size_t i) {
     const char c = text[i];
     if (c != '!' && c != '?' && c != '*' && c != '%') return i + 1;
     auto end = i;
     while (end < text.size() && text[end] == c) ++end;
     if (end - i >= 2) {
-      sink_.token("punct:", text.substr(i, std::min<std::size_t>(end - i, 4)));
+      sink_.token(kind, text.substr(i, std::min<std::size_t>(end - i, 4)));
     } else if (c == '!' || c == '%') {
-      sink_.token("punct:", text.substr(i, 1));
+      sink_.token(kind, text.substr(i, 1));
     }
     return end;
   }
@@ -262,6 +267,8 @@ void relays(Words& words, std::string_view value) {
   }
 }
 
+constexpr std::size_t kLongestMailer = 60;
+
 // A field of the header block, by its name.
 void field(Words& words, std::string_view name, std::string_view value) {
   const std::string prefix = std::string(name) + ":";
@@ -295,7 +302,12 @@ void field(Words& words, std::string_view name, std::string_view value) {
     }
     return;
   }
-  if (name == "x-mailer" || name == "user-agent") return words.words("mailer:", value);
+  if (name == "x-mailer" || name == "user-agent") {
+    // The whole name with its version too: the tools of bulk senders name themselves
+    // after a common mailer of some version, or add a mark of their own ("... 6900 DM").
+    if (!value.empty()) words.lowered("mailer-is:", value.substr(0, kLongestMailer));
+    return words.words("mailer:", value);
+  }
   words.words(prefix, value);
 }
 

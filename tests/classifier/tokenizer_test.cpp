@@ -47,7 +47,8 @@ TEST(Tokenizer, HeaderFieldsByNameRelaysDomainsLinksAndAttachments) {
 }
 
 // Pairs of body words (short words and numbers passed over, none across a long run),
-// runs of shouting punctuation, and whether the text is HTML alone.
+// runs of shouting punctuation in the body and the subject, whether the text is HTML
+// alone, and the mailer's whole name.
 TEST(Tokenizer, PairsPunctuationAndShape) {
   struct Case {
     std::string message;
@@ -67,6 +68,14 @@ TEST(Tokenizer, PairsPunctuationAndShape) {
        "hello there\r\n--b\r\nContent-Type: text/html\r\n\r\n<p>hello there</p>\r\n--b--\r\n",
        {"shape:html-and-plain", "pair:hello there", "pair:there hello"},
        {"shape:html-only"}},
+      // The subject shouts as the body does, in tokens of its own; other fields do not.
+      {"Subject: Act now!!! 50% off!\r\nFrom: \"Deals!!!\" <d@example.com>\r\n\r\nhello\r\n",
+       {"subject:punct:!!!", "subject:punct:%", "subject:punct:!", "subject:act"},
+       {"punct:!!!", "punct:!", "from:punct:!!!", "subject:punct:!!!!"}},
+      // The mailer by its words and by its whole name, version and all.
+      {"X-Mailer: Microsoft Outlook Express 5.00.2919.6900 DM\r\nSubject: s\r\n\r\nhello\r\n",
+       {"mailer-is:microsoft outlook express 5.00.2919.6900 dm", "mailer:microsoft", "mailer:express"},
+       {"mailer-is:microsoft outlook express 5.00.2919.6900", "mailer:dm"}},
   };
   for (const auto& c : cases) {
     const auto tokens = classifier::tokenTextsOf(classifier::readableTextOf(c.message));
@@ -90,8 +99,10 @@ TEST(Tokenizer, EachTokenCountsOncePerMessageAndIdsFollowTheTexts) {
 // they must be the hashes of the texts all the same, before and past the part of the body
 // that pairs, and across a long run that breaks the pairs.
 TEST(Tokenizer, IdsAreTheHashesOfTheTokenTexts) {
-  std::string body = "Subject: Win Big\r\nFrom: a@b.example.com\r\n\r\nClick on HERE 100 now!!! " + std::string(60, 'x') +
-                     " again caf\xc3\xa9 http://www.example.com/deal price $1,000 \r\n";
+  std::string body =
+      "Subject: Win Big!!\r\nX-Mailer: Bulk 1.0\r\nFrom: a@b.example.com\r\n\r\n"
+      "Click on HERE 100 now!!! " +
+      std::string(60, 'x') + " again caf\xc3\xa9 http://www.example.com/deal price $1,000 \r\n";
   for (int n = 0; body.size() < (40 << 10); ++n) body += "word" + std::to_string(n % 3000) + " and more ";
   const auto text = classifier::readableTextOf(body);
   auto ids = classifier::tokenIdsOf(text);
@@ -104,6 +115,8 @@ TEST(Tokenizer, IdsAreTheHashesOfTheTokenTexts) {
     return std::binary_search(ids.begin(), ids.end(), classifier::tokenIdOf(prefix, word));
   };
   EXPECT_TRUE(has("pair:", "HERE now"));
+  EXPECT_TRUE(has("subject:punct:", "!!"));
+  EXPECT_TRUE(has("mailer-is:", "bulk 1.0"));
   EXPECT_TRUE(has("pair:", "word500 and"));
   EXPECT_TRUE(has("", "word2100"));
   EXPECT_FALSE(has("pair:", "word2100 and")) << "past the paired part";
