@@ -37,12 +37,46 @@ TEST(Tokenizer, HeaderFieldsByNameRelaysDomainsLinksAndAttachments) {
            "message-id:bulk.example.org", "content-type:multipart/mixed", "content-type:text/plain",
            "attachment:application/x-msdownload", "attachment:invoice.exe", "attachment:ext:.exe",
            "url:www.shop.example.org", "url:shop.example.org", "urlpath:deals", "urlpath:today",
-           "email:shop.example.org", "FREE", "offer", "visit", "$1,000", "skip:a50"}) {
+           "email:shop.example.org", "FREE", "offer", "visit", "$1,000", "skip:a50", "received:ip:192",
+           "received:origin:192"}) {
     EXPECT_TRUE(has(tokens, expected)) << expected;
   }
-  for (const auto* absent : {"12345", "ok", "free", "received:host:from", "content-type:boundary=zz", "TVqQ",
-                             "received:ip:192"}) {
+  for (const auto* absent : {"12345", "ok", "free", "received:host:from", "content-type:boundary=zz", "TVqQ"}) {
     EXPECT_FALSE(has(tokens, absent)) << absent;
+  }
+}
+
+// Each relay's address with its networks, and the /8 of the relay where the message
+// entered the mail of the world: the last one the Received lines name outside a private
+// network. Version numbers that look like addresses make no /8 and are no relay.
+TEST(Tokenizer, RelaysAndWhereTheMessageEntered) {
+  struct Case {
+    std::string received;
+    std::vector<const char*> present;
+    std::vector<const char*> absent;
+  };
+  const std::vector<Case> cases = {
+      {"Received: from relay.isp.example (relay.isp.example [198.51.100.7]) by mx.home.example.net\r\n"
+       "Received: from pc (dsl-9.isp.example [203.0.113.9]) by relay.isp.example\r\n"
+       "Received: from [192.168.1.5] by pc\r\n",
+       {"received:origin:203", "received:ip:198", "received:ip:203", "received:ip:203.0", "received:ip:192"},
+       {"received:origin:198", "received:origin:192"}},
+      {"Received: from mail.example.com ([203.0.113.4]) by ex.example.com with SMTP (Microsoft Exchange Internet "
+       "Mail Service Version 5.5.2653.13; build 4.0.300.12)\r\n",
+       {"received:origin:203", "received:ip:5.5.2653", "received:ip:5.5", "received:ip:4.0.300"},
+       {"received:ip:5", "received:origin:5", "received:ip:4", "received:origin:4"}},
+      {"Received: from [172.20.1.1] by [10.1.2.3]\r\nReceived: from localhost (localhost [127.0.0.1]) by a.example\r\n"
+       "Received: from [169.254.3.3] by b.example\r\n",
+       {"received:ip:172", "received:ip:10", "received:ip:127"},
+       {"received:origin:172", "received:origin:10", "received:origin:127", "received:origin:169"}},
+      {"Received: from x ([172.32.0.1]) by y\r\nReceived: from z ([10.0.0.1]) by x\r\n",
+       {"received:origin:172"},
+       {"received:origin:10"}},
+  };
+  for (const auto& c : cases) {
+    const auto tokens = classifier::tokenTextsOf(classifier::readableTextOf(c.received + "Subject: s\r\n\r\nhi\r\n"));
+    for (const auto* expected : c.present) EXPECT_TRUE(has(tokens, expected)) << expected << " in " << c.received;
+    for (const auto* absent : c.absent) EXPECT_FALSE(has(tokens, absent)) << absent << " in " << c.received;
   }
 }
 
