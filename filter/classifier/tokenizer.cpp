@@ -303,6 +303,24 @@ std::string_view relays(Words& words, std::string_view value) {
 
 constexpr std::size_t kLongestMailer = 60;
 
+// How the sender names itself before its address: with no name at all, or with one in
+// capitals ("CAPT. JOHN OKELE"), the way of senders in bulk and of letters from
+// strangers; people's mail programs write the name as it was typed.
+void senderName(Words& words, std::string_view value) {
+  const auto open = value.find('<');
+  if (open == std::string_view::npos) return;  // a bare address: common from both
+  std::size_t letters = 0, capitals = 0;
+  for (const char c : value.substr(0, open)) {
+    if (c >= 'A' && c <= 'Z') ++capitals;
+    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) ++letters;
+  }
+  if (letters == 0) {
+    words.token("from:shape:", "no-name");
+  } else if (letters >= kShortestWord && capitals == letters) {
+    words.token("from:shape:", "capitals");
+  }
+}
+
 // A field of the header block, by its name.
 void field(Words& words, std::string_view name, std::string_view value) {
   const std::string prefix = std::string(name) + ":";
@@ -335,6 +353,7 @@ void field(Words& words, std::string_view name, std::string_view value) {
     }
     return;
   }
+  if (name == "from") senderName(words, value);
   if (name == "x-mailer" || name == "user-agent") {
     // The whole name with its version too: the tools of bulk senders name themselves
     // after a common mailer of some version, or add a mark of their own ("... 6900 DM").

@@ -82,7 +82,7 @@ TEST(Tokenizer, RelaysAndWhereTheMessageEntered) {
 
 // Pairs of body words (short words and numbers passed over, none across a long run),
 // runs of shouting punctuation in the body and the subject, whether the text is HTML
-// alone, and the mailer's whole name.
+// alone, how the sender names itself, and the mailer's whole name.
 TEST(Tokenizer, PairsPunctuationAndShape) {
   struct Case {
     std::string message;
@@ -106,6 +106,19 @@ TEST(Tokenizer, PairsPunctuationAndShape) {
       {"Subject: Act now!!! 50% off!\r\nFrom: \"Deals!!!\" <d@example.com>\r\n\r\nhello\r\n",
        {"subject:punct:!!!", "subject:punct:%", "subject:punct:!", "subject:act"},
        {"punct:!!!", "punct:!", "from:punct:!!!", "subject:punct:!!!!"}},
+      // A sender with no name or with one in capitals; names as people type them and bare
+      // addresses say nothing of the kind.
+      {"From: \"CAPT. JOHN OKELE\" <j@example.com>\r\nSubject: s\r\n\r\nhello\r\n",
+       {"from:shape:capitals", "from:john"},
+       {"from:shape:no-name"}},
+      {"From: \"\" <j@example.com>\r\nSubject: s\r\n\r\nhello\r\n", {"from:shape:no-name"}, {"from:shape:capitals"}},
+      {"From: <j@example.com>\r\nSubject: s\r\n\r\nhello\r\n", {"from:shape:no-name"}, {}},
+      {"From: John OKELE <j@example.com>\r\nSubject: s\r\n\r\nhello\r\n",
+       {"from:okele"},
+       {"from:shape:no-name", "from:shape:capitals"}},
+      {"From: j@example.com (JOHN)\r\nSubject: S\r\n\r\nhello\r\n",
+       {"from:email:example.com"},
+       {"from:shape:no-name", "from:shape:capitals"}},
       // The mailer by its words and by its whole name, version and all.
       {"X-Mailer: Microsoft Outlook Express 5.00.2919.6900 DM\r\nSubject: s\r\n\r\nhello\r\n",
        {"mailer-is:microsoft outlook express 5.00.2919.6900 dm", "mailer:microsoft", "mailer:express"},
