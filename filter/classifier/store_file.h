@@ -27,7 +27,7 @@ inline constexpr std::uint32_t kStoreFormat = 1;
 // wait to be pruned. (A message learned before the change and moved after it takes
 // away the tokens the tokenizer makes now, none below zero.) A store is written with the
 // version of the tokenizer that wrote it last.
-inline constexpr std::uint32_t kTokenizerVersion = 2;
+inline constexpr std::uint32_t kTokenizerVersion = 3;
 
 std::string encodeStore(const Knowledge& knowledge);
 std::optional<Knowledge> decodeStore(std::string_view bytes);

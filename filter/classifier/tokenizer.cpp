@@ -12,8 +12,9 @@ namespace {
 constexpr std::size_t kShortestWord = 3;
 constexpr std::size_t kLongestWord = 40;
 // Pairs of words are made from the start of the body only: they cost as much again as
-// the words, and the first pages of a message tell what it is.
-constexpr std::size_t kPairedBytes = std::size_t{32} << 10;
+// the words, and the first pages of a message tell what it is (the pairs of a long
+// text's later pages mostly say only that it is long, a thing of good mail and spam).
+constexpr std::size_t kPairedBytes = std::size_t{12} << 10;
 
 constexpr std::uint64_t kFnvOffset = 14695981039346656037ull;
 constexpr std::uint64_t kFnvPrime = 1099511628211ull;
@@ -75,7 +76,12 @@ class Words {
         continue;
       }
       if (!isWordChar(text, i)) {
-        i = prefix.empty() ? punctuation(text, i) : i + 1;
+        // Shouting punctuation in the body and the subject ("subject:punct:!").
+        if (prefix.empty()) {
+          i = punctuation("punct:", text, i);
+        } else {
+          i = prefix == "subject:" ? punctuation("subject:punct:", text, i) : i + 1;
+        }
         continue;
       }
       const auto start = i;
@@ -151,17 +157,17 @@ class Words {
     }
   }
 
-  // Shouting in the body: runs of "!", "?", "*" or "%" (up to four kept), and a lone "!" or
-  // "%". Returns where the text goes on.
-  std::size_t punctuation(std::string_view text, std::size_t i) {
+  // Shouting: runs of "!", "?", "*" or "%" (up to four kept), and a lone "!" or "%", as
+  // tokens of the kind given. Returns where the text goes on.
+  std::size_t punctuation(std::string_view kind, std::string_view text, std::size_t i) {
     const char c = text[i];
     if (c != '!' && c != '?' && c != '*' && c != '%') return i + 1;
     auto end = i;
     while (end < text.size() && text[end] == c) ++end;
     if (end - i >= 2) {
-      sink_.token("punct:", text.substr(i, std::min<std::size_t>(end - i, 4)));
+      sink_.token(kind, text.substr(i, std::min<std::size_t>(end - i, 4)));
     } else if (c == '!' || c == '%') {
-      sink_.token("punct:", text.substr(i, 1));
+      sink_.token(kind, text.substr(i, 1));
     }
     return end;
   }
@@ -230,8 +236,39 @@ class Words {
   std::string joined_;
 };
 
-// Received lines: the relays' addresses (each with its /24 and /16 network) and names.
-void relays(Words& words, std::string_view value) {
+// Four numbers of at most 255 each: an IPv4 address, not a version number such as a
+// mail server's "5.5.2653.19" (which still makes the tokens of its /24 and /16).
+bool isAddress(std::string_view dotted) {
+  int parts = 0;
+  std::size_t start = 0;
+  while (start <= dotted.size()) {
+    auto end = dotted.find('.', start);
+    if (end == std::string_view::npos) end = dotted.size();
+    const auto part = dotted.substr(start, end - start);
+    if (part.empty() || part.size() > 3 || (part.size() == 3 && part > "255")) return false;
+    ++parts;
+    start = end + 1;
+  }
+  return parts == 4;
+}
+
+// Addresses of the sender's own network or machine: the relays inside one, not where
+// the message entered the mail of the world.
+bool isPrivateAddress(std::string_view address) {
+  if (address.starts_with("10.") || address.starts_with("127.") || address.starts_with("192.168.") ||
+      address.starts_with("169.254.")) {
+    return true;
+  }
+  if (!address.starts_with("172.")) return false;
+  const auto second = address.substr(4, address.find('.', 4) - 4);
+  return second.size() == 2 && second >= "16" && second <= "31";
+}
+
+// Received lines: the relays' addresses (each with its /24 and /16 network, and a real
+// address its /8 too) and names. Returns the line's last address outside a private
+// network, if any.
+std::string_view relays(Words& words, std::string_view value) {
+  std::string_view lastPublic;
   std::size_t i = 0;
   while (i < value.size()) {
     const auto c = static_cast<unsigned char>(value[i]);
@@ -250,21 +287,43 @@ void relays(Words& words, std::string_view value) {
     const bool address = std::all_of(word.begin(), word.end(), [](char ch) { return text::isAsciiDigit(ch) || ch == '.'; });
     if (address) {
       if (std::count(word.begin(), word.end(), '.') != 3) continue;
+      const bool real = isAddress(word);
       auto network = word;
-      for (int kept = 0; kept < 3; ++kept) {
+      for (int kept = 0; kept < (real ? 4 : 3); ++kept) {
         words.token("received:ip:", network);
         network = network.substr(0, network.rfind('.'));
       }
+      if (real && !isPrivateAddress(word)) lastPublic = word;
     } else if (start == 0 || value[start - 1] != '@') {
       words.domain("received:host:", word);
     }
+  }
+  return lastPublic;
+}
+
+constexpr std::size_t kLongestMailer = 60;
+
+// How the sender names itself before its address: with no name at all, or with one in
+// capitals ("CAPT. JOHN OKELE"), the way of senders in bulk and of letters from
+// strangers; people's mail programs write the name as it was typed.
+void senderName(Words& words, std::string_view value) {
+  const auto open = value.find('<');
+  if (open == std::string_view::npos) return;  // a bare address: common from both
+  std::size_t letters = 0, capitals = 0;
+  for (const char c : value.substr(0, open)) {
+    if (c >= 'A' && c <= 'Z') ++capitals;
+    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) ++letters;
+  }
+  if (letters == 0) {
+    words.token("from:shape:", "no-name");
+  } else if (letters >= kShortestWord && capitals == letters) {
+    words.token("from:shape:", "capitals");
   }
 }
 
 // A field of the header block, by its name.
 void field(Words& words, std::string_view name, std::string_view value) {
   const std::string prefix = std::string(name) + ":";
-  if (name == "received") return relays(words, value);
   if (name == "content-type" || name == "content-transfer-encoding" || name == "attachment") {
     std::size_t i = 0;
     while (i < value.size()) {
@@ -294,7 +353,13 @@ void field(Words& words, std::string_view name, std::string_view value) {
     }
     return;
   }
-  if (name == "x-mailer" || name == "user-agent") return words.words("mailer:", value);
+  if (name == "from") senderName(words, value);
+  if (name == "x-mailer" || name == "user-agent") {
+    // The whole name with its version too: the tools of bulk senders name themselves
+    // after a common mailer of some version, or add a mark of their own ("... 6900 DM").
+    if (!value.empty()) words.lowered("mailer-is:", value.substr(0, kLongestMailer));
+    return words.words("mailer:", value);
+  }
   words.words(prefix, value);
 }
 
@@ -370,7 +435,22 @@ class TextSink final : public TokenSink {
   std::vector<std::string> texts;
 };
 
-}  // namespace
+// Where the message entered the mail of the world: the first relay outside a private
+// network, the last one the Received lines name (each relay adds its line on top). Its
+// /8 says in which part of the world and of which kind of provider the sender is, and
+// stays when a sender in bulk moves from one address or network to the next.
+class Origin {
+ public:
+  void received(Words& words, std::string_view value) {
+    if (const auto address = relays(words, value); !address.empty()) address_.assign(address);
+  }
+  void tokens(Words& words) const {
+    if (!address_.empty()) words.token("received:origin:", std::string_view(address_).substr(0, address_.find('.')));
+  }
+
+ private:
+  std::string address_;
+};
 
 // What the text parts of a message are, from the header block's content-type lines.
 class Shape {
@@ -392,9 +472,12 @@ class Shape {
   bool html_ = false;
 };
 
+}  // namespace
+
 void tokenize(std::string_view readableText, TokenSink& sink) {
   Words words(sink);
   Shape shape;
+  Origin origin;
   std::size_t at = 0;
   // The header block: "name: value" lines up to the first empty line.
   while (at < readableText.size()) {
@@ -407,9 +490,14 @@ void tokenize(std::string_view readableText, TokenSink& sink) {
     if (colon == std::string_view::npos) continue;
     const auto name = line.substr(0, colon);
     if (name == "content-type") shape.contentType(line.substr(colon + 2));
-    field(words, name, line.substr(colon + 2));
+    if (name == "received") {
+      origin.received(words, line.substr(colon + 2));
+    } else {
+      field(words, name, line.substr(colon + 2));
+    }
   }
   shape.tokens(words);
+  origin.tokens(words);
   if (at < readableText.size()) words.words("", readableText.substr(at));
 }
 

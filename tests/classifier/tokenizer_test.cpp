@@ -37,17 +37,52 @@ TEST(Tokenizer, HeaderFieldsByNameRelaysDomainsLinksAndAttachments) {
            "message-id:bulk.example.org", "content-type:multipart/mixed", "content-type:text/plain",
            "attachment:application/x-msdownload", "attachment:invoice.exe", "attachment:ext:.exe",
            "url:www.shop.example.org", "url:shop.example.org", "urlpath:deals", "urlpath:today",
-           "email:shop.example.org", "FREE", "offer", "visit", "$1,000", "skip:a50"}) {
+           "email:shop.example.org", "FREE", "offer", "visit", "$1,000", "skip:a50", "received:ip:192",
+           "received:origin:192"}) {
     EXPECT_TRUE(has(tokens, expected)) << expected;
   }
-  for (const auto* absent : {"12345", "ok", "free", "received:host:from", "content-type:boundary=zz", "TVqQ",
-                             "received:ip:192"}) {
+  for (const auto* absent : {"12345", "ok", "free", "received:host:from", "content-type:boundary=zz", "TVqQ"}) {
     EXPECT_FALSE(has(tokens, absent)) << absent;
   }
 }
 
+// Each relay's address with its networks, and the /8 of the relay where the message
+// entered the mail of the world: the last one the Received lines name outside a private
+// network. Version numbers that look like addresses make no /8 and are no relay.
+TEST(Tokenizer, RelaysAndWhereTheMessageEntered) {
+  struct Case {
+    std::string received;
+    std::vector<const char*> present;
+    std::vector<const char*> absent;
+  };
+  const std::vector<Case> cases = {
+      {"Received: from relay.isp.example (relay.isp.example [198.51.100.7]) by mx.home.example.net\r\n"
+       "Received: from pc (dsl-9.isp.example [203.0.113.9]) by relay.isp.example\r\n"
+       "Received: from [192.168.1.5] by pc\r\n",
+       {"received:origin:203", "received:ip:198", "received:ip:203", "received:ip:203.0", "received:ip:192"},
+       {"received:origin:198", "received:origin:192"}},
+      {"Received: from mail.example.com ([203.0.113.4]) by ex.example.com with SMTP (Microsoft Exchange Internet "
+       "Mail Service Version 5.5.2653.13; build 4.0.300.12)\r\n",
+       {"received:origin:203", "received:ip:5.5.2653", "received:ip:5.5", "received:ip:4.0.300"},
+       {"received:ip:5", "received:origin:5", "received:ip:4", "received:origin:4"}},
+      {"Received: from [172.20.1.1] by [10.1.2.3]\r\nReceived: from localhost (localhost [127.0.0.1]) by a.example\r\n"
+       "Received: from [169.254.3.3] by b.example\r\n",
+       {"received:ip:172", "received:ip:10", "received:ip:127"},
+       {"received:origin:172", "received:origin:10", "received:origin:127", "received:origin:169"}},
+      {"Received: from x ([172.32.0.1]) by y\r\nReceived: from z ([10.0.0.1]) by x\r\n",
+       {"received:origin:172"},
+       {"received:origin:10"}},
+  };
+  for (const auto& c : cases) {
+    const auto tokens = classifier::tokenTextsOf(classifier::readableTextOf(c.received + "Subject: s\r\n\r\nhi\r\n"));
+    for (const auto* expected : c.present) EXPECT_TRUE(has(tokens, expected)) << expected << " in " << c.received;
+    for (const auto* absent : c.absent) EXPECT_FALSE(has(tokens, absent)) << absent << " in " << c.received;
+  }
+}
+
 // Pairs of body words (short words and numbers passed over, none across a long run),
-// runs of shouting punctuation, and whether the text is HTML alone.
+// runs of shouting punctuation in the body and the subject, whether the text is HTML
+// alone, how the sender names itself, and the mailer's whole name.
 TEST(Tokenizer, PairsPunctuationAndShape) {
   struct Case {
     std::string message;
@@ -67,6 +102,27 @@ TEST(Tokenizer, PairsPunctuationAndShape) {
        "hello there\r\n--b\r\nContent-Type: text/html\r\n\r\n<p>hello there</p>\r\n--b--\r\n",
        {"shape:html-and-plain", "pair:hello there", "pair:there hello"},
        {"shape:html-only"}},
+      // The subject shouts as the body does, in tokens of its own; other fields do not.
+      {"Subject: Act now!!! 50% off!\r\nFrom: \"Deals!!!\" <d@example.com>\r\n\r\nhello\r\n",
+       {"subject:punct:!!!", "subject:punct:%", "subject:punct:!", "subject:act"},
+       {"punct:!!!", "punct:!", "from:punct:!!!", "subject:punct:!!!!"}},
+      // A sender with no name or with one in capitals; names as people type them and bare
+      // addresses say nothing of the kind.
+      {"From: \"CAPT. JOHN OKELE\" <j@example.com>\r\nSubject: s\r\n\r\nhello\r\n",
+       {"from:shape:capitals", "from:john"},
+       {"from:shape:no-name"}},
+      {"From: \"\" <j@example.com>\r\nSubject: s\r\n\r\nhello\r\n", {"from:shape:no-name"}, {"from:shape:capitals"}},
+      {"From: <j@example.com>\r\nSubject: s\r\n\r\nhello\r\n", {"from:shape:no-name"}, {}},
+      {"From: John OKELE <j@example.com>\r\nSubject: s\r\n\r\nhello\r\n",
+       {"from:okele"},
+       {"from:shape:no-name", "from:shape:capitals"}},
+      {"From: j@example.com (JOHN)\r\nSubject: S\r\n\r\nhello\r\n",
+       {"from:email:example.com"},
+       {"from:shape:no-name", "from:shape:capitals"}},
+      // The mailer by its words and by its whole name, version and all.
+      {"X-Mailer: Microsoft Outlook Express 5.00.2919.6900 DM\r\nSubject: s\r\n\r\nhello\r\n",
+       {"mailer-is:microsoft outlook express 5.00.2919.6900 dm", "mailer:microsoft", "mailer:express"},
+       {"mailer-is:microsoft outlook express 5.00.2919.6900", "mailer:dm"}},
   };
   for (const auto& c : cases) {
     const auto tokens = classifier::tokenTextsOf(classifier::readableTextOf(c.message));
@@ -90,8 +146,10 @@ TEST(Tokenizer, EachTokenCountsOncePerMessageAndIdsFollowTheTexts) {
 // they must be the hashes of the texts all the same, before and past the part of the body
 // that pairs, and across a long run that breaks the pairs.
 TEST(Tokenizer, IdsAreTheHashesOfTheTokenTexts) {
-  std::string body = "Subject: Win Big\r\nFrom: a@b.example.com\r\n\r\nClick on HERE 100 now!!! " + std::string(60, 'x') +
-                     " again caf\xc3\xa9 http://www.example.com/deal price $1,000 \r\n";
+  std::string body =
+      "Subject: Win Big!!\r\nX-Mailer: Bulk 1.0\r\nFrom: a@b.example.com\r\n\r\n"
+      "Click on HERE 100 now!!! " +
+      std::string(60, 'x') + " again caf\xc3\xa9 http://www.example.com/deal price $1,000 \r\n";
   for (int n = 0; body.size() < (40 << 10); ++n) body += "word" + std::to_string(n % 3000) + " and more ";
   const auto text = classifier::readableTextOf(body);
   auto ids = classifier::tokenIdsOf(text);
@@ -104,7 +162,9 @@ TEST(Tokenizer, IdsAreTheHashesOfTheTokenTexts) {
     return std::binary_search(ids.begin(), ids.end(), classifier::tokenIdOf(prefix, word));
   };
   EXPECT_TRUE(has("pair:", "HERE now"));
-  EXPECT_TRUE(has("pair:", "word1000 and"));
+  EXPECT_TRUE(has("subject:punct:", "!!"));
+  EXPECT_TRUE(has("mailer-is:", "bulk 1.0"));
+  EXPECT_TRUE(has("pair:", "word500 and"));
   EXPECT_TRUE(has("", "word2100"));
   EXPECT_FALSE(has("pair:", "word2100 and")) << "past the paired part";
 }
