@@ -463,15 +463,15 @@ void ProxySession::released(const analysis::Verdict& verdict) {
     ++report_.tagged;
     proxy_->events.tagged(accountNumber_, proxy::taggedMessage(*session_.heldMessage(), verdict.Motivo));
   }
-  // Releasing hands the held bytes to the client's queue, so the history's copy is taken
-  // first (what the analysis read: at most the part held in memory); it goes to the
-  // recorder once the client's writes are done, and everything else it needs is worked
-  // out on the recorder's thread.
+  // Releasing hands the held bytes to the client's queue, so what the history keeps is
+  // taken first: what the analysis read, shared rather than copied (a copy of every
+  // message released at once would be memory outside the held messages' budget while
+  // their writes last). It goes to the recorder once the client's writes are done, and
+  // everything else it needs is worked out on the recorder's thread.
   if (proxy_->events.judged) {
-    const auto held = session_.heldMessage();
-    judgedWaiting_ = history::JudgedMessage{accountNumber_, verdict,
-                                            std::make_shared<const std::string>(held->substr(0, kRecordedBytes)),
-                                            session_.heldBytes()};
+    auto held = session_.heldMessage();
+    if (held->size() > kRecordedBytes) held = std::make_shared<const std::string>(held->substr(0, kRecordedBytes));
+    judgedWaiting_ = history::JudgedMessage{accountNumber_, verdict, std::move(held), session_.heldBytes()};
   }
   apply(session_.verdict(verdict));
   handOverJudged();
