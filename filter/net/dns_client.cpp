@@ -1,8 +1,10 @@
 #include "net/dns_client.h"
 
+#include <optional>
 #include <utility>
 
 #include "net/dns_socket_pool.h"
+#include "net/shared_timer.h"
 #include "dns/answer_text.h"
 #include "dns/dns_query.h"
 #include "activity/socket_state.h"
@@ -12,20 +14,26 @@
 namespace vorna::net {
 
 // What the client and its lookups share: which lookup is the latest, the state of its
-// socket, and the sockets idle between lookups. Lookups hold it weakly, so they may
-// outlive the client (a lookup that ends after it closes its socket).
+// socket, the sockets idle between lookups and the timer of every lookup's resend and
+// time limit. Lookups hold it weakly; the timer holds the lookups waiting, so those still
+// in flight when the client goes end with it, unanswered.
 struct DnsClient::Shared {
-  explicit Shared(asio::io_context& io) : sockets(io) {}
+  explicit Shared(asio::io_context& io) : sockets(io), timer(io) {}
   std::uint64_t latest = 0;
   int state = activity::kClosed;
   DnsSocketPool sockets;
+  SharedTimer timer;
 };
 
 class DnsClient::Lookup : public std::enable_shared_from_this<DnsClient::Lookup> {
  public:
   Lookup(asio::io_context& io, Dialogs& dialogs, std::weak_ptr<Shared> shared, std::uint64_t serial, Handler done)
-      : timer_(io), resolver_(io), dialogs_(dialogs), shared_(std::move(shared)), serial_(serial),
+      : resolver_(io), dialogs_(dialogs), shared_(std::move(shared)), serial_(serial),
         done_(std::move(done)) {}
+
+  ~Lookup() {
+    if (socket_) socket_->close();  // dropped unfinished with the client: not for the pool
+  }
 
   void start(const std::string& server, std::uint16_t port, std::string QueryName, std::uint16_t type,
              std::uint16_t identifier, std::chrono::milliseconds limit) {
@@ -81,15 +89,17 @@ class DnsClient::Lookup : public std::enable_shared_from_this<DnsClient::Lookup>
     wait(true);
   }
 
-  // One timer for both moments, so a lookup that ends cancels one wait (under Wine each
-  // cancelled wait is a completion of its own): the resend when asked for and still
-  // before the time limit, then the time limit.
+  // One wait at a time on the client's shared timer, which a lookup that ends leaves
+  // without cancelling anything: the resend when asked for and still before the time
+  // limit, then the time limit.
   void wait(bool resendFirst) {
+    const auto shared = shared_.lock();
+    if (!shared) return;  // the client is gone: so is the lookup
     const auto resendAt = std::chrono::steady_clock::now() + kResendAfter;
     const bool resend = resendFirst && resendAt < deadline_;
-    timer_.expires_at(resend ? resendAt : deadline_);
-    timer_.async_wait([self = shared_from_this(), resend](std::error_code error) {
-      if (error || self->finished_) return;
+    wait_ = shared->timer.at(resend ? resendAt : deadline_, [self = shared_from_this(), resend] {
+      self->wait_.reset();
+      if (self->finished_) return;
       if (!resend) return self->finish(dns::Answer::silence(), activity::kClosed);
       asio::error_code ignored;  // a failed second send leaves the first one's chance
       self->socket_->sendTo(self->query_, self->server_, ignored);
@@ -120,14 +130,16 @@ class DnsClient::Lookup : public std::enable_shared_from_this<DnsClient::Lookup>
   void finish(dns::Answer answer, int state) {
     if (finished_) return;
     finished_ = true;
-    timer_.cancel();
+    const auto self = shared_from_this();  // the timer may hold the last reference
+    if (auto shared = shared_.lock(); shared && wait_) shared->timer.drop(*wait_);
+    wait_.reset();
     resolver_.cancel();
     giveBackSocket();
     setState(state);
     // Never inside lookup() itself: from there through the event loop; from a handler
     // of the lookup's own at once (a post is two wineserver requests under Wine).
     if (starting_) {
-      asio::post(timer_.get_executor(), [done = std::move(done_), answer = std::move(answer)] { done(answer); });
+      asio::post(resolver_.get_executor(), [done = std::move(done_), answer = std::move(answer)] { done(answer); });
       return;
     }
     std::exchange(done_, {})(answer);
@@ -150,7 +162,7 @@ class DnsClient::Lookup : public std::enable_shared_from_this<DnsClient::Lookup>
   }
 
   std::shared_ptr<DnsSocket> socket_;  // from the pool, while the lookup runs
-  asio::steady_timer timer_;  // the resend, then the time limit
+  std::optional<SharedTimer::Key> wait_;  // the resend, then the time limit
   std::chrono::steady_clock::time_point deadline_;
   bool starting_ = false;  // inside start(), so inside lookup()
   asio::ip::udp::resolver resolver_;
