@@ -425,13 +425,19 @@ def accounts():
             return took, sum(right), errors
 
         direct, _, _ = at_once(lambda n: setup.pop3)
+        cpu = setup.cpu()
+        server_cpu = cpu_seconds(setup.server_pid) if setup.server_pid else 0
         through, right, errors = at_once(lambda n: setup.port(n + 1))
+        cpu = setup.cpu() - cpu
+        server_cpu = (cpu_seconds(setup.server_pid) if setup.server_pid else 0) - server_cpu
         print(f"accounts: {count} accounts at once, {each} messages each, each message with a relay address "
               f"of its own ({total} addresses): {right} of {count} sessions byte for byte; through the filter "
               f"{through:.2f} s, straight from Dovecot (the same {count} sessions at once) {direct:.2f} s: "
               f"{through / direct:.1f} x (target <= 3); DNS queries received {responder.queries} "
               f"({total} addresses x 16 lists + 16 checks = {total * 16 + 16} at least), dropped by the DNS "
-              f"server's receive buffer {responder.drops()}"
+              f"server's receive buffer {responder.drops()}; CPU time of the filter"
+              f"{' and its wineserver' if WINE else ''} {cpu:.2f} s"
+              + (f" (wineserver {server_cpu:.2f} s)" if WINE else "")
               + "".join(f"\n  {e}" for e in errors[:5]))
     finally:
         setup.close()

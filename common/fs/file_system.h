@@ -21,6 +21,11 @@ class FileSystem {
   virtual bool append(const std::string& path, std::string_view bytes) = 0;
   // The same, on the disk when it returns true (a journal that must survive a crash).
   virtual bool appendFlushed(const std::string& path, std::string_view bytes) = 0;
+  // Writes the file under its own name (created, or emptied first), on the disk when it
+  // returns true. Not all or nothing: a crash may leave it cut, so only for a file that
+  // nothing refers to until this has returned (a history text, listed by the journal
+  // record appended after it). Cheaper than writeAll: no file beside it, no move.
+  virtual bool writeFlushed(const std::string& path, std::string_view bytes) = 0;
   // True when the file is gone afterwards (also when there was none).
   virtual bool remove(const std::string& path) = 0;
   // True when the folder is there afterwards (its parent must be).
@@ -38,6 +43,7 @@ class StdFileSystem final : public FileSystem {
   bool writeAll(const std::string& path, std::string_view bytes) override;
   bool append(const std::string& path, std::string_view bytes) override;
   bool appendFlushed(const std::string& path, std::string_view bytes) override;
+  bool writeFlushed(const std::string& path, std::string_view bytes) override;
   bool remove(const std::string& path) override;
   bool makeFolder(const std::string& path) override;
   std::vector<std::string> filesIn(const std::string& folder) const override;

@@ -50,6 +50,10 @@ bool StdFileSystem::appendFlushed(const std::string& path, std::string_view byte
   return appendToDisk(path, bytes);
 }
 
+bool StdFileSystem::writeFlushed(const std::string& path, std::string_view bytes) {
+  return writeToDisk(path, bytes);
+}
+
 bool StdFileSystem::remove(const std::string& path) {
   std::error_code error;
   std::filesystem::remove(pathOf(path), error);

@@ -7,8 +7,10 @@
 
 namespace vorna::fs {
 
-bool appendToDisk(const std::string& path, std::string_view bytes) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+namespace {
+
+bool writeAndFlush(const std::string& path, int flags, std::string_view bytes) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | flags, 0666);
   if (fd < 0) return false;
   bool written = true;
   while (written && !bytes.empty()) {
@@ -19,6 +21,16 @@ bool appendToDisk(const std::string& path, std::string_view bytes) {
   }
   written = written && ::fsync(fd) == 0;
   return ::close(fd) == 0 && written;
+}
+
+}  // namespace
+
+bool appendToDisk(const std::string& path, std::string_view bytes) { return writeAndFlush(path, O_APPEND, bytes); }
+
+bool writeToDisk(const std::string& path, std::string_view bytes) {
+  if (writeAndFlush(path, O_TRUNC, bytes)) return true;
+  ::unlink(path.c_str());
+  return false;
 }
 
 }  // namespace vorna::fs

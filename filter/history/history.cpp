@@ -86,7 +86,9 @@ std::vector<EntryId> History::record(std::vector<NewEntry> batch) {
   for (auto& [entry, text] : batch) {
     entry.id = nextId;
     entry.textBytes = text.size();
-    if (!files_.writeAll(textPath(entry.id), text)) {
+    // In place: nothing lists the text until its record is appended, and a text cut by a
+    // crash before that is written over by the next entry to take its id.
+    if (!files_.writeFlushed(textPath(entry.id), text)) {
       entry.id = 0;  // no entry: ids begin at 1
       continue;
     }

@@ -5,9 +5,10 @@
 //
 // Bounded: the newest `entries` are kept, and fewer when their texts would take more than
 // `textBytes`; an older entry is dropped with its text. Written safely: an entry's text is
-// written whole first (beside, then moved over), then its journal record is appended and
-// flushed, so a crash loses at most the message being recorded (a cut last record is
-// ignored, and a text nobody lists is removed at the next compaction).
+// written whole and flushed first (under its own name: no entry lists it yet), then its
+// journal record is appended and flushed, so a crash loses at most the message being
+// recorded (a cut last record is ignored; a text nobody lists is written over by the next
+// entry to take its id, or removed at the next compaction).
 //
 // Readers (the window, `vorna history`) read the journal as it is and take no lock: it is
 // only appended to, or replaced whole. Writers (the running filter's recorder, a mark from

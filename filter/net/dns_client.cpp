@@ -1,8 +1,10 @@
 #include "net/dns_client.h"
 
-#include <array>
+#include <optional>
 #include <utility>
 
+#include "net/dns_socket_pool.h"
+#include "net/shared_timer.h"
 #include "dns/answer_text.h"
 #include "dns/dns_query.h"
 #include "activity/socket_state.h"
@@ -11,18 +13,27 @@
 
 namespace vorna::net {
 
-// What the client and its lookups share: which lookup is the latest, and the state of
-// its socket. Lookups hold it weakly, so they may outlive the client.
+// What the client and its lookups share: which lookup is the latest, the state of its
+// socket, the sockets idle between lookups and the timer of every lookup's resend and
+// time limit. Lookups hold it weakly; the timer holds the lookups waiting, so those still
+// in flight when the client goes end with it, unanswered.
 struct DnsClient::Shared {
+  explicit Shared(asio::io_context& io) : sockets(io), timer(io) {}
   std::uint64_t latest = 0;
   int state = activity::kClosed;
+  DnsSocketPool sockets;
+  SharedTimer timer;
 };
 
 class DnsClient::Lookup : public std::enable_shared_from_this<DnsClient::Lookup> {
  public:
   Lookup(asio::io_context& io, Dialogs& dialogs, std::weak_ptr<Shared> shared, std::uint64_t serial, Handler done)
-      : socket_(io), timer_(io), resolver_(io), dialogs_(dialogs), shared_(std::move(shared)), serial_(serial),
+      : resolver_(io), dialogs_(dialogs), shared_(std::move(shared)), serial_(serial),
         done_(std::move(done)) {}
+
+  ~Lookup() {
+    if (socket_) socket_->close();  // dropped unfinished with the client: not for the pool
+  }
 
   void start(const std::string& server, std::uint16_t port, std::string QueryName, std::uint16_t type,
              std::uint16_t identifier, std::chrono::milliseconds limit) {
@@ -37,27 +48,30 @@ class DnsClient::Lookup : public std::enable_shared_from_this<DnsClient::Lookup>
 
  private:
   // Finds the server's address (a host name is resolved first), then sends from a
-  // newly bound socket.
+  // socket of the pool.
   void InitiateQuery(const std::string& server, std::uint16_t port) {
     asio::error_code error;
     const auto address = asio::ip::make_address_v4(server, error);
-    if (!error) return bindAndSend(asio::ip::udp::endpoint(address, port));
+    if (!error) return takeSocketAndSend(asio::ip::udp::endpoint(address, port));
     if (server.empty()) return fail(0, dns::kInvalidDnsServer);
     wait(false);  // the time limit runs while the name is resolved
     resolver_.async_resolve(asio::ip::udp::v4(), server, std::to_string(port),
                             [self = shared_from_this()](std::error_code failed, auto results) {
                               if (failed || results.empty()) return self->fail(0, dns::kInvalidDnsServer);
-                              self->bindAndSend(results.begin()->endpoint());
+                              self->takeSocketAndSend(results.begin()->endpoint());
                             });
   }
 
-  void bindAndSend(const asio::ip::udp::endpoint& server) {
+  void takeSocketAndSend(const asio::ip::udp::endpoint& server) {
     if (finished_) return;
     server_ = server;
-    asio::error_code error;
-    socket_.open(asio::ip::udp::v4(), error);
-    if (!error) socket_.bind(asio::ip::udp::endpoint(asio::ip::udp::v4(), 0), error);
-    if (error) return fail(0, dns::kInvalidDnsServer);
+    auto shared = shared_.lock();
+    if (shared) socket_ = shared->sockets.take();
+    if (!socket_) return fail(0, dns::kInvalidDnsServer);
+    socket_->use([weak = weak_from_this()](std::error_code error, std::span<const std::uint8_t> datagram,
+                                            const asio::ip::udp::endpoint& sender) {
+      if (auto self = weak.lock()) self->takeReply(error, datagram, sender);
+    });
     setState(activity::kOpen);
     SendQuery();
   }
@@ -70,24 +84,25 @@ class DnsClient::Lookup : public std::enable_shared_from_this<DnsClient::Lookup>
     std::size_t questionName = 12;
     askedName_ = dns::GetName(dns::ByteReader(query_), questionName).value_or("");
     asio::error_code error;
-    socket_.send_to(asio::buffer(query_), server_, 0, error);
+    socket_->sendTo(query_, server_, error);
     if (error) return fail(0, dns::kInvalidDnsServer);
     wait(true);
-    receive();
   }
 
-  // One timer for both moments, so a lookup that ends cancels one wait (under Wine each
-  // cancelled wait is a completion of its own): the resend when asked for and still
-  // before the time limit, then the time limit.
+  // One wait at a time on the client's shared timer, which a lookup that ends leaves
+  // without cancelling anything: the resend when asked for and still before the time
+  // limit, then the time limit.
   void wait(bool resendFirst) {
+    const auto shared = shared_.lock();
+    if (!shared) return;  // the client is gone: so is the lookup
     const auto resendAt = std::chrono::steady_clock::now() + kResendAfter;
     const bool resend = resendFirst && resendAt < deadline_;
-    timer_.expires_at(resend ? resendAt : deadline_);
-    timer_.async_wait([self = shared_from_this(), resend](std::error_code error) {
-      if (error || self->finished_) return;
+    wait_ = shared->timer.at(resend ? resendAt : deadline_, [self = shared_from_this(), resend] {
+      self->wait_.reset();
+      if (self->finished_) return;
       if (!resend) return self->finish(dns::Answer::silence(), activity::kClosed);
       asio::error_code ignored;  // a failed second send leaves the first one's chance
-      self->socket_.send_to(asio::buffer(self->query_), self->server_, 0, ignored);
+      self->socket_->sendTo(self->query_, self->server_, ignored);
       self->wait(false);
     });
   }
@@ -96,24 +111,14 @@ class DnsClient::Lookup : public std::enable_shared_from_this<DnsClient::Lookup>
     finish(dns::Answer::failure(number, description), activity::kError);
   }
 
-  void receive() {
-    socket_.async_receive_from(asio::buffer(buffer_), sender_,
-                               [self = shared_from_this()](std::error_code error, std::size_t size) {
-                                 self->takeReply(error, size);
-                               });
-  }
-
-  void takeReply(std::error_code error, std::size_t size) {
+  // Anything but this lookup's reply is ignored, and the socket goes on receiving.
+  void takeReply(std::error_code error, std::span<const std::uint8_t> datagram, const asio::ip::udp::endpoint& sender) {
     if (finished_) return;
     if (error) return fail(error.value(), text::systemErrorText(error));
-    const std::span<const std::uint8_t> datagram(buffer_.data(), size);
-    if (sender_ == server_) {
-      const auto message = dns::ParseMessage(datagram);
-      if (message && isOurReply(*message)) {
-        if (auto answer = dns::answerOf(*message, dns::ByteReader(datagram))) return finish(std::move(*answer), activity::kClosed);
-      }
-    }
-    receive();
+    if (sender != server_) return;
+    const auto message = dns::ParseMessage(datagram);
+    if (!message || !isOurReply(*message)) return;
+    if (auto answer = dns::answerOf(*message, dns::ByteReader(datagram))) finish(std::move(*answer), activity::kClosed);
   }
 
   bool isOurReply(const dns::DnsMessage& message) const {
@@ -125,26 +130,39 @@ class DnsClient::Lookup : public std::enable_shared_from_this<DnsClient::Lookup>
   void finish(dns::Answer answer, int state) {
     if (finished_) return;
     finished_ = true;
-    asio::error_code ignored;
-    timer_.cancel();
+    const auto self = shared_from_this();  // the timer may hold the last reference
+    if (auto shared = shared_.lock(); shared && wait_) shared->timer.drop(*wait_);
+    wait_.reset();
     resolver_.cancel();
-    socket_.close(ignored);
+    giveBackSocket();
     setState(state);
     // Never inside lookup() itself: from there through the event loop; from a handler
     // of the lookup's own at once (a post is two wineserver requests under Wine).
     if (starting_) {
-      asio::post(socket_.get_executor(), [done = std::move(done_), answer = std::move(answer)] { done(answer); });
+      asio::post(resolver_.get_executor(), [done = std::move(done_), answer = std::move(answer)] { done(answer); });
       return;
     }
     std::exchange(done_, {})(answer);
+  }
+
+  // Before the answer is handed over, so that a lookup started from the handler may
+  // take the same socket.
+  void giveBackSocket() {
+    if (!socket_) return;
+    if (auto shared = shared_.lock()) {
+      shared->sockets.giveBack(std::move(socket_));
+    } else {
+      socket_->close();
+    }
+    socket_.reset();
   }
 
   void setState(int state) {
     if (auto shared = shared_.lock(); shared && shared->latest == serial_) shared->state = state;
   }
 
-  asio::ip::udp::socket socket_;
-  asio::steady_timer timer_;  // the resend, then the time limit
+  std::shared_ptr<DnsSocket> socket_;  // from the pool, while the lookup runs
+  std::optional<SharedTimer::Key> wait_;  // the resend, then the time limit
   std::chrono::steady_clock::time_point deadline_;
   bool starting_ = false;  // inside start(), so inside lookup()
   asio::ip::udp::resolver resolver_;
@@ -158,13 +176,11 @@ class DnsClient::Lookup : public std::enable_shared_from_this<DnsClient::Lookup>
   std::uint16_t identifier_ = 0;
   std::vector<std::uint8_t> query_;
   asio::ip::udp::endpoint server_;
-  asio::ip::udp::endpoint sender_;
-  std::array<std::uint8_t, 65536> buffer_{};
   bool finished_ = false;
 };
 
 DnsClient::DnsClient(asio::io_context& io, Dialogs& dialogs)
-    : io_(io), dialogs_(dialogs), shared_(std::make_shared<Shared>()), identifiers_(std::random_device{}()) {}
+    : io_(io), dialogs_(dialogs), shared_(std::make_shared<Shared>(io)), identifiers_(std::random_device{}()) {}
 
 DnsClient::~DnsClient() = default;
 

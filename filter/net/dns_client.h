@@ -1,6 +1,7 @@
 #pragma once
-// The DNS client's transport: one UDP query per lookup, sent from a freshly bound
-// socket on the engine's io_context, completing once with the lookup's answer.
+// The DNS client's transport: one UDP query per lookup, sent from a socket of the
+// client's pool (net/dns_socket_pool.h) on the engine's io_context, completing once with
+// the lookup's answer.
 //
 //   lookup ──> [resolving] ──> send ──> waiting ──> reply matched ──> its answer
 //                  │              │          │ └──> error event ───> Failure (number, text)

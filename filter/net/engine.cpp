@@ -21,7 +21,7 @@ Engine::Engine(UiDispatch& ui, Dialogs& engineDialogs, settings::ErrorReporter& 
                 [this](std::vector<AccountVerdict> verdicts) {
                   if (events_.verdicts) ui_.post([this, verdicts] { events_.verdicts(verdicts); });
                 }),
-      blocklistNotices_(ui,
+      blocklistNotices_(io_, ui,
                         [this](const std::vector<BlocklistNotice>& notices) {
                           for (const auto& notice : notices) {
                             if (const auto* row = std::get_if<analysis::BlocklistRow>(&notice)) {
@@ -37,7 +37,10 @@ Engine::Engine(UiDispatch& ui, Dialogs& engineDialogs, settings::ErrorReporter& 
   blocklists_.setZoneNotices([this](const analysis::ZoneSetAside& setAside) { blocklistNotices_.add(setAside); });
   ProxyEvents proxyEvents;
   proxyEvents.lamp = [this](activity::Lamp lamp, activity::LampImage image) { lamps_.set(lamp, image); };
-  proxyEvents.resetTimerFired = [this] { ui_.post([this] { events_.resetTimerFired(); }); };
+  proxyEvents.resetTimerFired = [this] {
+    blocklistNotices_.flush();  // the rows before the reset go with it
+    ui_.post([this] { events_.resetTimerFired(); });
+  };
   proxyEvents.controlCommand = [this] { ui_.post([this] { events_.controlCommand(); }); };
   proxyEvents.endKeepingAccounts = [this] { ui_.post([this] { events_.endKeepingAccounts(); }); };
   proxyEvents.verdict = [this](int account, const analysis::Verdict& verdict) {

@@ -118,6 +118,19 @@ TEST(History, ACutLastRecordIsIgnoredAndLaterRecordsAreKept) {
   EXPECT_EQ(idsOf(f.make().entries()), (std::vector<EntryId>{1, 2, 3}));
 }
 
+// A crash between a text and its record leaves a text that no entry lists, perhaps cut:
+// the next entry takes its id and its text is written whole over it.
+TEST(History, ATextLeftWithoutItsRecordIsWrittenOverByTheNextEntry) {
+  Fixture f;
+  auto history = f.make();
+  ASSERT_EQ(history.record(sampleEntry(0), "zero"), EntryId{1});
+  f.folder.write(f.textName(2), "a text cut by a crash, longer than the next one");
+  EXPECT_EQ(idsOf(history.entries()), (std::vector<EntryId>{1}));
+  ASSERT_EQ(history.record(sampleEntry(1), "one"), EntryId{2});
+  EXPECT_EQ(f.folder.read(f.textName(2)), "one");
+  EXPECT_EQ(history.readableText(1), "zero");
+}
+
 TEST(History, ARecordThatDoesNotMatchItsChecksumEndsTheReading) {
   auto bytes = history::encodeRecord(history::Added{sampleEntry(0)}) +
                history::encodeRecord(history::Learned{0, Kind::Good});

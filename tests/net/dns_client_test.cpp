@@ -4,6 +4,7 @@
 #include <set>
 
 #include "net/dns_client.h"
+#include "net/dns_socket_pool.h"
 #include "activity/socket_state.h"
 #include "support/fakes.h"
 #include "support/udp_responder.h"
@@ -138,6 +139,31 @@ TEST_F(DnsTransport, ALostQueryIsSentOnceMoreWithinTheLimit) {
   UdpResponder silent(io, [](const Bytes&, const auto&) { return std::vector<Datagram>{}; });
   EXPECT_EQ(lookup(silent, "3.0.0.127.bl.test", 3s), "");
   EXPECT_EQ(silent.queries().size(), 2u) << "once more, not again and again";
+}
+
+// Lookups one after another share a socket, until it has served kQueriesPerSocket of
+// them. A reply to an earlier lookup reaching the socket later (a second reply to a
+// resent query, a reply past the time limit) is not taken for the next lookup's.
+TEST_F(DnsTransport, ASocketServesLookupsOneAfterAnotherAndIgnoresOldReplies) {
+  std::optional<Bytes> previous;
+  UdpResponder server(io, [&](const Bytes& q, const auto&) {
+    std::vector<Datagram> replies;
+    const auto identifier = [](const Bytes& query) { return query[0] << 8 | query[1]; };
+    if (previous && identifier(*previous) != identifier(q)) replies.push_back({replyTo(*previous, 0, 1, aRecord(127, 0, 0, 66))});
+    replies.push_back({replyTo(q, 0, 1, aRecord(127, 0, 0, 2))});
+    previous = q;
+    return replies;
+  });
+  for (int n = 0; n <= net::kQueriesPerSocket; ++n) {
+    // The same question each time: only the identifier tells the replies apart.
+    ASSERT_EQ(lookup(server, "2.0.0.127.bl.test"), "Address: 127.0.0.2") << "lookup " << n;
+  }
+  const auto& senders = server.senders();
+  std::set<std::uint16_t> identifiers;
+  for (const auto& query : server.queries()) identifiers.insert(static_cast<std::uint16_t>(query[0] << 8 | query[1]));
+  EXPECT_GT(identifiers.size(), senders.size() / 2) << "a new identifier for each query";
+  for (int n = 1; n < net::kQueriesPerSocket; ++n) EXPECT_EQ(senders[n].port(), senders[0].port()) << "query " << n;
+  EXPECT_NE(senders.back().port(), senders[0].port()) << "a fresh socket once the first has served its share";
 }
 
 TEST_F(DnsTransport, UnusableServerAnswersAtOnce) {

@@ -19,6 +19,9 @@ class RefusingFiles final : public fs::FileSystem {
   bool appendFlushed(const std::string& path, std::string_view bytes) override {
     return !refuse && real_.appendFlushed(path, bytes);
   }
+  bool writeFlushed(const std::string& path, std::string_view bytes) override {
+    return !refuse && real_.writeFlushed(path, bytes);
+  }
   bool remove(const std::string& path) override { return !refuse && real_.remove(path); }
   bool makeFolder(const std::string& path) override { return !refuse && real_.makeFolder(path); }
   std::vector<std::string> filesIn(const std::string& folder) const override { return real_.filesIn(folder); }
