@@ -3,7 +3,7 @@
 //
 //   [Learning]
 //   Enabled=1          ; 0: the fixed rules alone judge
-//   SpamCutoff=0.800   ; a score at or above it is spam
+//   SpamCutoff=0.750   ; a score at or above it is spam
 //   MinimumOfEach=20   ; messages of each kind learned before it acts (1..100000)
 //
 // and the rules that follow from them: the classifier acts only once it has learned
@@ -24,7 +24,10 @@ inline constexpr const char* kLearningSection = "Learning";
 
 struct LearningSettings {
   bool enabled = true;
-  double spamCutoff = 0.8;  // chosen on the development mail only (bench/learning_folds.cpp)
+  // Chosen on the development mail only (bench/learning_folds.cpp): the highest cut-off at
+  // which every way of learning there catches at least 95 % of the spam while tagging at
+  // most 0.25 % of the good mail.
+  double spamCutoff = 0.75;
   double goodCutoff = 0.2;
   std::uint32_t minimumOfEach = 20;  // learned messages of each kind before it acts
   std::size_t maxTokens = 1'500'000;  // the store is pruned past this

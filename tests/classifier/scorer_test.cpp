@@ -95,16 +95,16 @@ TEST(LearningSettings, ReadFromTheirOwnSectionWithDefaultsForWhatIsMissingOrWron
     std::uint32_t minimum = 20;
   };
   const Case cases[] = {
-      {"", true, 0.8},
+      {"", true, 0.75},
       {"[Learning]\r\nEnabled=0\r\nSpamCutoff=0.95\r\n", false, 0.95},
-      {"[Learning]\r\nEnabled=1\r\nSpamCutoff=0.4\r\n", true, 0.8},
-      {"[Learning]\r\nSpamCutoff=high\r\n", true, 0.8},
-      {"[VORNA]\r\nSpamCutoff=0.99\r\n", true, 0.8},
-      {"[Learning]\r\nMinimumOfEach=1\r\n", true, 0.8, 1},
-      {"[Learning]\r\nMinimumOfEach= 150 \r\n", true, 0.8, 150},
-      {"[Learning]\r\nMinimumOfEach=0\r\n", true, 0.8, 20},
-      {"[Learning]\r\nMinimumOfEach=-3\r\n", true, 0.8, 20},
-      {"[Learning]\r\nMinimumOfEach=99999999999\r\n", true, 0.8, 20},
+      {"[Learning]\r\nEnabled=1\r\nSpamCutoff=0.4\r\n", true, 0.75},
+      {"[Learning]\r\nSpamCutoff=high\r\n", true, 0.75},
+      {"[VORNA]\r\nSpamCutoff=0.99\r\n", true, 0.75},
+      {"[Learning]\r\nMinimumOfEach=1\r\n", true, 0.75, 1},
+      {"[Learning]\r\nMinimumOfEach= 150 \r\n", true, 0.75, 150},
+      {"[Learning]\r\nMinimumOfEach=0\r\n", true, 0.75, 20},
+      {"[Learning]\r\nMinimumOfEach=-3\r\n", true, 0.75, 20},
+      {"[Learning]\r\nMinimumOfEach=99999999999\r\n", true, 0.75, 20},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.section);

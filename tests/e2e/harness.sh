@@ -128,6 +128,7 @@ filter_pid=""; filter_pids=(); desktop=""
 start_filter() {
   local launch=("${runner[@]}" "$(program_command)")
   if [[ -n "$desktop" ]]; then
+    settle_desktop
     launch=("${runner[@]}" explorer /desktop="$desktop,$desktop_size" "$program_name")
   fi
   case "${1:-}" in
@@ -137,6 +138,18 @@ start_filter() {
   (cd "$folder" && exec "${launch[@]}" </dev/null >"$filter_out" 2>&1) &
   filter_pid=$!
   filter_pids+=("$filter_pid")
+}
+# A Wine desktop lives on for a moment after its last program ends, and a program started
+# into it then fails ("ShellExecuteEx failed: Internal error"). So with no copy serving,
+# the launchers of the earlier copies (the first of them holds the desktop) are waited
+# for before the next one starts; a step that wants a second copy beside a running one
+# does not wait.
+settle_desktop() {
+  listening "$control_port" && return 0
+  local until=$((SECONDS + 15)) pid
+  for pid in "${filter_pids[@]}"; do
+    while kill -0 "$pid" 2>/dev/null && ((SECONDS < until)); do sleep 0.1; done
+  done
 }
 # The filter serves: natively it has listed its ports, under Wine its control port listens.
 filter_ready() {
