@@ -38,7 +38,7 @@ drive tray-dblclick
 drive keys main alt+o down down down enter
 drive wait "$title" 10 || fail "the window did not open"
 rows="$(grid_rows "$title")"
-[[ "$(sed -n 1p <<<"$rows")" =~ ^refusing\.test\ \|\ refusing\ queries\ \(127\.255\.255\.254\),\ set\ aside\ until\ [0-9:]{5}\ \|\ [0-9:]{8}$ ]] \
+[[ "$(sed -n 1p <<<"$rows")" =~ ^refusing\.test\ \|\ refusing\ queries\ \(127\.255\.255\.254\),\ set\ aside\ until\ ([0-9]{4}/[0-9]{2}/[0-9]{2}\ )?[0-9:]{5}\ \|\ [0-9:]{8}$ ]] \
   || fail "refusing.test's row: $rows"
 [[ "$(sed -n 2p <<<"$rows")" =~ ^own\.test\ \|\ answering:\ lists\ 100%\ of\ addresses\ \(1\ of\ 1\)\ \|\ [0-9:]{8}$ ]] \
   || fail "own.test's row: $rows"
