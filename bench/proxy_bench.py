@@ -25,7 +25,11 @@
 Everything runs on 127.0.0.1; the filter asks the test DNS server (tests/dns) or the
 benchmark's own (dns_responder.py). VORNA.exe runs under Wine (WINEPREFIX as set; run the
 benchmark inside xvfb-run); its memory is that of its Wine process.
-Usage: proxy_bench.py <vorna or VORNA.exe> [section ...]   (default: every section)
+With --plain-relay PATH, `accounts` and `pipelining` also fetch through bench/plain_relay (a
+pass-through that only moves the bytes: the platform's floor for any relay), in asio's
+completion-port mode or, with --relay-threads as well, in blocking threads.
+Usage: proxy_bench.py <vorna or VORNA.exe> [--plain-relay PATH [--relay-threads]] [section ...]
+       (default: every section)
 Environment: BENCH_FILTER_STDERR, a file for the filter's diagnostic output; BENCH_PORT_BASE moves the servers' ports (default 21000: Dovecot on base + 110,
 DNS on base + 53 and + 153); VORNA_PORT_OFFSET the filter's (default the same)."""
 import os
@@ -43,6 +47,14 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 TESTS = os.path.join(HERE, "..", "tests")
 VORNA = os.path.abspath(sys.argv[1])
 WINE = VORNA.lower().endswith(".exe")
+ARGS = sys.argv[2:]
+RELAY_THREADS = "--relay-threads" in ARGS
+PLAIN_RELAY = None
+if "--plain-relay" in ARGS:
+    at = ARGS.index("--plain-relay")
+    PLAIN_RELAY = os.path.abspath(ARGS[at + 1])
+    del ARGS[at:at + 2]
+ARGS = [a for a in ARGS if a != "--relay-threads"]
 # Every port below the usual range of ephemeral ports (32768 on), so that no outgoing
 # connection holds one: by default Dovecot 21110, DNS 21053 and 21153, the filter 28000
 # and 28501 on.
@@ -174,18 +186,18 @@ def wineserver_process():
     return None
 
 
-def wine_process(folder):
-    """The pid of the Wine process that runs the program from `folder`."""
+def wine_process(folder, program=VORNA):
+    """The pid of the Wine process that runs `program` from `folder`."""
     for _ in range(100):
         for pid in filter(str.isdigit, os.listdir("/proc")):
             try:
                 cmdline = open(f"/proc/{pid}/cmdline", "rb").read()
-                if os.path.basename(VORNA).encode() in cmdline and os.readlink(f"/proc/{pid}/cwd") == folder:
+                if os.path.basename(program).encode() in cmdline and os.readlink(f"/proc/{pid}/cwd") == folder:
                     return int(pid)
             except OSError:
                 pass
         time.sleep(0.1)
-    raise RuntimeError("VORNA.exe has not started")
+    raise RuntimeError(f"{os.path.basename(program)} has not started")
 
 
 class Setup:
@@ -266,6 +278,45 @@ class Setup:
         if not self.dns:
             subprocess.run(["bash", f"{TESTS}/dns/dnsmasq_fixture.sh", "stop", f"{self.work}/dns"])
         shutil.rmtree(self.work, ignore_errors=True)
+
+
+class PlainRelay:
+    """bench/plain_relay between the clients and Dovecot (under Wine when it is a .exe): no
+    holding, no judging, no DNS; what any relay costs on this platform at the least."""
+
+    def __init__(self, upstream):
+        self.port = BASE + 130
+        folder, program = os.path.split(PLAIN_RELAY)
+        wine = program.lower().endswith(".exe")
+        command = (["wine", program] if wine else ["./" + program]) + [str(self.port), str(upstream)]
+        command += ["--threads"] if RELAY_THREADS else []
+        self.process = subprocess.Popen(command, cwd=folder, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                                        stderr=subprocess.DEVNULL, text=True)
+        if self.process.stdout.readline().strip() != "ready":
+            self.process.kill()
+            raise RuntimeError(f"{program} has not started")
+        self.pid = wine_process(folder, program) if wine else self.process.pid
+        self.server_pid = wineserver_process() if wine else None
+        self.name = "blocking threads" if RELAY_THREADS else ("completion ports" if wine else "asio") + ", one thread"
+
+    def cpu(self):
+        """CPU seconds spent so far by the relay (and under Wine by the wineserver)."""
+        return cpu_seconds(self.pid) + (cpu_seconds(self.server_pid) if self.server_pid else 0)
+
+    def close(self):
+        try:
+            os.kill(self.pid, 9)
+        except ProcessLookupError:
+            pass
+        try:
+            self.process.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+            self.process.wait()
+
+
+def load_average():
+    return f"load average {os.getloadavg()[0]:.1f}"
 
 
 def timed(fn):
@@ -407,7 +458,9 @@ def accounts():
                 for i in range(total)]
     responder = DnsResponder(BASE + 53)
     setup = Setup(messages, accounts=count, dns=responder)
+    relay = None
     try:
+        relay = PlainRelay(setup.pop3) if PLAIN_RELAY else None
         numbers = [range(n * each + 1, (n + 1) * each + 1) for n in range(count)]
         expected = [fetch(setup.pop3, numbers[n]) for n in range(count)]  # Dovecot has indexed the mailbox
 
@@ -439,7 +492,18 @@ def accounts():
               f"{' and its wineserver' if WINE else ''} {cpu:.2f} s"
               + (f" (wineserver {server_cpu:.2f} s)" if WINE else "")
               + "".join(f"\n  {e}" for e in errors[:5]))
+        if relay:
+            cpu = relay.cpu()
+            plain, right, errors = at_once(lambda n: relay.port)
+            cpu = relay.cpu() - cpu
+            print(f"accounts: through a plain relay ({relay.name}; it only moves the bytes, so it serves the "
+                  f"same fetches without DNS; all {count} sessions on one port) {plain:.2f} s: {right} of {count} "
+                  f"sessions byte for byte; relay / Dovecot {plain / direct:.1f} x, filter / plain relay "
+                  f"{through / plain:.1f} x; CPU time of the relay{' and the wineserver' if relay.server_pid else ''} "
+                  f"{cpu:.2f} s; {load_average()}" + "".join(f"\n  {e}" for e in errors[:5]))
     finally:
+        if relay:
+            relay.close()
         setup.close()
         responder.close()
 
@@ -448,24 +512,34 @@ def pipelining():
     count = 1000
     messages = [message(5000 + (n * 7919) % 15001, n) for n in range(1, count + 1)]
     setup = Setup(messages)
+    relay = None
     try:
+        relay = PlainRelay(setup.pop3) if PLAIN_RELAY else None
         numbers = range(1, count + 1)
         expected = fetch(setup.pop3, numbers)  # and Dovecot has indexed the mailbox
         total = sum(len(r) for r in expected)
-        same = True
+        same, relay_same = True, True
         runs = {}
         cpu = {}  # the filter's CPU time (and under Wine its wineserver's) per run through it
+        relay_cpu = {}
+        wheres = [("direct", setup.pop3), ("through the filter", setup.port())]
+        wheres += [("through a plain relay", relay.port)] if relay else []
         ways = {"one RETR at a time": fetch,
                 "RETR in writes of 100": lambda port, numbers: fetch_pipelined(port, numbers, 100),
                 "every RETR in one write": fetch_pipelined}
         for way, fn in ways.items():
-            for where, port in (("direct", setup.pop3), ("through the filter", setup.port())):
+            for where, port in wheres:
                 for _ in range(5):
                     before = setup.cpu()
+                    relay_before = relay.cpu() if relay else 0
                     took, got = timed(lambda: fn(port, numbers))
-                    if port != setup.pop3:
+                    if port == setup.port():
                         cpu.setdefault(way, []).append(setup.cpu() - before)
-                    same = same and got == expected
+                    if relay and port == relay.port:
+                        relay_cpu.setdefault(way, []).append(relay.cpu() - relay_before)
+                        relay_same = relay_same and got == expected
+                    else:
+                        same = same and got == expected
                     runs.setdefault((way, where), []).append(took)
         print(f"pipelining: {count} messages of 5-20 KB ({total / MB:.1f} MB, no relay address to look up), "
               f"5 runs each, all byte for byte: {same}")
@@ -477,7 +551,19 @@ def pipelining():
                              f"median {times[2]:.3f} s")
             print(f"  {way:24}  " + "; ".join(cells) + f"; CPU of the filter{' and its wineserver' if WINE else ''} "
                   f"median {median(cpu[way]):.3f} s")
+        if relay:
+            print(f"pipelining: through a plain relay ({relay.name}; it only moves the bytes), in the same "
+                  f"rounds, 5 runs each, all byte for byte: {relay_same}; {load_average()}")
+            for way in ways:
+                times = sorted(runs[way, "through a plain relay"])
+                direct, through = median(runs[way, "direct"]), median(runs[way, "through the filter"])
+                print(f"  {way:24}  through a plain relay best {times[0]:.3f} s ({count / times[0]:.0f} messages/s), "
+                      f"median {times[2]:.3f} s; medians: relay / direct {times[2] / direct:.2f}, filter / plain "
+                      f"relay {through / times[2]:.2f}; CPU of the relay{' and the wineserver' if relay.server_pid else ''} "
+                      f"median {median(relay_cpu[way]):.3f} s")
     finally:
+        if relay:
+            relay.close()
         setup.close()
 
 
@@ -623,5 +709,5 @@ def memory():
 SECTIONS = {"relay": relay, "capture": capture, "dns": dns, "accounts": accounts, "pipelining": pipelining, "memory": memory}
 
 if __name__ == "__main__":
-    for name in sys.argv[2:] or SECTIONS:
+    for name in ARGS or SECTIONS:
         SECTIONS[name]()

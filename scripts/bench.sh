@@ -3,17 +3,20 @@
 # Usage: bench.sh [--windows] [proxy benchmark ...]
 #   (relay capture dns accounts pipelining memory; default all, and then the TLS relay)
 # --windows runs the proxy benchmarks against VORNA.exe under Wine (build/windows, the
-# prefix of scripts/wine-run.sh) instead of the native vorna.
+# prefix of scripts/wine-run.sh) instead of the native vorna. Either way the plain relay of
+# the same build (bench/plain_relay.cpp) is the third column of accounts and pipelining;
+# add --relay-threads to run it with blocking sockets instead of asio.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
 if [[ "${1:-}" == "--windows" ]]; then
   shift
-  cmake --build build/windows --target vorna_exe
+  cmake --build build/windows --target vorna_exe plain_relay
   export WINEPREFIX="${WINEPREFIX:-$root/build/wineprefix}" WINEDEBUG="${WINEDEBUG:--all}"
   export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
   bash scripts/wine-prefix.sh
-  exec xvfb-run -a /usr/bin/python3 bench/proxy_bench.py build/windows/filter/VORNA.exe "$@"
+  exec xvfb-run -a /usr/bin/python3 bench/proxy_bench.py build/windows/filter/VORNA.exe \
+    --plain-relay build/windows/bench/plain_relay.exe "$@"
 fi
 cmake -S . -B build/linux -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build/linux --target analysis_latency
@@ -21,6 +24,6 @@ build/linux/bench/analysis_latency
 if cmake --build build/linux --target classifier_bench 2>/dev/null; then
   build/linux/bench/classifier_bench
 fi
-cmake --build build/linux --target vorna
-/usr/bin/python3 bench/proxy_bench.py build/linux/filter/vorna "$@"
+cmake --build build/linux --target vorna plain_relay
+/usr/bin/python3 bench/proxy_bench.py build/linux/filter/vorna --plain-relay build/linux/bench/plain_relay "$@"
 (($#)) || /usr/bin/python3 bench/tls_bench.py build/linux/filter/vorna
