@@ -3,7 +3,7 @@
 # the prepared test prefix in a moment: Wine's programs and libraries, which nothing
 # writes, are hard links; every other file (the registry, win.ini, the profile folders)
 # is a copy of the test's own. Sourced after begin_test (harness.sh); then use_own_prefix
-# sets WINEPREFIX, whose Wine server ends with the test.
+# sets WINEPREFIX and starts its Wine server, which ends with the test.
 
 use_own_prefix() {  # use_own_prefix <template prefix>: a copy in $work/prefix
   local template="$1" prefix="$work/prefix"
@@ -13,6 +13,10 @@ use_own_prefix() {  # use_own_prefix <template prefix>: a copy in $work/prefix
       -o -iname '*.ds' -o -iname '*.com' \) -print0) |
     while IFS= read -r -d '' file; do cp --remove-destination -p "$template/$file" "$prefix/$file"; done
   export WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+  # One Wine server for the whole test: otherwise it ends a moment after each command's
+  # last process, and a command started while it winds down can fail (a registry write
+  # or read lost now and then on a busy machine).
+  wineserver -p 2>/dev/null
   at_end 'wineserver -k 2>/dev/null'
 }
 
