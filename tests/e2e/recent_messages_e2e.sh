@@ -67,6 +67,7 @@ echo "--- Options, Recent messages: newest first"
 drive tray-dblclick
 drive keys main alt+o r
 drive wait "$title" 10 || fail "the window did not open"
+drive front "$title" || fail "the window is not in front"
 senders_are() { [[ "$(senders)" == "$1" ]]; }
 wait_for 10 senders_are "friend@home.example.net colleague@work.example.org deals@promo.example.biz" ||
   fail "rows: $(rows "$title")"

@@ -40,6 +40,7 @@ echo "--- Options, Safe email addresses: the list as the file has it"
 drive tray-dblclick
 drive keys main alt+o down enter
 drive wait "$title" 10 || fail "the window did not open"
+drive front "$title" || fail "the window is not in front"
 [[ "$(grid_rows)" == zeta@example.org ]] || fail "grid: $(grid_rows)"
 
 echo "--- import through the file-open dialog replaces the grid"

@@ -14,6 +14,8 @@
 //   close-button                        the window's own close command
 //   end-session                         the end of the Windows session
 //   tab                                 Ctrl+Tab in the control panel
+//   front <window>                      bring the window to the front, as a click on it
+//                                       would; fails when it does not get there
 //   grid <window> <control id>          print a list view's rows, cells separated by " | "
 //   columns <window> <control id>       print a list view's column titles and widths
 //   point <window> <control id>         print the middle of a control in desktop coordinates,
@@ -516,6 +518,11 @@ int main(int argc, char** argv) {
     key(VK_TAB, true);
     key(VK_CONTROL, true);
     return 0;
+  }
+  if (command == "front") {
+    const HWND window = requireWindow(arg(2));
+    bringToFront(window);
+    return GetForegroundWindow() == window ? 0 : 1;
   }
   if (command == "grid") return grid(requireWindow(arg(2)), std::atoi(argv[3]));
   if (command == "columns") return columns(requireWindow(arg(2)), std::atoi(argv[3]));
