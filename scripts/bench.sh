@@ -15,8 +15,14 @@ if [[ "${1:-}" == "--windows" ]]; then
   export WINEPREFIX="${WINEPREFIX:-$root/build/wineprefix}" WINEDEBUG="${WINEDEBUG:--all}"
   export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
   bash scripts/wine-prefix.sh
-  exec xvfb-run -a /usr/bin/python3 bench/proxy_bench.py build/windows/filter/VORNA.exe \
+  # One Wine server for the whole run: otherwise each section's lingers a few seconds
+  # after its programs end, and the next section can take it for the one its VORNA.exe
+  # uses (its CPU time then reads 0).
+  wineserver -p
+  trap 'wineserver -k 2>/dev/null || true' EXIT
+  xvfb-run -a /usr/bin/python3 bench/proxy_bench.py build/windows/filter/VORNA.exe \
     --plain-relay build/windows/bench/plain_relay.exe "$@"
+  exit
 fi
 cmake -S . -B build/linux -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build/linux --target analysis_latency
