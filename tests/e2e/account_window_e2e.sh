@@ -40,8 +40,7 @@ closed $port1 || fail "7501 listens without an account"
 echo "--- Options, Account configuration: hand entry offered, restore not"
 drive tray-dblclick
 drive keys main alt+o c
-drive wait "$title" 10 || fail "the window did not open"
-drive front "$title" || fail "the window is not in front"
+opened_in_front "$title" "the window did not open"
 enabled "$title" $IDC_ACC_AUTO_CONFIG || fail "auto config disabled"
 ! enabled "$title" $IDC_ACC_RESTORE || fail "restore enabled without detected accounts"
 enabled "$title" $IDC_ACC_EMAIL && enabled "$title" $IDC_ACC_ADD || fail "hand entry disabled"
@@ -138,8 +137,7 @@ echo "--- opened again: a detected account allows restore and nothing else"
 drive keys "$title" escape
 drive gone "$title" 10 || fail "Escape did not close the window"
 drive keys main alt+o c
-drive wait "$title" 10 || fail "the window did not open again"
-drive front "$title" || fail "the window is not in front"
+opened_in_front "$title" "the window did not open again"
 ! enabled "$title" $IDC_ACC_AUTO_CONFIG || fail "auto config enabled with Detected=1"
 enabled "$title" $IDC_ACC_RESTORE || fail "restore disabled with a detected account"
 ! enabled "$title" $IDC_ACC_EMAIL || ! enabled "$title" $IDC_ACC_ADD || fail "hand entry enabled with a detected account"

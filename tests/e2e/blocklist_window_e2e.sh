@@ -37,8 +37,7 @@ tagged || fail "own.test's listing did not tag: $(reason)"
 echo "--- Options, DNS blocklists: the zones with their health"
 drive tray-dblclick
 drive keys main alt+o down down down enter
-drive wait "$title" 10 || fail "the window did not open"
-drive front "$title" || fail "the window is not in front"
+opened_in_front "$title" "the window did not open"
 rows="$(grid_rows "$title")"
 [[ "$(sed -n 1p <<<"$rows")" =~ ^refusing\.test\ \|\ refusing\ queries\ \(127\.255\.255\.254\),\ set\ aside\ until\ ([0-9]{4}/[0-9]{2}/[0-9]{2}\ )?[0-9:]{5}\ \|\ [0-9:]{8}$ ]] \
   || fail "refusing.test's row: $rows"

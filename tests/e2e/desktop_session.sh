@@ -8,6 +8,13 @@ xclick() {  # xclick <x> <y> <xdotool commands...>: at a point of the Wine deskt
   local x="$1" y="$2"; shift 2
   xdotool mousemove --window "$(desktop_window)" "$x" "$y" "$@"
 }
+# A window just opened from a menu, brought to the front before clicks go to it: on a
+# busy machine the main window's activation, asked for before the menu opened it, can
+# land after it and cover it.
+opened_in_front() {  # opened_in_front <window> <what failed>: fails the test otherwise
+  drive wait "$1" 10 || fail "$2"
+  drive front "$1" || fail "the window is not in front"
+}
 click_control() {  # click_control <window> <control id>
   local x y
   read -r x y <<<"$(drive point "$1" "$2")" || return 1

@@ -66,8 +66,7 @@ fetched="$(fetch 1 2 3)"
 echo "--- Options, Recent messages: newest first"
 drive tray-dblclick
 drive keys main alt+o r
-drive wait "$title" 10 || fail "the window did not open"
-drive front "$title" || fail "the window is not in front"
+opened_in_front "$title" "the window did not open"
 senders_are() { [[ "$(senders)" == "$1" ]]; }
 wait_for 10 senders_are "friend@home.example.net colleague@work.example.org deals@promo.example.biz" ||
   fail "rows: $(rows "$title")"

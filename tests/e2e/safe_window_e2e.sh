@@ -39,8 +39,7 @@ wait_for 60 listening $filter_port || fail "the filter does not serve $filter_po
 echo "--- Options, Safe email addresses: the list as the file has it"
 drive tray-dblclick
 drive keys main alt+o down enter
-drive wait "$title" 10 || fail "the window did not open"
-drive front "$title" || fail "the window is not in front"
+opened_in_front "$title" "the window did not open"
 [[ "$(grid_rows)" == zeta@example.org ]] || fail "grid: $(grid_rows)"
 
 echo "--- import through the file-open dialog replaces the grid"
