@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 namespace vorna::net {
 namespace {
@@ -55,7 +56,8 @@ struct BlocklistService::Analysis {
 
 BlocklistService::BlocklistService(asio::io_context& io, DnsClient& dns, RowSink rows, const clock::SteadyClock& clock,
                                    const clock::Clock& wall)
-    : io_(io), dns_(dns), clock_(clock), wall_(wall), rows_(std::move(rows)), alive_(std::make_shared<bool>(true)) {}
+    : io_(io), dns_(dns), clock_(clock), wall_(wall), rows_(std::move(rows)), alive_(std::make_shared<bool>(true)),
+      refillTimer_(io) {}
 
 BlocklistService::~BlocklistService() { *alive_ = false; }
 
@@ -194,14 +196,22 @@ void BlocklistService::resolve(const std::string& queryName, const std::string& 
 }
 
 // Starts queued lookups while the window has room. One whose every asker has its
-// verdict already (a listing decided first) is not sent at all.
+// verdict already (a listing decided first) is not sent at all. Nor is one of a list set
+// aside while it waited (a silent list whose lookups ahead of it ran out of time): it
+// would only wait as long again for the same silence, which its askers take at once.
 void BlocklistService::pump() {
   while (running_ < kLookupWindow && !queued_.empty()) {
     const auto queryName = std::move(queued_.front());
     queued_.pop_front();
-    const auto& waiters = inFlight_[queryName].waiters;
-    if (std::none_of(waiters.begin(), waiters.end(), [](const Waiter& w) { return w.wanted(); })) {
+    auto& asking = inFlight_[queryName];
+    if (std::none_of(asking.waiters.begin(), asking.waiters.end(), [](const Waiter& w) { return w.wanted(); })) {
       inFlight_.erase(queryName);
+      continue;
+    }
+    if (!asking.check && book_.isSetAside(asking.zone, clock_.now())) {
+      const auto waiters = std::exchange(asking.waiters, {});
+      inFlight_.erase(queryName);
+      for (const auto& waiter : waiters) waiter.handler(dns::Answer::silence(), false);
       continue;
     }
     startLookup(queryName);
@@ -223,6 +233,21 @@ void BlocklistService::startLookup(const std::string& queryName) {
       if (book_.noteLookup(asking.zone, answer, listed, clock_.now())) tell(asking.zone);
     }
     for (auto& waiter : asking.waiters) waiter.handler(answer, false);
+    // The lookups sent together run out of time together, each a moment after the one
+    // before: the queue moves on once they all have, so no lookup goes to a list that
+    // the next of them sets aside.
+    if (answer.kind == dns::AnswerKind::Silence) return pumpAfterTimeLimits();
+    pump();
+  });
+}
+
+void BlocklistService::pumpAfterTimeLimits() {
+  if (refillWaiting_) return;
+  refillWaiting_ = true;
+  refillTimer_.expires_after(kTimeLimitsTogether);
+  refillTimer_.async_wait([this, alive = alive_](std::error_code) {
+    if (!*alive) return;
+    refillWaiting_ = false;
     pump();
   });
 }

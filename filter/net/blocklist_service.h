@@ -45,6 +45,8 @@ inline constexpr std::chrono::seconds kGuardLife{3600};
 // which drops what its receive buffer cannot hold (256 at once lost some at a server of
 // default buffers), and a dropped query costs a resend a second later.
 inline constexpr std::size_t kLookupWindow = 64;
+// Lookups sent within this of each other are taken to run out of time together.
+inline constexpr std::chrono::milliseconds kTimeLimitsTogether{20};
 
 class BlocklistService {
  public:
@@ -124,6 +126,7 @@ class BlocklistService {
                std::function<bool()> wanted = [] { return true; });
   void startLookup(const std::string& queryName);
   void pump();
+  void pumpAfterTimeLimits();
   void remember(const std::string& queryName, const dns::Answer& answer);
   // The zone's guard's word (set aside or not) while its check is fresh; nothing otherwise.
   std::optional<bool> freshGuard(const std::string& zone) const;
@@ -149,6 +152,8 @@ class BlocklistService {
   analysis::ZoneHealthBook book_;
   std::shared_ptr<const analysis::LearnedJudge> learned_;
   std::shared_ptr<bool> alive_;
+  asio::steady_timer refillTimer_;  // the queue's pause after a time limit ran out
+  bool refillWaiting_ = false;
 };
 
 }  // namespace vorna::net

@@ -27,8 +27,13 @@ namespace vorna::net {
 inline constexpr std::size_t kUnsentBound = std::size_t{4} << 20;
 inline constexpr std::size_t kQueuedCommandBound = 4096;
 // A POP3 client waits for the greeting; the upstream connection is opened once the
-// client has said nothing for this long (or said something that is not HTTP).
-inline constexpr std::chrono::milliseconds kFirstWordsWait{100};
+// client has said nothing for this long (or said something that is not HTTP). A client
+// that speaks at once, as a browser does, is heard within a millisecond, and within
+// about 18 ms on a machine running three times as much as it has cores; twice that keeps
+// such a request from causing an upstream connection without making every session wait
+// long. A request heard later still reaches nothing: the first line before the greeting
+// is judged whether or not the server was connected meanwhile.
+inline constexpr std::chrono::milliseconds kFirstWordsWait{40};
 
 // A stream's queued writes, sent one after another: bytes, held bytes in memory written
 // where they lie, and held bytes read from their file a piece at a time. Bytes in memory

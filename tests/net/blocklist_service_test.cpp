@@ -298,10 +298,9 @@ TEST_F(BlocklistCheck, ZonesChangeFromTheNextMessage) {
 }
 
 TEST_F(BlocklistCheck, AtMostTheWindowOfLookupsIsInFlight) {
-  // A silent server: room in the window comes only from time limits, never from answers.
-  UdpResponder silent{io, blocklistScript([](const std::string&) { return BlocklistAnswer{BlocklistAnswer::Kind::Silence}; })};
-  service.setServer("127.0.0.1", silent.port());
-  service.setTimeLimit(200ms);
+  // A slow server: room in the window comes as its answers do.
+  UdpResponder slow{io, blocklistScript([](const std::string&) { return BlocklistAnswer{}; }), 50ms};
+  service.setServer("127.0.0.1", slow.port());
   std::vector<std::string> relays;
   for (int i = 1; i <= 20; ++i) relays.push_back("198.51.100." + std::to_string(i));
   std::optional<Verdict> verdict;
@@ -312,6 +311,29 @@ TEST_F(BlocklistCheck, AtMostTheWindowOfLookupsIsInFlight) {
   EXPECT_EQ(verdict, Verdict{});
   EXPECT_EQ(rows.size(), 20u * 16u);
   EXPECT_EQ(service.lookupsSent(), 20u * 16u + 16u) << "each waiting lookup is sent once there is room";
+}
+
+// A server that never answers: the lookups in the window run out of time, which sets
+// their lists aside, and the lookups still waiting for room are then not sent: the
+// verdict comes after one time limit, not after one for each window's worth.
+TEST_F(BlocklistCheck, LookupsOfAListSetAsideWhileTheyWaitAreNotSent) {
+  UdpResponder silent{io, blocklistScript([](const std::string&) { return BlocklistAnswer{BlocklistAnswer::Kind::Silence}; })};
+  service.setServer("127.0.0.1", silent.port());
+  service.setTimeLimit(300ms);
+  std::vector<std::string> relays;
+  for (int i = 1; i <= 20; ++i) relays.push_back("198.51.100." + std::to_string(i));
+  std::optional<Verdict> verdict;
+  const auto start = std::chrono::steady_clock::now();
+  service.analyse(message(relays), {}, [&](const Verdict& v) { verdict = v; });
+  while (!verdict && io.run_one_for(10s)) {
+  }
+  EXPECT_EQ(verdict, Verdict{});
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 600ms) << "one time limit, not two";
+  EXPECT_EQ(service.lookupsSent(), net::kLookupWindow);
+  ASSERT_EQ(rows.size(), 20u * 16u) << "every lookup still has its row";
+  EXPECT_EQ(rows.back().QueryAnswer, rows.front().QueryAnswer) << "a lookup not sent reads as the silence it would have met";
+  EXPECT_EQ(analyse(message({"198.51.100.99"})), Verdict{});
+  EXPECT_EQ(service.lookupsSent(), net::kLookupWindow) << "the lists stay set aside for the next message";
 }
 
 // One list (SORBS aggregate) never answers; the others do at once.

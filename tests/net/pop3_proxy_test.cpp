@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include <array>
 #include <atomic>
 #include <future>
 #include <thread>
@@ -669,6 +670,42 @@ TEST_F(ProxyFixture, WebPageRequestsNeverReachTheServer) {
   clients.clear();
   for (int i = 0; i < 200 && proxy->activeSessions() > 0; ++i) std::this_thread::sleep_for(10ms);
   EXPECT_EQ(loggedIn(accountPort(1))->command("STAT"), "+OK 1 0\r\n") << "a place freed is taken again";
+}
+
+// A request that comes after the wait for first words, while the server has not yet
+// greeted: the connection to the server was made, but nothing is sent on it.
+TEST_F(ProxyFixture, LateWebPageRequestReachesNothingOnTheServer) {
+  // An upstream that accepts, never greets, and keeps what it hears until the end.
+  struct Silent {
+    explicit Silent(asio::io_context& io) : acceptor(io, {asio::ip::make_address_v4("127.0.0.1"), 0}), socket(io) {}
+    asio::ip::tcp::acceptor acceptor;
+    asio::ip::tcp::socket socket;
+    std::array<char, 4096> buffer{};
+    std::string heard;
+    std::promise<void> accepted, ended;
+    void read(const std::shared_ptr<Silent>& self) {
+      socket.async_read_some(asio::buffer(buffer), [self](std::error_code error, std::size_t n) {
+        self->heard.append(self->buffer.data(), n);
+        if (error) return self->ended.set_value();
+        self->read(self);
+      });
+    }
+  };
+  auto silent = std::make_shared<Silent>(io);
+  silent->acceptor.async_accept(silent->socket, [silent](std::error_code error) {
+    if (error) return;
+    silent->accepted.set_value();
+    silent->read(silent);
+  });
+  auto accepted = silent->accepted.get_future();
+  auto ended = silent->ended.get_future();
+  start({silent->acceptor.local_endpoint().port()}, 22100);
+  Pop3Client page(accountPort(1));
+  ASSERT_EQ(accepted.wait_for(5s), std::future_status::ready) << "connected after the silence";
+  page.send("POST / HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 9\r\n\r\nUSER me\r\n");
+  ASSERT_EQ(ended.wait_for(5s), std::future_status::ready) << "the server's connection closed";
+  EXPECT_EQ(silent->heard, "") << "nothing was sent to the server";
+  EXPECT_EQ(page.readAll(), "") << "closed without a word";
 }
 
 // The proxy's own answers (STLS) to a client that never reads do not pile up: the proxy
