@@ -81,6 +81,11 @@ bool ZoneHealthBook::isSetAside(const std::string& zone, time_point now) const {
   return record && now < record->asideUntil;
 }
 
+bool ZoneHealthBook::isSilent(const std::string& zone, time_point now) const {
+  const auto* record = find(zone);
+  return record && record->state == ZoneState::Silent && now < record->asideUntil;
+}
+
 ZoneHealth ZoneHealthBook::health(const std::string& zone, time_point now, const clock::LocalTime& wallNow) const {
   ZoneHealth health;
   health.zone = zone;

@@ -77,6 +77,8 @@ class ZoneHealthBook {
   bool noteCheck(const std::string& zone, const dns::Answer& answer, bool listsIt, time_point now, time_point recheck);
 
   bool isSetAside(const std::string& zone, time_point now) const;
+  // Set aside because it left lookups unanswered: what it would answer now is silence.
+  bool isSilent(const std::string& zone, time_point now) const;
   // The zone's health now; wallNow is the local time at `now`.
   ZoneHealth health(const std::string& zone, time_point now, const clock::LocalTime& wallNow) const;
 

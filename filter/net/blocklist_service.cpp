@@ -197,8 +197,8 @@ void BlocklistService::resolve(const std::string& queryName, const std::string& 
 
 // Starts queued lookups while the window has room. One whose every asker has its
 // verdict already (a listing decided first) is not sent at all. Nor is one of a list set
-// aside while it waited (a silent list whose lookups ahead of it ran out of time): it
-// would only wait as long again for the same silence, which its askers take at once.
+// aside as silent while it waited (its lookups ahead of it ran out of time): it would
+// only wait as long again for the same silence, which its askers take at once.
 void BlocklistService::pump() {
   while (running_ < kLookupWindow && !queued_.empty()) {
     const auto queryName = std::move(queued_.front());
@@ -208,7 +208,7 @@ void BlocklistService::pump() {
       inFlight_.erase(queryName);
       continue;
     }
-    if (!asking.check && book_.isSetAside(asking.zone, clock_.now())) {
+    if (!asking.check && book_.isSilent(asking.zone, clock_.now())) {
       const auto waiters = std::exchange(asking.waiters, {});
       inFlight_.erase(queryName);
       for (const auto& waiter : waiters) waiter.handler(dns::Answer::silence(), false);

@@ -151,11 +151,14 @@ TEST_F(HealthBook, SilenceAndListingEverything) {
   EXPECT_TRUE(lookup(dns::Answer::silence())) << "the third in a row";
   EXPECT_EQ(health().state, ZoneState::Silent);
   EXPECT_EQ(health().asideUntil, (clock::LocalTime{2026, 3, 14, 23, 40, 0, 6}));
+  EXPECT_TRUE(book.isSilent("bl.test", now + 599s));
   now += 600s;
   EXPECT_FALSE(book.isSetAside("bl.test", now));
+  EXPECT_FALSE(book.isSilent("bl.test", now));
   EXPECT_TRUE(check(address(127, 0, 0, 2), true)) << "its check lists 127.0.0.1";
   EXPECT_EQ(health().state, ZoneState::ListsEverything);
   EXPECT_TRUE(book.isSetAside("bl.test", now + 3599s));
+  EXPECT_FALSE(book.isSilent("bl.test", now)) << "set aside, but it answers";
   now += 3600s;
   EXPECT_FALSE(check(address(127, 0, 0, 2), true)) << "still: not told again";
   now += 3600s;

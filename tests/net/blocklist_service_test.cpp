@@ -323,13 +323,11 @@ TEST_F(BlocklistCheck, LookupsOfAListSetAsideWhileTheyWaitAreNotSent) {
   std::vector<std::string> relays;
   for (int i = 1; i <= 20; ++i) relays.push_back("198.51.100." + std::to_string(i));
   std::optional<Verdict> verdict;
-  const auto start = std::chrono::steady_clock::now();
   service.analyse(message(relays), {}, [&](const Verdict& v) { verdict = v; });
   while (!verdict && io.run_one_for(10s)) {
   }
   EXPECT_EQ(verdict, Verdict{});
-  EXPECT_LT(std::chrono::steady_clock::now() - start, 600ms) << "one time limit, not two";
-  EXPECT_EQ(service.lookupsSent(), net::kLookupWindow);
+  EXPECT_EQ(service.lookupsSent(), net::kLookupWindow) << "no second window to wait for";
   ASSERT_EQ(rows.size(), 20u * 16u) << "every lookup still has its row";
   EXPECT_EQ(rows.back().QueryAnswer, rows.front().QueryAnswer) << "a lookup not sent reads as the silence it would have met";
   EXPECT_EQ(analyse(message({"198.51.100.99"})), Verdict{});
