@@ -389,7 +389,7 @@ def relay(runs=15):
               f"floor (their sum, each run) {median(r[2] + r[3] for r in rows):.3f} s, through the filter "
               f"{median(r[1] for r in rows):.3f} s; through / floor: median {median(ratios):.2f} "
               f"(target <= 1.05 vorna, <= 1.5 VORNA.exe), runs {', '.join(f'{x:.2f}' for x in ratios)}; "
-              f"byte for byte: {same}; load average {os.getloadavg()[0]:.1f} (wall times swing with it)")
+              f"byte for byte: {same}; {load_average()} (wall times swing with it)")
         print(f"relay: CPU time of the filter{' and its wineserver' if WINE else ''} per relay: median "
               f"{median(r[4] for r in rows):.3f} s (less sensitive than wall time to other load on the machine)")
         print(f"relay: filter peak memory {peak / MB:.1f} MB, resident at start {start_resident / MB:.1f} MB: "

@@ -33,13 +33,12 @@ start_filter
 wait_for 60 listening $filter_port || fail "the filter does not serve $filter_port"
 tagged || fail "own.test's listing did not tag: $(reason)"
 
-# (An hour set aside from late evening ends the next day: the row then gives the date.)
 echo "--- Options, DNS blocklists: the zones with their health"
 drive tray-dblclick
 drive keys main alt+o down down down enter
 opened_in_front "$title" "the window did not open"
 rows="$(grid_rows "$title")"
-[[ "$(sed -n 1p <<<"$rows")" =~ ^refusing\.test\ \|\ refusing\ queries\ \(127\.255\.255\.254\),\ set\ aside\ until\ ([0-9]{4}/[0-9]{2}/[0-9]{2}\ )?[0-9:]{5}\ \|\ [0-9:]{8}$ ]] \
+[[ "$(sed -n 1p <<<"$rows")" =~ ^refusing\.test\ \|\ refusing\ queries\ \(127\.255\.255\.254\),\ set\ aside\ until\ $other_day_re[0-9:]{5}\ \|\ [0-9:]{8}$ ]] \
   || fail "refusing.test's row: $rows"
 [[ "$(sed -n 2p <<<"$rows")" =~ ^own\.test\ \|\ answering:\ lists\ 100%\ of\ addresses\ \(1\ of\ 1\)\ \|\ [0-9:]{8}$ ]] \
   || fail "own.test's row: $rows"

@@ -90,6 +90,9 @@ show_file() {  # show_file <title> <file>: when there is something in it
 shot() { mkdir -p "$shots" && import -window root "$shots/$1.png"; }  # the whole X display
 
 listening() { (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; }
+# Before the time of a moment shown as "until HH:MM": its date, when it falls on another
+# day (an hour set aside from late evening ends the next day).
+other_day_re='([0-9]{4}/[0-9]{2}/[0-9]{2} )?'
 closed() { ! listening "$1"; }
 poll_seconds=0.1
 wait_for() {  # wait_for <seconds> <command...>: until the command succeeds, tried every poll_seconds

@@ -27,10 +27,10 @@ wait_for_filter
 message="$(retrieve)"
 [[ "$message" == *$'\r\nSubject: VORNA: Offer\r\n'* ]] || fail "own.test's listing did not tag: $message"
 [[ "$message" == *$'\r\nMotivo Scarto: SpamList 192.0.2.77\r\n.\r' ]] || fail "reason: $message"  # $(...) drops the last LF
-grep -qE '^blocklist refusing.test: refusing queries \(127\.255\.255\.254\), set aside until ([0-9]{4}/[0-9]{2}/[0-9]{2} )?[0-9]{2}:[0-9]{2}$' \
+grep -qE "^blocklist refusing.test: refusing queries \\(127\\.255\\.255\\.254\\), set aside until $other_day_re[0-9]{2}:[0-9]{2}\$" \
   "$filter_out" || fail "the refusing zone was not said"
 shows '^own\.test +answering: lists 100% of addresses \(1 of 1\) +[0-9:]{8}$' || fail "own.test's health: $(lists)"
-lists | grep -qE '^refusing\.test +refusing queries \(127\.255\.255\.254\), set aside until ([0-9]{4}/[0-9]{2}/[0-9]{2} )?[0-9:]{5} +[0-9:]{8}$' \
+lists | grep -qE "^refusing\\.test +refusing queries \\(127\\.255\\.255\\.254\\), set aside until $other_day_re[0-9:]{5} +[0-9:]{8}\$" \
   || fail "refusing.test's health: $(lists)"
 [[ "$(lists | head -1)" =~ ^DNS\ blocklist\ +Health\ +Last\ answer$ ]] || fail "header: $(lists | head -1)"
 

@@ -297,14 +297,19 @@ TEST_F(BlocklistCheck, ZonesChangeFromTheNextMessage) {
   EXPECT_EQ(rows.size(), 3u);
 }
 
+// More lookups (20 addresses x 16 lists) than the window holds.
+std::vector<std::string> twentyRelays() {
+  std::vector<std::string> relays;
+  for (int i = 1; i <= 20; ++i) relays.push_back("198.51.100." + std::to_string(i));
+  return relays;
+}
+
 TEST_F(BlocklistCheck, AtMostTheWindowOfLookupsIsInFlight) {
   // A slow server: room in the window comes as its answers do.
   UdpResponder slow{io, blocklistScript([](const std::string&) { return BlocklistAnswer{}; }), 50ms};
   service.setServer("127.0.0.1", slow.port());
-  std::vector<std::string> relays;
-  for (int i = 1; i <= 20; ++i) relays.push_back("198.51.100." + std::to_string(i));
   std::optional<Verdict> verdict;
-  service.analyse(message(relays), {}, [&](const Verdict& v) { verdict = v; });
+  service.analyse(message(twentyRelays()), {}, [&](const Verdict& v) { verdict = v; });
   EXPECT_EQ(service.lookupsSent(), net::kLookupWindow) << "the rest wait for room";
   while (!verdict && io.run_one_for(10s)) {
   }
@@ -320,10 +325,8 @@ TEST_F(BlocklistCheck, LookupsOfAListSetAsideWhileTheyWaitAreNotSent) {
   UdpResponder silent{io, blocklistScript([](const std::string&) { return BlocklistAnswer{BlocklistAnswer::Kind::Silence}; })};
   service.setServer("127.0.0.1", silent.port());
   service.setTimeLimit(300ms);
-  std::vector<std::string> relays;
-  for (int i = 1; i <= 20; ++i) relays.push_back("198.51.100." + std::to_string(i));
   std::optional<Verdict> verdict;
-  service.analyse(message(relays), {}, [&](const Verdict& v) { verdict = v; });
+  service.analyse(message(twentyRelays()), {}, [&](const Verdict& v) { verdict = v; });
   while (!verdict && io.run_one_for(10s)) {
   }
   EXPECT_EQ(verdict, Verdict{});
