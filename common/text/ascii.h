@@ -12,8 +12,11 @@ constexpr char toLowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cas
 
 bool equalsIgnoreAsciiCase(std::string_view a, std::string_view b);
 
-// Removes leading and trailing blanks (the space character only, nothing else).
+// Removes leading and trailing blanks (the space character only, nothing else). The view
+// is into `s`: a string that ends with the expression (a function's result) must first be
+// kept in a variable, hence the deleted overload.
 std::string_view trimBlanks(std::string_view s);
+std::string_view trimBlanks(std::string&& s) = delete;
 
 // The number as at least two decimal digits: 1 -> "01", 50 -> "50".
 std::string twoDigits(int n);

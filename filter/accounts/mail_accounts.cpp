@@ -17,7 +17,8 @@ std::string textOf(const RegistryValue& value) { return value.data.substr(0, val
 // A port as a number value, or as decimal text where a program stored it so.
 std::string portOf(const RegistryValue& value) {
   if (value.type != kRegString) return dwordText(value.data);
-  const auto text = text::trimBlanks(textOf(value));
+  const auto whole = textOf(value);
+  const auto text = text::trimBlanks(whole);
   const bool decimal = !text.empty() && text.size() <= 5 && text.find_first_not_of("0123456789") == std::string_view::npos;
   return decimal ? std::to_string(text::leadingNumber(text)) : std::string();
 }

@@ -33,13 +33,14 @@ std::optional<double> parseCutoff(std::string_view text) {
 LearningSettings readLearningSettings(profile::ProfileStore& store, const settings::ProgramFolder& folder) {
   LearningSettings result;
   const auto path = folder.file(settings::kSettingsFile);
-  const auto enabled = text::trimBlanks(settings::readSetting(store, kLearningSection, "Enabled", path));
-  result.enabled = enabled != "0";
+  const auto enabledText = settings::readSetting(store, kLearningSection, "Enabled", path);
+  result.enabled = text::trimBlanks(enabledText) != "0";
   if (const auto cutoff = parseCutoff(settings::readSetting(store, kLearningSection, "SpamCutoff", path))) {
     result.spamCutoff = *cutoff;
   }
   // A whole number from 1 to 100000; anything else keeps the default.
-  const auto minimum = text::trimBlanks(settings::readSetting(store, kLearningSection, "MinimumOfEach", path));
+  const auto minimumText = settings::readSetting(store, kLearningSection, "MinimumOfEach", path);
+  const auto minimum = text::trimBlanks(minimumText);
   if (!minimum.empty() && minimum.size() <= 6 &&
       std::all_of(minimum.begin(), minimum.end(), [](char c) { return text::isAsciiDigit(c); })) {
     const auto value = static_cast<std::uint32_t>(std::stoul(std::string(minimum)));

@@ -17,8 +17,10 @@ std::string fullPath(std::string_view path, std::string_view base);
 // the folder's text followed by a separator begins the path.
 bool isInsideFolder(std::string_view path, std::string_view folder);
 
-// The last segment of a path; "" when it ends with a separator.
+// The last segment of a path; "" when it ends with a separator. A view into `path`, so
+// never of a string that ends with the expression.
 std::string_view fileNameOf(std::string_view path);
+std::string_view fileNameOf(std::string&& path) = delete;
 
 // Two paths naming the same file or folder, letters compared without regard to case.
 bool samePath(std::string_view a, std::string_view b);
