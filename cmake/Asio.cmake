@@ -4,7 +4,12 @@
 find_path(VORNA_ASIO_INCLUDE asio.hpp PATHS /usr/include NO_CMAKE_FIND_ROOT_PATH REQUIRED)
 
 add_library(asio_headers INTERFACE)
-target_compile_definitions(asio_headers INTERFACE ASIO_STANDALONE ASIO_NO_DEPRECATED)
+# ASIO_DISABLE_STD_ALIGNED_ALLOC: asio picks its allocation for handlers by whether the C++
+# library was seen before its own configuration, so a file that includes asio first would
+# take memory with operator new that a file including it later frees with free(); with the
+# choice fixed every file allocates and frees alike (the Windows build had no other choice).
+target_compile_definitions(asio_headers INTERFACE ASIO_STANDALONE ASIO_NO_DEPRECATED
+                                                  ASIO_DISABLE_STD_ALIGNED_ALLOC)
 if(CMAKE_CROSSCOMPILING)
   set(asio_only "${CMAKE_BINARY_DIR}/asio-include")
   file(MAKE_DIRECTORY "${asio_only}")

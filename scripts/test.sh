@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds both trees and runs every test: the native tests, then
-# the Windows tests under Wine inside a virtual X display. Ends with one summary line
-# for both, "Summary: N passed, M failed", counting test cases alike in both trees
-# (scripts/test-summary.py), and fails when any test fails. When the install or the
+# the Windows tests under Wine inside a virtual X display, then the native tests again
+# built with AddressSanitizer and UndefinedBehaviorSanitizer (build/sanitize). Ends with
+# one summary line for all three, "Summary: N passed, M failed", counting test cases alike
+# in every tree (scripts/test-summary.py), and fails when any test fails. When the install or the
 # build fails, the summary line still comes, with that failure.
 set -uo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -53,9 +54,22 @@ xvfb-run -a -s '-screen 0 1024x768x24' bash -c 'wineserver -p >/dev/null 2>&1 &&
                      cd build/windows && ctest -j 2 --timeout "$1" --output-on-failure --output-junit "$2"' _ "$default_timeout" "$junit"
 windows_rc=$?
 
+echo "=== Linux tests again, built with AddressSanitizer and UndefinedBehaviorSanitizer"
+junit="$(prepare_results sanitize)"
+sanitize_rc=1
+if cmake -S . -B build/sanitize -G Ninja -DVORNA_SANITIZE=ON >/dev/null && cmake --build build/sanitize; then
+  # Leaks are not looked for: LeakSanitizer needs ptrace, which a container may refuse.
+  (cd build/sanitize && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
+     ctest -j "$(nproc)" --timeout "$default_timeout" --output-on-failure --output-junit "$junit")
+  sanitize_rc=$?
+else
+  echo "The build with the sanitizers failed."
+fi
+
 read -r np nf <<<"$(count linux "$native_rc")"
 read -r wp wf <<<"$(count windows "$windows_rc")"
+read -r sp sf <<<"$(count sanitize "$sanitize_rc")"
 echo
-echo "Linux: $np passed, $nf failed; Windows (Wine): $wp passed, $wf failed"
-echo "Summary: $((np + wp)) passed, $((nf + wf)) failed"
-((nf + wf == 0))
+echo "Linux: $np passed, $nf failed; Windows (Wine): $wp passed, $wf failed; Linux with sanitizers: $sp passed, $sf failed"
+echo "Summary: $((np + wp + sp)) passed, $((nf + wf + sf)) failed"
+((nf + wf + sf == 0))
