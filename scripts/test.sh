@@ -2,9 +2,9 @@
 # Installs what is needed, builds both trees and runs every test: the native tests, then
 # the Windows tests under Wine inside a virtual X display, then the native tests again
 # built with AddressSanitizer and UndefinedBehaviorSanitizer (build/sanitize). Ends with
-# one summary line for all three, "Summary: N passed, M failed", counting test cases alike
-# in every tree (scripts/test-summary.py), and fails when any test fails. When the install or the
-# build fails, the summary line still comes, with that failure.
+# one summary line for all three, "Summary: N passed, M failed", counting test cases
+# alike in every tree (scripts/test-summary.py), and fails when any test fails. When the
+# install or the build fails, the summary line still comes, with that failure.
 set -uo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
