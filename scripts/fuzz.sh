@@ -9,19 +9,22 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 target="${1:-dns_reply}"
 seconds="${2:-60}"
 case "$target" in
-  dns_reply) sources=("$root"/filter/dns/*.cpp); max_len=1500 ;;
-  pop3_session) sources=("$root"/filter/proxy/{pop3_session,pop3_command,end_line_scanner,capability_reply,spam_rewrite,held_reply}.cpp
-                         "$root/filter/analysis/content_rules.cpp" "$root/common/text/ascii.cpp"); max_len=4096 ;;
-  readable_text) sources=("$root"/filter/classifier/{readable_text,mime_header,html_text,tokenizer,mbox}.cpp
-                          "$root/common/text/ascii.cpp"); max_len=8192 ;;
-  manifest) sources=("$root/updater/core/manifest.cpp" "$root/common/text/ascii.cpp"); max_len=4096 ;;
+  dns_reply) max_len=1500 ;;
+  pop3_session) max_len=4096 ;;
+  readable_text) max_len=8192 ;;
+  manifest) max_len=4096 ;;
   *) echo "unknown target: $target" >&2; exit 2 ;;
 esac
+# The sources are those the corpus replay of CTest builds (tests/CMakeLists.txt).
+sources=()
+while read -r pattern; do
+  [[ -n "$pattern" ]] && sources+=($root/$pattern)
+done < "$root/tests/fuzz/$target.sources"
 out="$root/build/fuzz/$target"
 mkdir -p "$out/corpus" "$out/artifacts"
 command -v clang++ >/dev/null || { apt-get update && apt-get install -y --no-install-recommends clang libclang-rt-dev; }
 clang++ -std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
-  -I"$root/common" -I"$root/filter" -I"$root/updater" -I"$root/tests" "$root/tests/fuzz/${target}_fuzz.cpp" "${sources[@]}" -o "$out/fuzz"
+  -I"$root" -I"$root/common" -I"$root/filter" -I"$root/updater" -I"$root/tests" "$root/tests/fuzz/${target}_fuzz.cpp" "${sources[@]}" -o "$out/fuzz"
 cp -n "$root/tests/fuzz/corpus/$target"/* "$out/corpus/" 2>/dev/null || true
 "$out/fuzz" -max_total_time="$seconds" -max_len="$max_len" -artifact_prefix="$out/artifacts/" \
   -print_final_stats=1 "$out/corpus"
